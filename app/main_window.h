@@ -1,0 +1,31 @@
+// What the commands need of the window toolkit. Each front-end implements it
+// over its own controls; tests implement it with a fake. Texts are GBK.
+#pragma once
+
+#include "text/text.h"
+
+namespace ktv {
+
+enum class MenuChoice { None, NetDisk, Line2 };
+
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+
+  // The edit box's text exactly as typed, untrimmed.
+  virtual Text SearchText() = 0;
+  virtual void DeleteAllRows() = 0;
+  // Inserts a row at a 0-based position with `title` in the one column.
+  virtual void InsertRow(int position, const Text& title) = 0;
+  // 0-based position of the topmost selected row, -1 when none.
+  virtual int SelectedRow() = 0;
+  virtual void SetPromoLabelVisible() = 0;
+  virtual void SetDownloadMenuEnabled(bool enabled) = 0;
+  // Pops the download menu up 3 px right of and below the pointer; returns
+  // when it closes, with the item chosen.
+  virtual MenuChoice PopupDownloadMenu() = 0;
+  // Hands the URL to the desktop's opener; does not wait for the browser.
+  virtual void OpenUrl(const Text& url) = 0;
+};
+
+}  // namespace ktv

@@ -1,0 +1,14 @@
+// The window's own texts, GBK bytes, shared by both front-ends.
+#pragma once
+
+namespace ktv::ui {
+
+inline constexpr char kPromoLabel[] =
+    "\xCF\xB2\xBB\xB6\xCD\xE6" "Varkesh" "\xB5\xC4\xB5\xE3\xBB\xF7\xB4\xCB\xB4\xA6";
+inline constexpr char kDownloadMenu[] = "\xCF\xC2\xD4\xD8";                        // 下载
+inline constexpr char kNetDiskRoute[] = "\xCD\xF8\xC5\xCC\xCF\xC2\xD4\xD8";        // 网盘下载
+inline constexpr char kLine2Route[] = "\xCF\xC2\xD4\xD8\xCF\xDF\xC2\xB7" "2";      // 下载线路2
+inline constexpr char kResultsColumn[] = "\xB8\xE8\xC3\xFB";                       // 歌名
+inline constexpr char kSearchButton[] = "\xCB\xD1\xCB\xF7";                        // 搜索
+
+}  // namespace ktv::ui

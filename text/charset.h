@@ -1,0 +1,28 @@
+// Character-set conversion. Texts are code page 936 everywhere; code page 0
+// means 936 on every platform. Invalid input never stops a conversion: each
+// bad sequence becomes "?", as does a character with no form in the target.
+#pragma once
+
+#include <optional>
+
+#include "text/text.h"
+
+namespace ktv {
+
+constexpr int kCodePageGbk = 936;
+constexpr int kCodePageUtf8 = 65001;
+
+Text AnsiToUtf8(const Text& text);
+
+// UTF-16LE code units of `text` read in `codePage`, ending in one zero unit.
+Bytes TextToWide(const Text& text, int codePage = kCodePageUtf8);
+// The wide form (up to its first zero unit) written in `codePage`.
+Text WideToText(const Bytes& wide, int codePage = 0);
+
+// Re-encodes `bytes` from charset `source` ("UTF-8" when empty) to `target`
+// ("GBK" when empty) by way of a GBK text; `start` skips that many leading
+// bytes of the result. An unknown charset name gives an empty byte set.
+Bytes ConvertCharset(const Bytes& bytes, const Text& source = Text(), const Text& target = Text(),
+                     std::optional<int> start = std::nullopt);
+
+}  // namespace ktv

@@ -1,0 +1,80 @@
+// Text (GBK bytes, never a zero byte), Bytes (any bytes) and TextArray.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktv {
+
+// A text in code page 936. Holds no zero byte: building one from raw bytes
+// keeps the bytes before the first zero, so a body can never be cut by accident
+// later on.
+class Text {
+ public:
+  Text() = default;
+  Text(const char* s) : s_(s ? s : "") {}  // NOLINT: literals read naturally
+  explicit Text(std::string_view bytes) : s_(bytes.substr(0, bytes.find('\0'))) {}
+
+  std::string_view view() const { return s_; }
+  const std::string& str() const { return s_; }
+  const char* c_str() const { return s_.c_str(); }
+  int length() const { return static_cast<int>(s_.size()); }
+  bool empty() const { return s_.empty(); }
+
+  // Appends the bytes of `more` up to its first zero byte.
+  Text& append(std::string_view more) {
+    s_.append(more.substr(0, more.find('\0')));
+    return *this;
+  }
+  Text& operator+=(const Text& more) {
+    s_ += more.s_;
+    return *this;
+  }
+  void reserve(std::size_t n) { s_.reserve(n); }
+
+  friend Text operator+(Text a, const Text& b) { return a += b; }
+  friend bool operator==(const Text&, const Text&) = default;
+
+ private:
+  std::string s_;
+};
+
+// A byte set: request and response bodies, conversion results.
+class Bytes {
+ public:
+  Bytes() = default;
+  explicit Bytes(std::string_view bytes) : b_(bytes) {}
+  Bytes(const void* data, std::size_t size) : b_(static_cast<const char*>(data), size) {}
+
+  const char* data() const { return b_.data(); }
+  std::size_t size() const { return b_.size(); }
+  bool empty() const { return b_.empty(); }
+  std::string_view view() const { return b_; }
+
+  void append(const void* data, std::size_t size) { b_.append(static_cast<const char*>(data), size); }
+  void append(const Bytes& more) { b_ += more.b_; }
+  void reserve(std::size_t n) { b_.reserve(n); }
+  void clear() { b_.clear(); }
+
+  friend bool operator==(const Bytes&, const Bytes&) = default;
+
+ private:
+  std::string b_;
+};
+
+// Ordered, growable, owns its texts. Indexed from 0 in C++; TextArrayAt gives
+// the 1-based access with the hard stop that an out-of-range index deserves.
+using TextArray = std::vector<Text>;
+
+// Item `index1` (1-based). An index outside the array is an internal fault:
+// it prints a run-time error and aborts the program.
+const Text& TextArrayAt(const TextArray& array, int index1);
+
+// GoogleTest and diagnostics: bytes shown with \x escapes for non-ASCII.
+void PrintTo(const Text& text, std::ostream* os);
+void PrintTo(const Bytes& bytes, std::ostream* os);
+
+}  // namespace ktv

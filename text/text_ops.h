@@ -1,0 +1,56 @@
+// The text and byte-set operations every module builds on. Positions are
+// 1-based byte positions; a byte >= 0x80 starts a two-byte character, and
+// finding, replacing, splitting, trimming and case changes step over such a
+// character whole, so no match begins on its second byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "text/text.h"
+
+namespace ktv {
+
+int TextLength(const Text& t);
+Text TextLeft(const Text& t, int n);
+Text TextRight(const Text& t, int n);
+Text TextMid(const Text& t, int start, int n);
+
+// First occurrence of s beginning at or after start (below 1: 1). -1 when
+// none or start > length. Empty s: 1 if the searched part is not empty.
+int FindText(const Text& t, const Text& s, int start = 1, bool ignoreCase = false);
+
+// Last occurrence lying wholly before `start` (nullopt: anywhere).
+// start < 2: -1.
+int FindTextReverse(const Text& t, const Text& s, std::optional<int> start = std::nullopt,
+                    bool ignoreCase = false);
+
+// From start on, non-overlapping occurrences of s become r, at most `count`
+// (nullopt: all; 0: none). Note the default: ASCII letters match either case
+// unless caseSensitive is true.
+Text ReplaceText(const Text& t, const Text& s, const Text& r = Text(), int start = 1,
+                 std::optional<int> count = std::nullopt, bool caseSensitive = false);
+
+// Pieces between separators. A leading or doubled separator gives an empty
+// piece, a trailing one gives none; empty t gives no pieces.
+TextArray SplitText(const Text& t, const Text& sep);
+
+Text TrimSpaces(const Text& t);  // ASCII spaces and A1 A1 at both ends
+Text ToUpper(const Text& t);     // ASCII letters only
+Text ToLower(const Text& t);
+
+Text CharFromCode(int code);     // one byte; 0: empty
+int CharCode(const Text& t);     // first byte as signed char; empty: 0
+int TextToInt(const Text& t);
+Text ToHexText(std::uint32_t value);  // upper case, no leading zeros
+Text SpaceText(int n);
+Text RepeatText(int n, const Text& t);
+
+Bytes TextToBytes(const Text& t);
+Text BytesToText(const Bytes& b);
+int BytesLength(const Bytes& b);
+Bytes BytesLeft(const Bytes& b, int n);
+Bytes BytesMid(const Bytes& b, int start, int n);
+Bytes ZeroBytes(int n);
+
+}  // namespace ktv
