@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Sample karaoke catalogue on loopback, for running and testing ktvfinder.
+
+Answers the two pages the tool asks for, in UTF-8 with quoted attributes:
+  POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page
+  POST /imv.asp?id=N  the detail page of song N, holding both script redirects
+Every request is appended to --log as one JSON line (method, path, headers,
+body as latin-1 text so each byte survives).
+
+  sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
+                      [--log FILE] [--lifetime SECONDS]
+"""
+import argparse
+import html
+import json
+import os
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+SONGS = [
+    "月亮代表我的心", "甜蜜蜜", "后来", "十年", "童话", "小幸运", "演员", "稻香",
+    "晴天", "七里香", "青花瓷", "告白气球", "平凡之路", "光年之外", "起风了",
+    "海阔天空", "光辉岁月", "吻别", "朋友", "同桌的你", "小苹果", "恭喜发财",
+    "Yesterday Once More", "Take Me Home, Country Roads", "My Heart Will Go On",
+    "Hotel California", "Let It Go", "Shape of You", "Love Story", "Bad Guy",
+    "Because of You", "Someone Like You", "江南 (Live)", "K歌之王", "爱情买卖 DJ版",
+    "Super Star 超级明星", "Lemon Tree 柠檬树", "那些年 MV", "A-Lin 给我一个理由忘记",
+    "S.H.E 不想长大", "小酒窝 & 林俊杰", "北京欢迎你 2008",
+]
+BASE_ID = 1001
+
+PAGE_HEAD = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>KTV 曲库搜索</title></head>
+<body><div class="top">曲库搜索结果</div>
+<table class="list" width="100%">
+<tr><th>歌名</th><th>类型</th></tr>
+"""
+ROW = ('<tr><td><a href="/imv.asp?id={id}" target="_blank" class="link">'
+       '<span>{title}</span></a></td><td>MV</td></tr>\n')
+PAGE_TAIL = "</table></body></html>\n"
+
+DETAIL = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>{title} 下载</title></head>
+<body><h1>{title}</h1>
+<script type="text/javascript">
+function pan() {{ window.location.href="https://pan.sample.lan/s/{id}"; }}
+function line2() {{ window.location.href="http://dl2.sample.lan/mv/{id}.mpg"; }}
+</script>
+<a href="javascript:pan()">网盘下载</a> <a href="javascript:line2()">下载线路2</a>
+</body></html>
+"""
+
+
+def search_page(query):
+    q = query.lower()
+    rows = [ROW.format(id=BASE_ID + i, title=html.escape(t, quote=False))
+            for i, t in enumerate(SONGS) if q in t.lower()]
+    return PAGE_HEAD + "".join(rows) + PAGE_TAIL
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    log_path = None
+    log_lock = threading.Lock()
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, body):
+        if not self.log_path:
+            return
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "version": self.request_version,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "body": body.decode("latin-1"),
+        }
+        with self.log_lock, open(self.log_path, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def reply(self, status, text):
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
+    def handle_any(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        self.record(body)
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/__quit":
+            self.reply(200, "bye")
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+        elif url.path == "/isearch.asp":
+            form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True,
+                                        encoding="latin-1")
+            raw = form.get("ktv", [""])[0].encode("latin-1")
+            self.reply(200, search_page(raw.decode("utf-8", "replace")))
+        elif url.path == "/imv.asp":
+            ids = urllib.parse.parse_qs(url.query).get("id", [""])
+            try:
+                index = int(ids[0]) - BASE_ID
+                title = SONGS[index] if index >= 0 else None
+            except (ValueError, IndexError):
+                title = None
+            if title is None:
+                self.reply(404, "<html><body>没有这首歌</body></html>")
+            else:
+                self.reply(200, DETAIL.format(id=BASE_ID + index, title=html.escape(title)))
+        else:
+            self.reply(404, "<html><body>not found</body></html>")
+
+    do_GET = do_POST = do_HEAD = handle_any
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--port", type=int, default=47823)
+    ap.add_argument("--port-file")
+    ap.add_argument("--log")
+    ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
+    args = ap.parse_args()
+
+    Handler.log_path = args.log
+    server = ThreadingHTTPServer((args.host, args.port), Handler)
+    server.daemon_threads = True
+    port = server.server_address[1]
+    if args.port_file:
+        tmp = args.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write(str(port))
+        os.replace(tmp, args.port_file)
+    if args.lifetime > 0:
+        threading.Timer(args.lifetime, server.shutdown).start()
+    print(f"sample catalogue on http://{args.host}:{port}", file=sys.stderr, flush=True)
+    server.serve_forever()
+    server.server_close()
+
+
+if __name__ == "__main__":
+    main()
