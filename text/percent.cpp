@@ -1,0 +1,38 @@
+#include "text/percent.h"
+
+#include <string>
+
+#include "text/charset.h"
+#include "text/text_ops.h"
+
+namespace ktv {
+
+namespace {
+
+bool IsSafe(unsigned char v) {
+  return v == '-' || v == '.' || (v >= '0' && v <= '9') || (v >= 'A' && v <= 'Z') ||
+         (v >= 'a' && v <= 'z');
+}
+
+}  // namespace
+
+Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
+  if (text.empty()) return Text();
+  const Bytes bytes = TextToBytes(utf8 ? AnsiToUtf8(text) : text);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char c : bytes.view()) {
+    const auto v = static_cast<unsigned char>(c);
+    if (keepSafe && IsSafe(v)) {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[v >> 4]);
+      out.push_back(kHex[v & 0xF]);
+    }
+  }
+  return Text(std::string_view(out));
+}
+
+}  // namespace ktv
