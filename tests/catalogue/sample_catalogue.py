@@ -4,8 +4,9 @@
 Answers the two pages the tool asks for, in UTF-8 with quoted attributes:
   POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page
   POST /imv.asp?id=N  the detail page of song N, holding both script redirects
-Every request is appended to --log as one JSON line (method, path, headers,
-body as latin-1 text so each byte survives).
+Every request is recorded as one JSON line (method, path, headers, body as
+latin-1 text so each byte survives): appended to --log when given, and served
+back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
                       [--log FILE] [--lifetime SECONDS]
@@ -65,13 +66,12 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_path = None
     log_lock = threading.Lock()
+    entries = []
 
     def log_message(self, *args):
         pass
 
     def record(self, body):
-        if not self.log_path:
-            return
         entry = {
             "method": self.command,
             "path": self.path,
@@ -79,8 +79,12 @@ class Handler(BaseHTTPRequestHandler):
             "headers": [[k, v] for k, v in self.headers.items()],
             "body": body.decode("latin-1"),
         }
-        with self.log_lock, open(self.log_path, "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        line = json.dumps(entry, ensure_ascii=False) + "\n"
+        with self.log_lock:
+            self.entries.append(line)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as f:
+                    f.write(line)
 
     def reply(self, status, text):
         data = text.encode("utf-8")
@@ -94,8 +98,12 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        self.record(body)
         url = urllib.parse.urlsplit(self.path)
+        if url.path == "/__log":
+            with self.log_lock:
+                self.reply(200, "".join(self.entries))
+            return
+        self.record(body)
         if url.path == "/__quit":
             self.reply(200, "bye")
             threading.Thread(target=self.server.shutdown, daemon=True).start()
