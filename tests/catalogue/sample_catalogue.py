@@ -54,6 +54,17 @@ function line2() {{ window.location.href="http://dl2.sample.lan/mv/{id}.mpg"; }}
 </body></html>
 """
 
+# Detail pages of unusual shape, reachable by id but never listed by a search.
+ODD_DETAILS = {
+    "9001": '<script>window.location.href="http://only-http.sample.lan/a";</script>',
+    "9002": '<script>window.location.href="https://only-https.sample.lan/b";</script>',
+    "9003": ('<script>window.location.href="https://first.sample.lan/1";\n'
+             'window.location.href="https://second.sample.lan/2";\n'
+             'window.location.href="http://first.sample.lan/3";\n'
+             'window.location.href="http://second.sample.lan/4";</script>'),
+    "9004": '<script>window.location.href="https://no-end.sample.lan/x"</script>',
+}
+
 
 def search_page(query):
     q = query.lower()
@@ -114,6 +125,9 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, search_page(raw.decode("utf-8", "replace")))
         elif url.path == "/imv.asp":
             ids = urllib.parse.parse_qs(url.query).get("id", [""])
+            if ids[0] in ODD_DETAILS:
+                self.reply(200, ODD_DETAILS[ids[0]])
+                return
             try:
                 index = int(ids[0]) - BASE_ID
                 title = SONGS[index] if index >= 0 else None
