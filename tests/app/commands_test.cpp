@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "tests/support/server_process.h"
+#include "text/clock.h"
+#include "text/text.h"
+
+namespace ktv {
+namespace {
+
+// Records what the commands do to the window.
+class FakeWindow : public MainWindow {
+ public:
+  Text searchText;
+  std::vector<Text> rows;
+  int selected = -1;
+  int labelShown = 0;
+  std::optional<bool> menuEnabled;
+  int popups = 0;
+  MenuChoice choice = MenuChoice::None;
+  std::vector<Text> opened;
+
+  Text SearchText() override { return searchText; }
+  void DeleteAllRows() override { rows.clear(); }
+  void InsertRow(int position, const Text& title) override {
+    ASSERT_GE(position, 0);
+    ASSERT_LE(position, static_cast<int>(rows.size()));
+    rows.insert(rows.begin() + position, title);
+  }
+  int SelectedRow() override { return selected; }
+  void SetPromoLabelVisible() override { ++labelShown; }
+  void SetDownloadMenuEnabled(bool enabled) override { menuEnabled = enabled; }
+  MenuChoice PopupDownloadMenu() override {
+    ++popups;
+    return choice;
+  }
+  void OpenUrl(const Text& url) override { opened.push_back(url); }
+};
+
+// --- Results scraper -------------------------------------------------------
+
+constexpr char kRow[] = "<td><a href=/imv.asp?";
+
+Text Row(const char* id, const char* title) {
+  return Text(kRow) + "id=" + id + " class=link><span>" + title + "</span></a></td>";
+}
+
+TEST(ScrapeResults, PiecesAndRows) {
+  struct Case {
+    const char* name;
+    Text page;
+    std::vector<Text> pieces;
+    std::vector<Text> rows;
+  };
+  const Text head = "<html><table>";
+  const Case cases[] = {
+      {"empty page", "", {}, {}},
+      {"no row marker", "<html>nothing</html>", {"<html>nothing</html>"}, {}},
+      {"starts with the marker", Row("1", "A"),
+       {"", "id=1 class=link><span>A</span></a></td>"}, {"A"}},
+      {"head then two rows", head + Row("1", "\xC7\xE7\xCC\xEC") + Row("2", "B"),
+       {head, "id=1 class=link><span>\xC7\xE7\xCC\xEC</span></a></td>",
+        "id=2 class=link><span>B</span></a></td>"},
+       {"\xC7\xE7\xCC\xEC", "B"}},
+      {"adjacent markers", head + kRow + Row("2", "B"),
+       {head, "", "id=2 class=link><span>B</span></a></td>"}, {"", "B"}},
+      {"marker at the very end", head + Row("1", "A") + kRow,
+       {head, "id=1 class=link><span>A</span></a></td>"}, {"A"}},
+      {"title markers missing", head + kRow + "id=3 <b>x</b>",
+       {head, "id=3 <b>x</b>"}, {""}},
+      {"no title end after the start", head + kRow + "</span></a></td> class=link><span>x",
+       {head, "</span></a></td> class=link><span>x"}, {""}},
+      {"entities and tags kept", head + Row("4", "a &amp; <i>b</i>"),
+       {head, "id=4 class=link><span>a &amp; <i>b</i></span></a></td>"}, {"a &amp; <i>b</i>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    ScrapeResults(window, c.page);
+    EXPECT_EQ(ResultPieces(), c.pieces);
+    EXPECT_EQ(window.rows, c.rows);
+  }
+}
+
+TEST(ScrapeResults, SecondPageReplacesTheFirst) {
+  FakeWindow window;
+  ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
+  ASSERT_EQ(ResultPieces().size(), 4u);
+  window.DeleteAllRows();
+  ScrapeResults(window, Text("k") + Row("9", "Z"));
+  EXPECT_EQ(ResultPieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
+  EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
+}
+
+// --- Promotional link at start-up -----------------------------------------
+
+LocalDateTime testNow;
+LocalDateTime TestClock() { return testNow; }
+
+class PromoCheck : public ::testing::Test {
+ protected:
+  void TearDown() override { SetClockForTesting(nullptr); }
+};
+
+TEST_F(PromoCheck, OpensOnlyAfterTheFixedMoment) {
+  struct Case {
+    const char* name;
+    LocalDateTime now;
+    bool opens;
+  };
+  // The clock is read as if it ran on UTC+8: 14:00:00 local is 1596607200.
+  const Case cases[] = {
+      {"a second before", {2020, 8, 5, 13, 59, 59, 999}, false},
+      {"exactly at it", {2020, 8, 5, 14, 0, 0, 500}, false},
+      {"a second after", {2020, 8, 5, 14, 0, 1, 0}, true},
+      {"long before", {2001, 1, 1, 0, 0, 0, 0}, false},
+      {"years after, past 2038", {2040, 2, 29, 12, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testNow = c.now;
+    SetClockForTesting(TestClock);
+    FakeWindow window;
+    OnMainWindowCreated(window);
+    EXPECT_EQ(window.labelShown, c.opens ? 1 : 0);
+    EXPECT_EQ(window.opened, c.opens ? std::vector<Text>{PromoSiteUrl()} : std::vector<Text>{});
+  }
+}
+
+TEST_F(PromoCheck, LabelClickOpensTheSiteEveryTime) {
+  testNow = {2019, 1, 1, 0, 0, 0, 0};
+  SetClockForTesting(TestClock);
+  FakeWindow window;
+  OnPromoLabelClicked(window);
+  OnPromoLabelClicked(window);
+  EXPECT_EQ(window.opened, (std::vector<Text>{PromoSiteUrl(), PromoSiteUrl()}));
+  EXPECT_EQ(PromoSiteUrl().view().substr(0, 8), "https://");
+}
+
+// --- Search and download routes against the sample catalogue --------------
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
+    const Text base(server_.baseUrl());
+    catalogue_ = {base + "/isearch.asp", base + "/imv.asp?id="};
+  }
+
+  // The catalogue's log: one JSON line per request it received.
+  std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    const std::string all = test::HttpGetBody(server_.port(), "/__log");
+    size_t from = 0;
+    for (size_t nl; (nl = all.find('\n', from)) != std::string::npos; from = nl + 1) {
+      lines.push_back(all.substr(from, nl - from));
+    }
+    return lines;
+  }
+
+  void Search(FakeWindow& window, const Text& title) {
+    window.searchText = title;
+    OnSearchClicked(window, catalogue_);
+  }
+
+  test::ServerProcess server_;
+  Catalogue catalogue_;
+};
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+TEST_F(CatalogueTest, SearchSendsEveryByteEscaped) {
+  struct Case {
+    const char* name;
+    Text title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"letters", "ab", "ktv=%61%62"},
+      {"empty box", "", "ktv="},
+      {"spaces kept and escaped", " a b ", "ktv=%20%61%20%62%20"},
+      {"GBK title as UTF-8", "\xC7\xE7\xCC\xEC", "ktv=%E6%99%B4%E5%A4%A9"},
+      {"safe characters escaped too", "a-1.Z_~", "ktv=%61%2D%31%2E%5A%5F%7E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    Search(window, c.title);
+    const std::vector<std::string> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(Contains(log.back(), std::string("\"body\": \"") + c.body + "\"")) << log.back();
+    EXPECT_TRUE(Contains(log.back(), "\"method\": \"POST\", \"path\": \"/isearch.asp\""))
+        << log.back();
+  }
+}
+
+TEST_F(CatalogueTest, SearchHeadersInOrder) {
+  FakeWindow window;
+  Search(window, "ab");
+  const std::string entry = Log().back();
+  const std::string expected[] = {
+      std::string("[\"User-Agent\", \"") + kBrowserAgent + "\"]",
+      "[\"Accept\", \"*/*\"]",
+      "[\"Referer\", \"" + std::string(catalogue_.searchUrl.view()) + "\"]",
+      "[\"Accept-Language\", \"zh-cn\"]",
+      "[\"Content-Type\", \"application/x-www-form-urlencoded\"]",
+  };
+  size_t at = 0;
+  for (const std::string& header : expected) {
+    const size_t found = entry.find(header, at);
+    ASSERT_NE(found, std::string::npos) << header << "\n in " << entry;
+    at = found;
+  }
+}
+
+TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");  // a character two titles share
+  EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
+  EXPECT_EQ(ResultPieces().size(), 3u);
+
+  Search(window, "");
+  EXPECT_EQ(window.rows.size(), 42u);
+  EXPECT_EQ(window.rows.front(), "\xD4\xC2\xC1\xC1\xB4\xFA\xB1\xED\xCE\xD2\xB5\xC4\xD0\xC4");
+  for (const Text& row : window.rows) EXPECT_EQ(row.view().find('"'), std::string_view::npos);
+
+  Search(window, "no such song");
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_EQ(ResultPieces().size(), 1u);  // the page head alone
+}
+
+TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
+  FakeWindow window;
+  Search(window, "");
+  ASSERT_FALSE(window.rows.empty());
+  server_.Stop();
+  Search(window, "ab");
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_TRUE(ResultPieces().empty());
+}
+
+TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");
+  ASSERT_EQ(window.rows.size(), 2u);
+  window.selected = 1;  // the topmost selected row
+  OnNetDiskRouteSelected(window, catalogue_);
+  OnLine2RouteSelected(window, catalogue_);
+  EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1016",
+                                              "http://dl2.sample.lan/mv/1016.mpg"}));
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  for (size_t i = log.size() - 2; i < log.size(); ++i) {
+    EXPECT_TRUE(Contains(log[i], "\"method\": \"POST\", \"path\": \"/imv.asp?id=1016\""))
+        << log[i];
+    EXPECT_TRUE(Contains(log[i], "\"body\": \"\"")) << log[i];
+    EXPECT_TRUE(Contains(log[i], "[\"Referer\", \"" + std::string(catalogue_.detailPrefix.view()) +
+                                     "1016\"]"))
+        << log[i];
+  }
+}
+
+TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
+  struct Case {
+    const char* name;
+    const char* piece;  // what follows the row marker
+    const char* path;   // the detail request's path
+    std::vector<Text> opened;  // net-disk route, then line 2
+  };
+  const Case cases[] = {
+      {"http redirect only", "id=9001 x", "/imv.asp?id=9001", {"http://only-http.sample.lan/a"}},
+      {"https redirect only", "id=9002 x", "/imv.asp?id=9002", {"https://only-https.sample.lan/b"}},
+      {"several redirects: the first of each", "id=9003 x", "/imv.asp?id=9003",
+       {"https://first.sample.lan/1", "http://first.sample.lan/3"}},
+      {"marker without a semicolon", "id=9004 x", "/imv.asp?id=9004", {}},
+      {"no id marker", "class=link>", "/imv.asp?id=", {}},
+      {"id runs on to the next space", "id=1009>x y", "/imv.asp?id=1009>x", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    ResultPieces() = {"head", "id=1 first", c.piece};
+    window.selected = 1;
+    OnNetDiskRouteSelected(window, catalogue_);
+    OnLine2RouteSelected(window, catalogue_);
+    EXPECT_EQ(window.opened, c.opened);
+    const std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_TRUE(Contains(log.back(), std::string("\"path\": \"") + c.path + "\"")) << log.back();
+  }
+}
+
+TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");
+  const size_t requests = Log().size();
+
+  window.selected = -1;
+  OnResultsRightClicked(window, catalogue_);
+  EXPECT_EQ(window.menuEnabled, false);
+  EXPECT_EQ(window.popups, 0);
+
+  window.selected = 0;
+  window.choice = MenuChoice::None;
+  OnResultsRightClicked(window, catalogue_);
+  EXPECT_EQ(window.menuEnabled, true);
+  EXPECT_EQ(window.popups, 1);
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_EQ(Log().size(), requests);  // nothing chosen, nothing fetched
+
+  window.choice = MenuChoice::Line2;
+  OnResultsRightClicked(window, catalogue_);
+  EXPECT_EQ(window.opened, (std::vector<Text>{"http://dl2.sample.lan/mv/1009.mpg"}));
+}
+
+}  // namespace
+}  // namespace ktv
