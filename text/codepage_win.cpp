@@ -1,1 +1,94 @@
-// placeholder: replaced by the real file
+// Code page 936 through the kernel converter.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "text/codepage.h"
+
+namespace ktv::codepage {
+namespace {
+
+constexpr UINT kGbk = 936;
+// Characters converted per kernel call; a failed block is retried one
+// character at a time to find where it fails.
+constexpr std::size_t kBlock = 4096;
+
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// Length of the character at the start of `gbk` by its lead byte alone.
+std::size_t CharLength(std::string_view gbk) { return IsLead(static_cast<unsigned char>(gbk[0])) && gbk.size() > 1 ? 2 : 1; }
+
+bool DecodeExactly(std::string_view gbk, std::u16string& out) {
+  if (gbk.empty()) return true;
+  const int inSize = static_cast<int>(gbk.size());
+  const int n = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), inSize, nullptr, 0);
+  if (n <= 0) return false;
+  const std::size_t old = out.size();
+  out.resize(old + static_cast<std::size_t>(n));
+  const int written = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), inSize,
+                                          reinterpret_cast<wchar_t*>(out.data() + old), n);
+  if (written != n) {
+    out.resize(old);
+    return false;
+  }
+  return true;
+}
+
+bool EncodeExactly(std::u16string_view wide, std::string& out) {
+  if (wide.empty()) return true;
+  for (char16_t unit : wide) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  }
+  const int inSize = static_cast<int>(wide.size());
+  const auto* in = reinterpret_cast<const wchar_t*>(wide.data());
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, nullptr, 0, "?", &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  const std::size_t old = out.size();
+  out.resize(old + static_cast<std::size_t>(n));
+  const int written =
+      WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, out.data() + old, n, "?", &usedDefault);
+  if (written != n || usedDefault) {
+    out.resize(old);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t GbkToUtf16(std::string_view gbk, std::u16string& out) {
+  std::size_t done = 0;
+  while (done < gbk.size()) {
+    // A block ends on a character boundary.
+    std::size_t end = done;
+    while (end < gbk.size() && end - done < kBlock) end += CharLength(gbk.substr(end));
+    if (DecodeExactly(gbk.substr(done, end - done), out)) {
+      done = end;
+      continue;
+    }
+    while (done < end) {
+      const std::size_t length = CharLength(gbk.substr(done));
+      if (!DecodeExactly(gbk.substr(done, length), out)) return done;
+      done += length;
+    }
+  }
+  return done;
+}
+
+std::size_t Utf16ToGbk(std::u16string_view wide, std::string& out) {
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    const std::size_t length = std::min(kBlock, wide.size() - done);
+    if (EncodeExactly(wide.substr(done, length), out)) {
+      done += length;
+      continue;
+    }
+    for (const std::size_t end = done + length; done < end; ++done) {
+      if (!EncodeExactly(wide.substr(done, 1), out)) return done;
+    }
+  }
+  return done;
+}
+
+}  // namespace ktv::codepage

@@ -1,0 +1,306 @@
+#include "text/charset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "text/codepage.h"
+
+namespace ktv {
+namespace {
+
+constexpr char16_t kQuestion = u'?';
+// Windows maps the single byte 0xFF of code page 936 to U+F8F5 and back;
+// iconv knows neither, so it is settled here for both builds.
+constexpr unsigned char kByteFF = 0xFF;
+constexpr char16_t kUnitFF = 0xF8F5;
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsGbkLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// --- GBK ----------------------------------------------------------------
+//
+// What the platform converter leaves is decided here: 0xFF is U+F8F5; a
+// well-formed pair without a mapping is one "?"; a lead byte that is not
+// followed by a trail byte (or ends the input) is one "?" and the byte after
+// it is read afresh, so an ASCII byte after a broken lead is never swallowed.
+
+void DecodeGbk(std::string_view gbk, std::u16string& out) {
+  out.reserve(out.size() + gbk.size());
+  while (!gbk.empty()) {
+    gbk.remove_prefix(codepage::GbkToUtf16(gbk, out));
+    if (gbk.empty()) break;
+    const auto b = static_cast<unsigned char>(gbk[0]);
+    std::size_t skip = 1;
+    if (b < 0x80) {
+      out.push_back(b);
+    } else if (b == kByteFF) {
+      out.push_back(kUnitFF);
+    } else {
+      if (IsGbkLead(b) && gbk.size() >= 2 && IsGbkTrail(static_cast<unsigned char>(gbk[1]))) skip = 2;
+      out.push_back(kQuestion);
+    }
+    gbk.remove_prefix(skip);
+  }
+}
+
+// A unit without an exact GBK form (best-fit lookalikes are not used) is one
+// "?"; so is a character beyond the BMP (a surrogate pair) and a lone
+// surrogate.
+void EncodeGbk(std::u16string_view wide, std::string& out) {
+  while (!wide.empty()) {
+    wide.remove_prefix(codepage::Utf16ToGbk(wide, out));
+    if (wide.empty()) break;
+    std::size_t skip = 1;
+    if (wide[0] == kUnitFF) {
+      out.push_back(static_cast<char>(kByteFF));
+    } else {
+      if (IsHighSurrogate(wide[0]) && wide.size() >= 2 && IsLowSurrogate(wide[1])) skip = 2;
+      out.push_back('?');
+    }
+    wide.remove_prefix(skip);
+  }
+}
+
+// --- UTF-8 --------------------------------------------------------------
+//
+// Decoding replaces each maximal invalid subpart with one "?" (the practice
+// Unicode recommends): a stray continuation byte, a byte that never starts a
+// sequence (C0, C1, F5..FF), an overlong or surrogate form, or a sequence cut
+// short by the next non-continuation byte or the end. Decoding goes on after it.
+
+// Length of the valid sequence at the start of `s`; 0 when it is invalid,
+// with `bad` set to the length of its maximal invalid subpart.
+std::size_t Utf8Sequence(std::string_view s, char32_t& code, std::size_t& bad) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  bad = 1;
+  if (b0 < 0x80) {
+    code = b0;
+    return 1;
+  }
+  std::size_t length;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    code = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    code = b0 & 0x0Fu;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    code = b0 & 0x07u;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return 0;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < low || b > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    code = (code << 6) | (b & 0x3Fu);
+    bad = i + 1;
+  }
+  return length;
+}
+
+void AppendUtf16(char32_t code, std::u16string& out) {
+  if (code < 0x10000) {
+    out.push_back(static_cast<char16_t>(code));
+  } else {
+    code -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+  }
+}
+
+// Decodes the sequence at the start of `s` into `out`; returns the bytes read.
+std::size_t DecodeUtf8One(std::string_view s, std::u16string& out) {
+  char32_t code = 0;
+  std::size_t bad = 1;
+  const std::size_t length = Utf8Sequence(s, code, bad);
+  if (length == 0) {
+    out.push_back(kQuestion);
+    return bad;
+  }
+  AppendUtf16(code, out);
+  return length;
+}
+
+void DecodeUtf8(std::string_view utf8, std::u16string& out) {
+  out.reserve(out.size() + utf8.size());
+  while (!utf8.empty()) utf8.remove_prefix(DecodeUtf8One(utf8, out));
+}
+
+// A lone surrogate becomes "?".
+void EncodeUtf8(std::u16string_view wide, std::string& out) {
+  out.reserve(out.size() + wide.size() * 3);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t code = wide[i];
+    if (IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00u);
+      ++i;
+    } else if (IsHighSurrogate(wide[i]) || IsLowSurrogate(wide[i])) {
+      code = '?';
+    }
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+}
+
+// UTF-8 straight to GBK. ASCII runs are copied as they are; the rest is
+// decoded into a bounded UTF-16 buffer that goes to the platform converter
+// in large blocks.
+void Utf8ToGbk(std::string_view utf8, std::string& out) {
+  constexpr std::size_t kAsciiRun = 32;
+  constexpr std::size_t kFlushAt = 16384;
+  out.reserve(out.size() + utf8.size());
+  std::u16string wide;
+  wide.reserve(kFlushAt + 4);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t ascii = i;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii - i >= kAsciiRun || (ascii == utf8.size() && wide.empty())) {
+      EncodeGbk(wide, out);
+      wide.clear();
+      out.append(utf8.data() + i, ascii - i);
+    } else {
+      for (std::size_t k = i; k < ascii; ++k) wide.push_back(static_cast<unsigned char>(utf8[k]));
+    }
+    i = ascii;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) {
+      i += DecodeUtf8One(utf8.substr(i), wide);
+    }
+    if (wide.size() >= kFlushAt) {
+      EncodeGbk(wide, out);
+      wide.clear();
+    }
+  }
+  EncodeGbk(wide, out);
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  std::u16string wide;
+  DecodeGbk(gbk, wide);
+  std::string out;
+  EncodeUtf8(wide, out);
+  return out;
+}
+
+// Wide form: UTF-16LE units and one zero unit.
+Bytes WideForm(const std::u16string& wide) {
+  Bytes bytes;
+  bytes.reserve((wide.size() + 1) * 2);
+  for (char16_t unit : wide) {
+    const unsigned char pair[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
+    bytes.append(pair, 2);
+  }
+  const unsigned char zero[2] = {0, 0};
+  bytes.append(zero, 2);
+  return bytes;
+}
+
+// The units of a wide form up to its first zero unit; an odd last byte is
+// not a unit.
+std::u16string WideUnits(const Bytes& wide) {
+  std::u16string units;
+  const auto* p = reinterpret_cast<const unsigned char*>(wide.data());
+  for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return units;
+}
+
+bool IsGbkCodePage(int codePage) { return codePage == 0 || codePage == kCodePageGbk; }
+
+enum class Charset { kUnknown, kUtf8, kGbk };
+
+Charset CharsetNamed(const Text& name, Charset omitted) {
+  if (name.empty()) return omitted;
+  std::string lower(name.view());
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  if (lower == "utf-8" || lower == "utf8") return Charset::kUtf8;
+  if (lower == "gbk" || lower == "gb2312" || lower == "cp936" || lower == "windows-936" || lower == "x-gbk") {
+    return Charset::kGbk;
+  }
+  return Charset::kUnknown;
+}
+
+}  // namespace
+
+Text AnsiToUtf8(const Text& text) { return Text(GbkToUtf8(text.view())); }
+
+// Only code pages 936 (and 0, which is 936 here) and 65001 are known; any
+// other gives a wide form holding just the zero unit.
+Bytes TextToWide(const Text& text, int codePage) {
+  std::u16string wide;
+  if (codePage == kCodePageUtf8) {
+    DecodeUtf8(text.view(), wide);
+  } else if (IsGbkCodePage(codePage)) {
+    DecodeGbk(text.view(), wide);
+  }
+  return WideForm(wide);
+}
+
+Text WideToText(const Bytes& wide, int codePage) {
+  const std::u16string units = WideUnits(wide);
+  std::string out;
+  if (codePage == kCodePageUtf8) {
+    EncodeUtf8(units, out);
+  } else if (IsGbkCodePage(codePage)) {
+    EncodeGbk(units, out);
+  }
+  return Text(out);
+}
+
+// The source is read into GBK first, so a character without a GBK form is "?"
+// whatever the target. A UTF-8 source loses a leading byte-order mark; no
+// target gets one. Zero bytes pass through like any other character.
+Bytes ConvertCharset(const Bytes& bytes, const Text& source, const Text& target, std::optional<int> start) {
+  const Charset from = CharsetNamed(source, Charset::kUtf8);
+  const Charset to = CharsetNamed(target, Charset::kGbk);
+  if (from == Charset::kUnknown || to == Charset::kUnknown) return Bytes();
+
+  std::string gbk;
+  if (from == Charset::kUtf8) {
+    std::string_view in = bytes.view();
+    if (in.starts_with("\xEF\xBB\xBF")) in.remove_prefix(3);
+    Utf8ToGbk(in, gbk);
+  } else {
+    std::u16string wide;
+    DecodeGbk(bytes.view(), wide);
+    EncodeGbk(wide, gbk);
+  }
+  std::string result = to == Charset::kGbk ? std::move(gbk) : GbkToUtf8(gbk);
+
+  std::size_t skip = start ? static_cast<std::size_t>(std::max(*start, 0)) : 0;
+  skip = std::min(skip, result.size());
+  return Bytes(std::string_view(result).substr(skip));
+}
+
+}  // namespace ktv

@@ -1,0 +1,24 @@
+// Code page 936 <-> UTF-16: the one conversion each platform supplies
+// (codepage_win.cpp, codepage_iconv.cpp). Everything around it -- UTF-8,
+// invalid input, characters without a GBK form -- is decided in charset.cpp,
+// so both builds give the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ktv::codepage {
+
+// Appends the UTF-16 form of the longest prefix of `gbk` that converts
+// exactly and returns its length in bytes. Stops before the first sequence
+// that is invalid, has no mapping or is cut off at the end; never splits a
+// double-byte character.
+std::size_t GbkToUtf16(std::string_view gbk, std::u16string& out);
+
+// Appends the GBK form of the longest prefix of `wide` whose units all have an
+// exact GBK form (no best-fit lookalikes) and returns its length in units.
+// Stops before any surrogate.
+std::size_t Utf16ToGbk(std::u16string_view wide, std::string& out);
+
+}  // namespace ktv::codepage
