@@ -1,0 +1,475 @@
+// The Windows front-end: the main window and its controls over Win32, the
+// message loop, and OpenUrl through the shell. Every text crossing into or out
+// of Windows is converted with code page 936 explicitly, so the window reads
+// right whatever the ANSI code page of the machine is.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/ui_texts.h"
+#include "app/win32/resource.h"
+#include "text/charset.h"
+#include "text/text.h"
+
+namespace ktv {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KtvFinderMainWindow";
+constexpr int kBaseDpi = 96;
+
+// Geometry at 96 DPI; everything is scaled to the window's DPI.
+constexpr SIZE kWindowSize = {1064, 616};
+struct ControlBox {
+  int x, y, w, h;
+};
+constexpr ControlBox kLabelBox = {32, 48, 352, 48};
+constexpr ControlBox kListBox = {8, 104, 1032, 448};
+constexpr ControlBox kButtonBox = {449, 47, 168, 48};
+constexpr ControlBox kEditBox = {184, 7, 704, 32};
+constexpr int kColumnWidth = 1000;
+constexpr int kLabelFontPx = 16;
+constexpr int kListFontPx = 29;
+constexpr int kButtonFontPx = 16;
+constexpr int kEditFontPx = 19;
+constexpr int kMenuOffset = 3;
+
+std::wstring ToWide(const Text& text) {
+  const Bytes wide = TextToWide(text, kCodePageGbk);
+  std::wstring out(wide.size() / sizeof(wchar_t), L'\0');
+  if (!out.empty()) std::memcpy(out.data(), wide.data(), out.size() * sizeof(wchar_t));
+  // The converter ends the units with a zero; the string keeps its own.
+  while (!out.empty() && out.back() == L'\0') out.pop_back();
+  return out;
+}
+
+Text FromWide(const std::wstring& wide) {
+  return WideToText(Bytes(wide.data(), wide.size() * sizeof(wchar_t)), kCodePageGbk);
+}
+
+// DPI functions that older Windows lacks are looked up at run time.
+template <typename Fn>
+Fn User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (!user32) return nullptr;
+  FARPROC proc = GetProcAddress(user32, name);
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+}
+
+UINT SystemDpi() {
+  using Fn = UINT(WINAPI*)();
+  static const Fn getDpiForSystem = User32Function<Fn>("GetDpiForSystem");
+  if (getDpiForSystem) return getDpiForSystem();
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kBaseDpi;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
+}
+
+UINT WindowDpi(HWND hwnd) {
+  using Fn = UINT(WINAPI*)(HWND);
+  static const Fn getDpiForWindow = User32Function<Fn>("GetDpiForWindow");
+  if (getDpiForWindow) {
+    const UINT dpi = getDpiForWindow(hwnd);
+    if (dpi > 0) return dpi;
+  }
+  return SystemDpi();
+}
+
+struct FontDeleter {
+  void operator()(HFONT font) const { DeleteObject(font); }
+};
+using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// Normal weight, a Chinese face: the GB2312 charset makes the font mapper pick
+// a Chinese-capable face even where the named one is missing.
+FontHandle MakeFont(int pixelHeight, UINT dpi) {
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(pixelHeight, static_cast<int>(dpi), kBaseDpi);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = GB2312_CHARSET;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  wcscpy_s(lf.lfFaceName, L"Microsoft YaHei");
+  return FontHandle(CreateFontIndirectW(&lf));
+}
+
+struct MenuDeleter {
+  void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+// The hourglass while a command waits for the catalogue; the cursor it
+// replaced comes back when the command ends.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
+class ComScope {
+ public:
+  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComScope() {
+    if (ok_) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool ok_;
+};
+
+class Win32MainWindow final : public MainWindow {
+ public:
+  explicit Win32MainWindow(HINSTANCE instance) : instance_(instance) {}
+  ~Win32MainWindow() override {
+    if (hwnd_) DestroyWindow(hwnd_);
+  }
+  Win32MainWindow(const Win32MainWindow&) = delete;
+  Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+
+  bool Create();
+  void Show();
+  int RunMessageLoop();
+
+  // MainWindow
+  Text SearchText() override;
+  void DeleteAllRows() override;
+  void InsertRow(int position, const Text& title) override;
+  int SelectedRow() override;
+  void SetPromoLabelVisible() override;
+  void SetDownloadMenuEnabled(bool enabled) override;
+  MenuChoice PopupDownloadMenu() override;
+  void OpenUrl(const Text& url) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  bool CreateControls();
+  void ApplyDpi(UINT dpi);
+  int Scale(int value) const { return MulDiv(value, static_cast<int>(dpi_), kBaseDpi); }
+  HWND MakeControl(DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
+                   int id);
+  void PlaceControl(HWND control, const ControlBox& box) const;
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  HWND label_ = nullptr;
+  HWND list_ = nullptr;
+  HWND button_ = nullptr;
+  HWND edit_ = nullptr;
+  HWND focus_ = nullptr;  // the control to give the focus back to on activation
+  MenuHandle menuBar_;    // holds "下载"; never attached, so it stays hidden
+  FontHandle labelFont_, listFont_, buttonFont_, editFont_;
+  UINT dpi_ = kBaseDpi;
+  std::optional<WaitCursor> wait_;
+};
+
+bool Win32MainWindow::Create() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance_;
+  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_KTVFINDER));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KTVFINDER), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&wc)) return false;
+
+  // Outer size as tabled, scaled to the DPI of the primary screen the window
+  // starts on, centred there. A screen smaller than the window keeps the
+  // caption reachable.
+  dpi_ = SystemDpi();
+  const int w = Scale(kWindowSize.cx);
+  const int h = Scale(kWindowSize.cy);
+  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
+  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
+  constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  hwnd_ = CreateWindowExW(0, kWindowClass, L"", style, x, y, w, h, nullptr, nullptr, instance_,
+                          this);
+  return hwnd_ != nullptr;
+}
+
+void Win32MainWindow::Show() {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+}
+
+HWND Win32MainWindow::MakeControl(DWORD exStyle, const wchar_t* cls, const std::wstring& text,
+                                  DWORD style, int id) {
+  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                         hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
+                         nullptr);
+}
+
+// Creation order is the tab order: label, list, button, edit box.
+bool Win32MainWindow::CreateControls() {
+  label_ = MakeControl(0, L"STATIC", ToWide(ui::kPromoLabel),
+                       SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, IDC_PROMO_LABEL);
+
+  MenuHandle bar(CreateMenu());
+  HMENU popup = CreatePopupMenu();
+  if (!bar || !popup) {
+    if (popup) DestroyMenu(popup);
+    return false;
+  }
+  AppendMenuW(popup, MF_STRING, IDM_NET_DISK, ToWide(ui::kNetDiskRoute).c_str());
+  AppendMenuW(popup, MF_STRING, IDM_LINE2, ToWide(ui::kLine2Route).c_str());
+  // From here the bar owns the popup and destroys it with itself.
+  AppendMenuW(bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
+              ToWide(ui::kDownloadMenu).c_str());
+  menuBar_ = std::move(bar);
+
+  list_ = MakeControl(0, WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, IDC_RESULTS);
+  button_ = MakeControl(0, L"BUTTON", ToWide(ui::kSearchButton), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                        IDC_SEARCH);
+  edit_ = MakeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+                      IDC_SEARCH_BOX);
+  if (!label_ || !list_ || !button_ || !edit_) return false;
+
+  ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  ListView_SetTextColor(list_, RGB(0, 0, 0));
+  ListView_SetBkColor(list_, RGB(255, 255, 255));
+  ListView_SetTextBkColor(list_, RGB(255, 255, 255));
+  std::wstring heading = ToWide(ui::kResultsColumn);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+  column.fmt = LVCFMT_LEFT;
+  column.cx = Scale(kColumnWidth);
+  column.pszText = heading.data();
+  if (ListView_InsertColumn(list_, 0, &column) != 0) return false;
+
+  focus_ = edit_;
+  ApplyDpi(WindowDpi(hwnd_));
+  return true;
+}
+
+void Win32MainWindow::PlaceControl(HWND control, const ControlBox& box) const {
+  SetWindowPos(control, nullptr, Scale(box.x), Scale(box.y), Scale(box.w), Scale(box.h),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Lays the controls out and makes their fonts for `dpi`; runs at creation and
+// whenever the window moves to a screen of another DPI.
+void Win32MainWindow::ApplyDpi(UINT dpi) {
+  dpi_ = dpi;
+  FontHandle label = MakeFont(kLabelFontPx, dpi);
+  FontHandle list = MakeFont(kListFontPx, dpi);
+  FontHandle button = MakeFont(kButtonFontPx, dpi);
+  FontHandle edit = MakeFont(kEditFontPx, dpi);
+  SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(label.get()), TRUE);
+  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(list.get()), TRUE);
+  SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(button.get()), TRUE);
+  SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(edit.get()), TRUE);
+  // The controls now use the new fonts; the old ones can go.
+  labelFont_ = std::move(label);
+  listFont_ = std::move(list);
+  buttonFont_ = std::move(button);
+  editFont_ = std::move(edit);
+
+  PlaceControl(label_, kLabelBox);
+  PlaceControl(list_, kListBox);
+  PlaceControl(button_, kButtonBox);
+  PlaceControl(edit_, kEditBox);
+  ListView_SetColumnWidth(list_, 0, Scale(kColumnWidth));
+}
+
+LRESULT CALLBACK Win32MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Win32MainWindow* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->HandleMessage(msg, wp, lp);
+}
+
+LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      return CreateControls() ? 0 : -1;
+
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      const int code = HIWORD(wp);
+      if (id == IDC_SEARCH && code == BN_CLICKED) {
+        wait_.emplace();
+        OnSearchClicked(*this);
+        wait_.reset();
+        return 0;
+      }
+      if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
+        OnPromoLabelClicked(*this);
+        return 0;
+      }
+      break;
+    }
+
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->hwndFrom == list_ && hdr->code == static_cast<UINT>(NM_RCLICK)) {
+        OnResultsRightClicked(*this);
+        wait_.reset();
+        return 0;
+      }
+      break;
+    }
+
+    // Enter in the edit box presses the search button (IsDialogMessage asks).
+    case DM_GETDEFID:
+      return MAKELRESULT(IDC_SEARCH, DC_HASDEFID);
+
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lp) == label_) {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, RGB(255, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      }
+      break;
+
+    case WM_SETCURSOR:
+      if (wait_) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+
+    // Keyboard focus goes back to the control that had it, as in a dialog.
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+      } else if (focus_ && !HIWORD(wp)) {
+        SetFocus(focus_);
+        return 0;
+      }
+      break;
+
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyDpi(HIWORD(wp));
+      return 0;
+    }
+
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+
+    case WM_NCDESTROY: {
+      HWND hwnd = hwnd_;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = nullptr;
+      return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+int Win32MainWindow::RunMessageLoop() {
+  MSG msg;
+  BOOL got;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) return 1;
+    if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+Text Win32MainWindow::SearchText() {
+  const int length = GetWindowTextLengthW(edit_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(edit_, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return FromWide(text);
+}
+
+void Win32MainWindow::DeleteAllRows() { ListView_DeleteAllItems(list_); }
+
+void Win32MainWindow::InsertRow(int position, const Text& title) {
+  std::wstring text = ToWide(title);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = position;
+  item.iSubItem = 0;
+  item.pszText = text.data();
+  ListView_InsertItem(list_, &item);
+}
+
+int Win32MainWindow::SelectedRow() { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
+
+void Win32MainWindow::SetPromoLabelVisible() { ShowWindow(label_, SW_SHOW); }
+
+void Win32MainWindow::SetDownloadMenuEnabled(bool enabled) {
+  EnableMenuItem(menuBar_.get(), 0, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+MenuChoice Win32MainWindow::PopupDownloadMenu() {
+  POINT pt{};
+  GetCursorPos(&pt);
+  const int offset = Scale(kMenuOffset);
+  const UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON | TPM_RETURNCMD;
+  const BOOL chosen = TrackPopupMenu(GetSubMenu(menuBar_.get(), 0), flags, pt.x + offset,
+                                     pt.y + offset, 0, hwnd_, nullptr);
+  switch (chosen) {
+    case IDM_NET_DISK:
+      wait_.emplace();  // the route's request follows
+      return MenuChoice::NetDisk;
+    case IDM_LINE2:
+      wait_.emplace();
+      return MenuChoice::Line2;
+    default:
+      return MenuChoice::None;
+  }
+}
+
+// One argument to the shell's open action; no command line is ever built.
+void Win32MainWindow::OpenUrl(const Text& url) {
+  const std::wstring wide = ToWide(url);
+  ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+}  // namespace ktv
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  ktv::ComScope com;  // the shell's open action may use COM
+
+  ktv::InitResultPieces();
+  ktv::Win32MainWindow window(instance);
+  if (!window.Create()) return 1;
+  window.Show();
+  ktv::OnMainWindowCreated(window);
+  return window.RunMessageLoop();
+}

@@ -1,0 +1,12 @@
+// Resource and control ids shared by the .rc file and the window code.
+#pragma once
+
+#define IDI_KTVFINDER 1
+
+#define IDC_PROMO_LABEL 101
+#define IDC_RESULTS 102
+#define IDC_SEARCH 103
+#define IDC_SEARCH_BOX 104
+
+#define IDM_NET_DISK 201
+#define IDM_LINE2 202
