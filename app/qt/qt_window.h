@@ -1,0 +1,109 @@
+// The main window on Qt 6 Widgets: the controls, their events wired to the
+// commands, and the MainWindow operations the commands perform.
+#pragma once
+
+#include <QLabel>
+#include <QTableView>
+#include <QWidget>
+
+#include "app/main_window.h"
+#include "app/qt/results_model.h"
+
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+
+namespace ktv::qt {
+
+// Client-area geometry of the window and its controls.
+inline constexpr QSize kOuterSize{1064, 616};
+inline constexpr QRect kLabelRect{32, 48, 352, 48};
+inline constexpr QRect kListRect{8, 104, 1032, 448};
+inline constexpr QRect kButtonRect{449, 47, 168, 48};
+inline constexpr QRect kEditRect{184, 7, 704, 32};
+inline constexpr int kColumnWidth = 1000;
+
+class ClickableLabel final : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class ResultsView final : public QTableView {
+  Q_OBJECT
+
+ public:
+  using QTableView::QTableView;
+
+ signals:
+  void rightClicked();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+class QtMainWindow final : public QWidget, public MainWindow {
+  Q_OBJECT
+
+ public:
+  explicit QtMainWindow(QWidget* parent = nullptr);
+  ~QtMainWindow() override;
+
+  // Centres the window on its screen; call before show().
+  void Centre();
+
+  Text SearchText() override;
+  void DeleteAllRows() override;
+  void InsertRow(int position, const Text& title) override;
+  int SelectedRow() override;
+  void SetPromoLabelVisible() override;
+  void SetDownloadMenuEnabled(bool enabled) override;
+  MenuChoice PopupDownloadMenu() override;
+  void OpenUrl(const Text& url) override;
+
+  // Rows inserted so far reach the view (also done before the event loop
+  // runs again).
+  void FlushRows();
+
+  ResultsView* ResultsList() const { return list_; }
+  ResultsModel* Results() const { return model_; }
+  QLineEdit* SearchBox() const { return edit_; }
+  QPushButton* SearchButton() const { return button_; }
+  ClickableLabel* PromoLabel() const { return label_; }
+  QMenu* DownloadMenu() const { return menu_; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void SearchClicked();
+  void ResultsRightClicked();
+  void FitOuterSize();
+
+  ClickableLabel* label_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* netDisk_ = nullptr;
+  QAction* line2_ = nullptr;
+  ResultsModel* model_ = nullptr;
+  ResultsView* list_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QLineEdit* edit_ = nullptr;
+  bool flushQueued_ = false;
+  bool outerFitted_ = false;
+  bool waitCursor_ = false;
+};
+
+// Starts the desktop's opener (xdg-open, found in PATH) with the URL as its
+// one argument: no shell, no waiting, nothing left to reap. False when it
+// could not be started.
+bool LaunchOpener(const QString& url);
+
+}  // namespace ktv::qt

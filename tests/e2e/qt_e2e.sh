@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# End-to-end run of the Linux window program: Xvfb (a display of its own, no
+# window manager, so the X window is the client area), the sample catalogue on
+# 127.0.0.1:47823, a stand-in xdg-open first in PATH, and xdotool as the user.
+#
+#   qt_e2e.sh <path of ktvfinder> <artifacts dir>
+#
+# Artifacts: screenshots, the catalogue's request log, the opener's log, the
+# program's output.
+set -uo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 <ktvfinder> <artifacts-dir>" >&2
+  exit 2
+fi
+exe=$(realpath "$1")
+mkdir -p "$2"
+art=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$here/../.." && pwd)
+check=("python3" "$here/qt_check.py")
+port=47823
+catalogue_url="http://127.0.0.1:$port"
+promo="https://www.ktvfinder.example"
+
+for tool in Xvfb xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+
+rm -f "$art"/*.png "$art"/*.log
+opener_log=$art/opener.log
+catalogue_log=$art/catalogue.log
+: > "$opener_log"
+
+xvfb_pid="" catalogue_pid="" app_pid=""
+cleanup() {
+  for pid in $app_pid $catalogue_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in $app_pid $catalogue_pid $xvfb_pid; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  [[ -n ${displayfd_file:-} ]] && rm -f "$displayfd_file"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+failures=0
+pass() { echo "ok   - $*"; }
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+
+# wait_for SECONDS command...: polls every 0.1 s; false on time-out.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS >= end)) && return 1
+    sleep 0.1
+  done
+}
+
+# --- X server: -displayfd picks a free display number, no race with others.
+displayfd_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfd_file" \
+  >"$art/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_ready() { [[ -s $displayfd_file ]]; }
+wait_for 20 display_ready || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '\n' < "$displayfd_file")"
+wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
+echo "# display $DISPLAY"
+
+# --- Sample catalogue. The program's catalogue address is compiled in, so the
+# port is fixed: wait a while for another test to give it up.
+port_free() { ! "${check[@]}" port-open $port; }
+wait_for 180 port_free || { echo "127.0.0.1:$port stays busy" >&2; exit 1; }
+start_catalogue() {
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port $port --log "$catalogue_log" \
+    --lifetime 600 >>"$art/catalogue.out" 2>&1 &
+  catalogue_pid=$!
+  wait_for 20 "${check[@]}" port-open $port || { echo "catalogue did not start" >&2; exit 1; }
+}
+start_catalogue
+
+# --- The program, with the stand-in opener first in PATH.
+PATH="$here/qt_bin:$PATH" KTV_OPENER_LOG="$opener_log" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+  QT_QPA_PLATFORM=xcb "$exe" >"$art/ktvfinder.out" 2>&1 &
+app_pid=$!
+
+find_main() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1); [[ -n $wid ]]; }
+wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+wx=$X wy=$Y
+[[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
+  pass "window 1064x616, centred on the 1280x800 screen" ||
+  fail "window geometry: $WIDTH x $HEIGHT @ $X,$Y"
+title=$(xprop -id "$wid" WM_NAME 2>/dev/null || true)
+[[ $title == *'""'* || -z $title ]] && pass "empty title" || fail "title: $title"
+
+shot() { import -window root "$art/$1.png"; }
+
+# click X Y [button]: client-area coordinates of the main window.
+click() { xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click "${3:-1}"; sleep 0.3; }
+
+opener_lines() { [[ $(wc -l < "$opener_log") -ge $1 ]]; }
+opener_line() { sed -n "${1}p" "$opener_log"; }
+log_count() { [[ $("${check[@]}" count "$catalogue_log") -ge $1 ]]; }
+
+# The popup menu: a second visible window of ours. Sets mx, my, mw, mh.
+find_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    [[ $w == "$wid" ]] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+    return 0
+  done
+  return 1
+}
+menu_gone() { ! find_menu; }
+
+# right_click_pick X Y ITEM(1|2) SHOT: right-click in the list, check where
+# the menu shows, pick an item.
+right_click_pick() {
+  local px=$((wx + $1)) py=$((wy + $2))
+  xdotool mousemove --sync $px $py click 3
+  if ! wait_for 10 find_menu; then
+    fail "no popup menu after a right-click on a selected row"
+    return 1
+  fi
+  [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
+    pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
+  [[ -n ${4:-} ]] && shot "$4"
+  # Two items fill the menu's height, top to bottom.
+  xdotool mousemove --sync $((mx + mw / 2)) $((my + mh * (2 * $3 - 1) / 4)) click 1
+  wait_for 10 menu_gone || fail "menu still open"
+  sleep 0.3
+}
+
+# --- Start-up: the promotional site opens once, from the created event.
+wait_for 10 opener_lines 1
+[[ $(opener_line 1) == "1	$promo" ]] && pass "promotional site opened at start" ||
+  fail "opener at start: $(opener_line 1)"
+
+# --- A click on the label opens it again.
+click 208 72
+wait_for 10 opener_lines 2
+[[ $(opener_line 2) == "1	$promo" ]] && pass "label click opens the promotional site" ||
+  fail "opener after label click: $(opener_line 2)"
+
+# Row geometry: list at 8,104, 1 px frame, header, then fixed-height rows.
+list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-40} row_h=${KTV_E2E_ROW_H:-42}
+row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
+
+# --- Search typed in Chinese, by a click on the button.
+click 536 23
+xdotool type --delay 120 '晴天'
+sleep 0.3
+click 533 71
+wait_for 15 log_count 1
+if out=$("${check[@]}" request "$catalogue_log" 0 POST /isearch.asp \
+    'ktv=%E6%99%B4%E5%A4%A9' "$catalogue_url/isearch.asp"); then
+  pass "search request: body ktv=%E6%99%B4%E5%A4%A9, headers in order"
+else
+  fail "search request: $out"
+fi
+sleep 0.5
+shot search_qingtian
+
+# --- Route 1 on the selected row: 晴天 is song 1009.
+click 200 "$(row_y 0)"
+right_click_pick 200 "$(row_y 0)" 1 menu_open
+wait_for 15 log_count 2
+out=$("${check[@]}" request "$catalogue_log" 1 POST '/imv.asp?id=1009' '' \
+  "$catalogue_url/imv.asp?id=1009") && pass "detail request for id 1009" || fail "detail request: $out"
+wait_for 10 opener_lines 3
+[[ $(opener_line 3) == "1	https://pan.sample.lan/s/1009" ]] && pass "网盘下载 opened the https target" ||
+  fail "route 1 opened: $(opener_line 3)"
+
+# --- Route 2.
+right_click_pick 200 "$(row_y 0)" 2
+wait_for 15 log_count 3
+out=$("${check[@]}" request "$catalogue_log" 2 POST '/imv.asp?id=1009' '' \
+  "$catalogue_url/imv.asp?id=1009") && pass "second detail request" || fail "second detail request: $out"
+wait_for 10 opener_lines 4
+[[ $(opener_line 4) == "1	http://dl2.sample.lan/mv/1009.mpg" ]] && pass "下载线路2 opened the http target" ||
+  fail "route 2 opened: $(opener_line 4)"
+
+# --- Every title (empty search box, Enter presses the button), two rows
+# selected: the topmost one is used.
+click 536 23
+xdotool key --clearmodifiers ctrl+a BackSpace Return
+wait_for 15 log_count 4
+out=$("${check[@]}" request "$catalogue_log" 3 POST /isearch.asp 'ktv=' \
+  "$catalogue_url/isearch.asp") && pass "empty search sends ktv= (Enter in the box)" ||
+  fail "empty search: $out"
+sleep 0.5
+click 300 "$(row_y 3)"
+xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
+right_click_pick 300 "$(row_y 3)" 1 full_list_menu
+cp "$art/full_list_menu.png" "$art/screenshot.png"
+wait_for 10 opener_lines 5
+[[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" ]] && pass "several rows selected: the topmost row's route" ||
+  fail "multi-selection opened: $(opener_line 5)"
+shot full_list
+
+# --- Catalogue gone: the search empties the list and the window still answers.
+"${check[@]}" quit $port
+wait "$catalogue_pid" 2>/dev/null; catalogue_pid=""
+click 536 23
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 50 'ab'
+click 533 71
+sleep 1
+shot failed_search
+colours=$(convert "$art/failed_search.png" -crop 1000x300+$((wx + list_x + 2))+$((wy + list_y + 1 + header_h + 2)) +repage -format %k info:)
+[[ $colours -le 2 ]] && pass "failed search leaves the list empty" || fail "list not empty after a failed search ($colours colours)"
+# No row selected now: a right-click shows no menu.
+xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 2))) click 3
+sleep 1
+find_menu && { fail "menu shown with no row selected"; xdotool key Escape; } || pass "no menu without a selected row"
+click 208 72
+if wait_for 10 opener_lines 6 && [[ $(opener_line 6) == "1	$promo" ]]; then
+  pass "window still answers after the failed search"
+else
+  fail "window did not answer after the failed search"
+fi
+kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program ended"
+[[ $(wc -l < "$opener_log") -eq 6 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
+
+echo "# artifacts in $art"
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
