@@ -17,6 +17,10 @@ class Text {
   Text() = default;
   Text(const char* s) : s_(s ? s : "") {}  // NOLINT: literals read naturally
   explicit Text(std::string_view bytes) : s_(bytes.substr(0, bytes.find('\0'))) {}
+  // Up to n bytes of `whole` from index pos (0-based). A text holds no zero
+  // byte, so none is looked for: this is the cheap way to cut pieces.
+  Text(const Text& whole, std::size_t pos, std::size_t n)
+      : s_(whole.s_, pos < whole.s_.size() ? pos : whole.s_.size(), n) {}
 
   std::string_view view() const { return s_; }
   const std::string& str() const { return s_; }
@@ -27,6 +31,11 @@ class Text {
   // Appends the bytes of `more` up to its first zero byte.
   Text& append(std::string_view more) {
     s_.append(more.substr(0, more.find('\0')));
+    return *this;
+  }
+  // Appends up to n bytes of `more` from index pos (0-based).
+  Text& append(const Text& more, std::size_t pos, std::size_t n) {
+    s_.append(more.s_, pos < more.s_.size() ? pos : more.s_.size(), n);
     return *this;
   }
   Text& operator+=(const Text& more) {

@@ -193,19 +193,19 @@ int TextLength(const Text& t) { return t.length(); }
 
 Text TextLeft(const Text& t, int n) {
   if (n < 1) return Text();
-  return FromView(t.view().substr(0, static_cast<size_t>(n)));
+  return Text(t, 0, static_cast<size_t>(n));
 }
 
 Text TextRight(const Text& t, int n) {
   if (n < 1) return Text();
   const string_view v = t.view();
   const size_t k = std::min(v.size(), static_cast<size_t>(n));
-  return FromView(v.substr(v.size() - k));
+  return Text(t, v.size() - k, k);
 }
 
 Text TextMid(const Text& t, int start, int n) {
   if (start < 1 || start > t.length() || n < 1) return Text();
-  return FromView(t.view().substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
+  return Text(t, static_cast<size_t>(start - 1), static_cast<size_t>(n));
 }
 
 int FindText(const Text& t, const Text& s, int start, bool ignoreCase) {
@@ -237,23 +237,23 @@ Text ReplaceText(const Text& t, const Text& s, const Text& r, int start,
   if (count && *count <= 0) return t;
   const string_view tv = t.view();
   const string_view sv = s.view();
-  const string_view rv = r.view();
   ForwardSearch search(tv, sv, !caseSensitive);
   size_t from = static_cast<size_t>(start - 1);
   size_t p = search.Next(from);
   if (p == npos) return t;
-  std::string out;
+  // Built in place: the result can be as large as a whole page.
+  Text out;
   out.reserve(tv.size());
   size_t copied = 0;
   while (p != npos) {
-    out.append(tv, copied, p - copied);
-    out.append(rv);
+    out.append(t, copied, p - copied);
+    out += r;
     copied = p + sv.size();
     if (remaining > 0 && --remaining == 0) break;
     p = search.Next(copied);
   }
-  out.append(tv, copied, npos);
-  return Text(string_view(out));
+  out.append(t, copied, npos);
+  return out;
 }
 
 TextArray SplitText(const Text& t, const Text& sep) {
@@ -268,11 +268,11 @@ TextArray SplitText(const Text& t, const Text& sep) {
   ForwardSearch search(tv, sv, false);
   size_t begin = 0;
   for (size_t p = search.Next(0); p != npos; p = search.Next(begin)) {
-    pieces.emplace_back(tv.substr(begin, p - begin));
+    pieces.emplace_back(t, begin, p - begin);
     begin = p + sv.size();
   }
   // A separator at the very end closes the last piece without opening one.
-  if (begin < tv.size()) pieces.emplace_back(tv.substr(begin));
+  if (begin < tv.size()) pieces.emplace_back(t, begin, npos);
   return pieces;
 }
 
@@ -297,7 +297,7 @@ Text TrimSpaces(const Text& t) {
     i += width;
   }
   if (begin >= end) return Text();
-  return FromView(v.substr(begin, end - begin));
+  return Text(t, begin, end - begin);
 }
 
 namespace {
