@@ -190,7 +190,20 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
       for (std::size_t k = i; k < ascii; ++k) wide.push_back(static_cast<unsigned char>(utf8[k]));
     }
     i = ascii;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) {
+    while (i < utf8.size()) {
+      const auto b0 = static_cast<unsigned char>(utf8[i]);
+      if (b0 < 0x80) break;
+      // The common three-byte form (CJK) inline; everything else, invalid
+      // input included, through the full decoder.
+      if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && i + 2 < utf8.size()) {
+        const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+        const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+        if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+          wide.push_back(static_cast<char16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F)));
+          i += 3;
+          continue;
+        }
+      }
       i += DecodeUtf8One(utf8.substr(i), wide);
     }
     if (wide.size() >= kFlushAt) {
