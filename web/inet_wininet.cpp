@@ -1,1 +1,93 @@
-// placeholder: replaced by the real file
+// The transport on Windows: each call goes straight to WinINet's ANSI form.
+#include <windows.h>
+#include <wininet.h>
+
+#include <atomic>
+
+#include "web/inet.h"
+
+namespace ktv::inet {
+namespace {
+
+std::atomic<int> testConnectMs{0};
+std::atomic<int> testReceiveMs{0};
+
+HINTERNET H(Handle h) { return static_cast<HINTERNET>(h); }
+
+void SetTimeout(HINTERNET h, DWORD option, int ms) {
+  if (ms <= 0) return;
+  DWORD value = static_cast<DWORD>(ms);
+  ::InternetSetOptionA(h, option, &value, sizeof value);
+}
+
+}  // namespace
+
+Handle InternetOpenA(const char* agent, std::uint32_t accessType, const char* proxy,
+                     const char* proxyBypass, std::uint32_t flags) {
+  HINTERNET h = ::InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
+  if (h) {
+    // Handles opened under this one take its time-outs.
+    SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, testConnectMs.load());
+    SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, testReceiveMs.load());
+  }
+  return h;
+}
+
+Handle InternetConnectA(Handle internet, const char* host, int port, const char* userName,
+                        const char* password, std::uint32_t service, std::uint32_t flags,
+                        std::uintptr_t context) {
+  return ::InternetConnectA(H(internet), host, static_cast<INTERNET_PORT>(port), userName,
+                            password, service, flags, context);
+}
+
+Handle HttpOpenRequestA(Handle connection, const char* verb, const char* path,
+                        const char* version, const char* referrer, const char** acceptTypes,
+                        std::uint32_t flags, std::uintptr_t context) {
+  HINTERNET h = ::HttpOpenRequestA(H(connection), verb, path, version, referrer, acceptTypes,
+                                   flags, context);
+  if (h) {
+    // Wine takes the receive time-out from the request handle only.
+    SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, testConnectMs.load());
+    SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, testReceiveMs.load());
+  }
+  return h;
+}
+
+bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
+                        std::uint32_t length) {
+  return ::InternetSetOptionA(H(handle), option, const_cast<void*>(buffer), length) != FALSE;
+}
+
+bool HttpSendRequestA(Handle request, const char* headers, std::uint32_t headersLength,
+                      const void* body, std::uint32_t bodyLength) {
+  return ::HttpSendRequestA(H(request), headers, headersLength, const_cast<void*>(body),
+                            bodyLength) != FALSE;
+}
+
+bool InternetReadFile(Handle request, void* buffer, std::uint32_t toRead, std::uint32_t* read) {
+  DWORD got = 0;
+  BOOL ok = ::InternetReadFile(H(request), buffer, toRead, &got);
+  if (read) *read = got;
+  return ok != FALSE;
+}
+
+bool HttpQueryInfoA(Handle request, std::uint32_t infoLevel, void* buffer,
+                    std::uint32_t* length, std::uint32_t* index) {
+  DWORD len = length ? *length : 0;
+  DWORD idx = index ? *index : 0;
+  BOOL ok = ::HttpQueryInfoA(H(request), infoLevel, buffer, &len, index ? &idx : nullptr);
+  if (length) *length = len;
+  if (index) *index = idx;
+  return ok != FALSE;
+}
+
+bool InternetCloseHandle(Handle handle) { return ::InternetCloseHandle(H(handle)) != FALSE; }
+
+std::uint32_t LastError() { return ::GetLastError(); }
+
+void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs) {
+  testConnectMs = connectMs;
+  testReceiveMs = receiveMs;
+}
+
+}  // namespace ktv::inet

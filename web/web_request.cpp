@@ -1,1 +1,167 @@
-// placeholder: replaced by the real file
+#include "web/web_request.h"
+
+#include <cstdint>
+#include <string>
+
+#include "text/slicing.h"
+#include "text/text_ops.h"
+#include "web/cookies.h"
+#include "web/headers.h"
+#include "web/inet.h"
+#include "web/url.h"
+
+namespace ktv {
+namespace {
+
+constexpr const char* kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
+                                  "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+constexpr const char* kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+constexpr int kReadBlock = 1024;
+constexpr std::uint32_t kHeaderBuffer = 5000;
+constexpr std::uint32_t kSecurityFlags =
+    inet::kSecurityIgnoreRevocation | inet::kSecurityIgnoreUnknownCa |
+    inet::kSecurityIgnoreWrongUsage | inet::kSecurityIgnoreCertCnInvalid |
+    inet::kSecurityIgnoreCertDateInvalid | inet::kSecurityIgnoreRedirectToHttps |
+    inet::kSecurityIgnoreRedirectToHttp | 0x10000u;
+static_assert(kSecurityFlags == 0x1F380u);
+
+bool Contains(const Text& text, const Text& what) {
+  return FindText(text, what, 1, true) > 0;
+}
+
+Text AgentOf(const Text& headers) {
+  if (!Contains(headers, "User-Agent:")) return kDefaultAgent;
+  Text agent = TrimSpaces(TextBetween(headers + "\r\n", "User-Agent:", "\r\n"));
+  return agent.empty() ? HeaderValue(headers) : agent;
+}
+
+void CompleteHeaders(Text& h, const Text& url, int method) {
+  if (h.empty()) h = "Accept: */*";
+  if (!Contains(h, "Accept:")) h += "\r\nAccept: */*";
+  if (!Contains(h, "Referer:")) h += Text("\r\nReferer: ") + url;
+  if (!Contains(h, "Accept-Language:")) h += "\r\nAccept-Language: zh-cn";
+  if (method == 1 && !Contains(h, "Content-Type:")) {
+    h += "\r\nContent-Type: application/x-www-form-urlencoded";
+  }
+}
+
+// The raw response headers. A block that does not fit the first buffer is
+// asked for again with the size the transport reported, so a long header
+// block (many cookies) is not lost. Empty when the query fails.
+Text RawHeaders(inet::Handle request) {
+  std::uint32_t size = kHeaderBuffer;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string buffer(size, ' ');
+    std::uint32_t length = size;
+    if (inet::HttpQueryInfoA(request, inet::kQueryRawHeadersCrlf, buffer.data(), &length,
+                             nullptr)) {
+      return Text(std::string_view(buffer));  // up to the first zero byte
+    }
+    if (inet::LastError() != inet::kErrorInsufficientBuffer) break;
+    size = length > size ? length : size * 2;
+  }
+  return Text();
+}
+
+Text CookiesSet(const Text& rawHeaders) {
+  Text cookies;
+  for (const Text& line : SplitText(rawHeaders, "\r\n")) {
+    if (!(TextBefore(line, ": ") == Text("Set-Cookie"))) continue;
+    Text item = FindText(line, ";") > 0
+                    ? TrimSpaces(TextBetween(line, "Set-Cookie:", ";"))
+                    : TrimSpaces(ReplaceText(line, "Set-Cookie:", Text()));
+    cookies += item;
+    cookies += "; ";
+  }
+  return TextLeft(cookies, TextLength(cookies) - 2);
+}
+
+}  // namespace
+
+Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
+  Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
+  const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
+  const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
+  const Text agent = AgentOf(h);
+
+  inet::UniqueHandle internet;
+  if (options.proxy.empty()) {
+    internet = inet::UniqueHandle(
+        inet::InternetOpenA(agent.c_str(), inet::kOpenTypeDirect, nullptr, nullptr, 0));
+  } else {
+    const Text proxy = secure ? options.proxy : Text("http=") + options.proxy;
+    internet = inet::UniqueHandle(
+        inet::InternetOpenA(agent.c_str(), inet::kOpenTypeProxy, proxy.c_str(), "", 0));
+  }
+  if (!internet) return {};
+
+  const Text host = ExtractHost(url);
+  inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), host.c_str(),
+                                                       ExtractPort(url), nullptr, nullptr,
+                                                       inet::kServiceHttp, 0, 0));
+  if (!connection) return {};
+
+  std::uint32_t flags = inet::kFlagReload | inet::kFlagNeedFile;
+  if (options.cookies) flags |= inet::kFlagNoCookies;
+  if (options.noRedirect) flags |= inet::kFlagNoAutoRedirect;
+  flags |= secure ? inet::kFlagSecure : inet::kFlagIgnoreRedirectToHttps;
+  const Text path = ExtractPath(url);
+  inet::UniqueHandle request(inet::HttpOpenRequestA(connection.get(), kVerbs[method],
+                                                    path.c_str(), "HTTP/1.1", nullptr,
+                                                    nullptr, flags, 0));
+  if (!request) return {};
+
+  const std::uint32_t security = kSecurityFlags;
+  inet::InternetSetOptionA(request.get(), inet::kOptionSecurityFlags, &security,
+                           sizeof security);
+
+  if (options.completeHeaders) CompleteHeaders(h, url, method);
+  if (options.cookies && !options.cookies->empty()) {
+    const Text& cookies = *options.cookies;
+    h += FindText(cookies, "Cookie:") > 0 ? Text("\r\n") + cookies
+                                          : Text("\r\nCookie: ") + cookies;
+  }
+
+  // Every verb but GET carries a body, possibly empty. The caller's postBytes
+  // receives postText's bytes only once a request has actually been made.
+  Bytes textBytes;
+  const Bytes* body = nullptr;
+  bool storeBody = false;
+  if (method != 0) {
+    if (options.postBytes && !options.postBytes->empty()) {
+      body = options.postBytes;
+    } else {
+      textBytes = TextToBytes(options.postText);
+      body = &textBytes;
+      storeBody = options.postBytes != nullptr;
+    }
+  }
+  const bool sent = inet::HttpSendRequestA(
+      request.get(), h.empty() ? nullptr : h.c_str(), static_cast<std::uint32_t>(h.length()),
+      body ? body->data() : nullptr, body ? static_cast<std::uint32_t>(body->size()) : 0);
+  // No answer at all (refused, unresolvable, timed out): nothing was
+  // received, so the caller's variables stay as they were.
+  if (!sent) return {};
+  if (storeBody) *options.postBytes = textBytes;
+
+  Bytes result;
+  char block[kReadBlock];
+  for (;;) {
+    std::uint32_t got = 0;
+    if (!inet::InternetReadFile(request.get(), block, kReadBlock, &got) || got == 0) break;
+    result.append(block, got);
+  }
+
+  const Text rawHeaders = RawHeaders(request.get());
+  request.reset();
+  connection.reset();
+  internet.reset();
+
+  if (options.receivedHeaders) *options.receivedHeaders = rawHeaders;
+  Text received = CookiesSet(rawHeaders);
+  if (options.mergeCookies && options.cookies) received = MergeCookies(*options.cookies, received);
+  if (options.receivedCookies) *options.receivedCookies = received;
+  return result;
+}
+
+}  // namespace ktv
