@@ -1,0 +1,364 @@
+#!/usr/bin/env bash
+# End-to-end run of ktvfinder.exe under Wine on a private virtual X display,
+# against the sample catalogue, with a stand-in browser that records what it
+# is asked to open.
+#
+#   win32_e2e.sh <path of ktvfinder.exe> <artifacts dir>
+#
+# Covers: the promotional site opened at start and on a click on the label; a
+# typed title searched with the button (exact request body); a row selected and
+# right-clicked, both download routes picked from the popup menu (detail
+# request and opened addresses of that row); a search with the catalogue down
+# (empty list, window still answering); a Chinese title searched with Enter;
+# Tab from the edit box to the button; closing the window ends the program.
+# Screenshots are kept in the artifacts dir.
+#
+# Needs Xvfb, xdotool, ImageMagick, the WenQuanYi Micro Hei font, wine64 and
+# python3. Without a window manager each top-level X window is the program's
+# client area, placed where the program asked.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <path of ktvfinder.exe> <artifacts dir>" >&2
+  exit 2
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+exe=$(realpath "$1")
+mkdir -p "$2"
+artifacts=$(realpath "$2")
+work=$artifacts/win32
+prefix=$(dirname "$artifacts")/win32-wineprefix
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+screen_py=$here/win32_screen.py
+catalogue_py=$source_dir/tests/catalogue/sample_catalogue.py
+catalogue_port=47823
+
+log() { printf '[win32_e2e] %s\n' "$*" >&2; }
+
+for tool in Xvfb xdotool import convert python3 "$wine" "$wineserver"; do
+  command -v "$tool" >/dev/null || { log "missing tool: $tool"; exit 1; }
+done
+case "$(fc-list : family 2>/dev/null)" in
+  *"WenQuanYi Micro Hei"*) ;;
+  *) log "warning: WenQuanYi Micro Hei is not installed; Chinese texts will show as boxes" ;;
+esac
+[ -f "$exe" ] || { log "no such program: $exe"; exit 1; }
+grep -qa "http://127.0.0.1:$catalogue_port" "$exe" || {
+  log "$exe does not use the sample catalogue on 127.0.0.1:$catalogue_port"
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+rm -f "$artifacts"/win32_*.png
+opened=$work/opened-urls.txt
+catalogue_log=$work/catalogue.log
+: >"$opened"
+
+xvfb_pid= catalogue_pid= app_pid= display_set= watchdog_pid=
+cleanup() {
+  local rc=$?
+  set +e
+  [ -n "$watchdog_pid" ] && kill -KILL "$watchdog_pid" 2>/dev/null
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  if [ -n "$display_set" ]; then
+    timeout 30 "$wineserver" -k 2>/dev/null
+    timeout 30 "$wineserver" -w 2>/dev/null
+  fi
+  [ -n "$catalogue_pid" ] && kill "$catalogue_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "$rc" -ne 0 ]; then
+    log "FAILED (exit $rc); logs and screenshots in $work and $artifacts"
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+shot() { import -window root "$1" 2>/dev/null; }
+
+fail() {
+  log "FAIL: $*"
+  [ -n "$display_set" ] && shot "$artifacts/win32_failure.png"
+  for f in "$opened" "$catalogue_log" "$work/app.out"; do
+    [ -s "$f" ] && { log "--- $f"; tail -n 20 "$f" >&2; }
+  done
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "timed out after ${limit}s waiting for $what"
+    sleep 0.25
+  done
+}
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$catalogue_port") 2>/dev/null; }
+port_free() { ! port_open; }
+alive() { kill -0 "$1" 2>/dev/null; }
+line_count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+
+# --- virtual display ------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 20 "Xvfb to start" test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+display_set=1
+echo "$xvfb_pid" >>"$work/pids"
+# Should this script be killed outright (a test time-out), nothing it started
+# may outlive it.
+script_pid=$$
+(
+  trap '' INT TERM
+  while kill -0 "$script_pid" 2>/dev/null; do sleep 2; done
+  xargs -r kill <"$work/pids" 2>/dev/null
+  WINEPREFIX=$prefix timeout 30 "$wineserver" -k 2>/dev/null
+) >/dev/null 2>&1 </dev/null &
+watchdog_pid=$!
+disown "$watchdog_pid"
+log "display $DISPLAY"
+
+# --- Wine prefix (made once, kept beside the artifacts) ---------------------
+export WINEPREFIX=$prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export LANG=C.UTF-8  # lets Wine turn typed Unicode key symbols into characters
+unset LC_ALL
+timeout 30 "$wineserver" -k 2>/dev/null || true
+if [ ! -f "$prefix/system.reg" ]; then
+  log "creating Wine prefix $prefix (first run takes a while)"
+  mkdir -p "$prefix"
+  timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
+  timeout 120 "$wineserver" -w || fail "wineserver did not settle after wineboot"
+fi
+timeout 120 "$wine" regedit /S "$here/win32_fonts.reg" >>"$work/wineboot.log" 2>&1 ||
+  fail "font replacements not imported"
+timeout 120 "$wineserver" -w || true
+
+# --- sample catalogue -----------------------------------------------------
+start_catalogue() {
+  # Another run may still hold the fixed port for a moment.
+  wait_for 120 "port $catalogue_port to be free" port_free
+  python3 "$catalogue_py" --host 127.0.0.1 --port "$catalogue_port" --log "$catalogue_log" \
+    --lifetime 900 >>"$work/catalogue.err" 2>&1 &
+  catalogue_pid=$!
+  echo "$catalogue_pid" >>"$work/pids"
+  wait_for 20 "the catalogue to listen" port_open
+  alive "$catalogue_pid" || fail "the catalogue did not start (port taken?)"
+}
+stop_catalogue() {
+  kill "$catalogue_pid" 2>/dev/null || true
+  wait "$catalogue_pid" 2>/dev/null || true
+  catalogue_pid=
+  wait_for 20 "the catalogue to stop" port_free
+}
+start_catalogue
+
+# The requests the catalogue logged, one "method path body" line each.
+requests() {
+  [ -f "$catalogue_log" ] || return 0
+  python3 -c '
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    e = json.loads(line)
+    print(e["method"], e["path"], e["body"])
+' "$catalogue_log"
+}
+request_count() { requests | wc -l; }
+# The logged form of a search for $1: every UTF-8 byte escaped.
+search_request() {
+  printf 'POST /isearch.asp ktv=%s' "$(printf '%s' "$1" | od -An -tx1 | tr -d ' \n' |
+    sed 's/../%&/g' | tr 'a-f' 'A-F')"
+}
+requests_above() { [ "$(request_count)" -gt "$1" ]; }
+opened_above() { [ "$(line_count "$opened")" -gt "$1" ]; }
+
+# --- the program ------------------------------------------------------------
+export PATH="$here/bin:$PATH"  # Wine's winebrowser hands URLs to xdg-open
+export KTV_E2E_OPENED_URLS=$opened
+(cd "$work" && exec "$wine" "$exe") >"$work/app.out" 2>&1 &
+app_pid=$!
+echo "$app_pid" >>"$work/pids"
+
+window=
+find_window() {
+  alive "$app_pid" || fail "ktvfinder.exe exited early"
+  window=$(xdotool search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ]
+}
+wait_for 120 "the main window" find_window
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the client area
+cx=$X cy=$Y
+log "client area ${WIDTH}x${HEIGHT} at $cx,$cy"
+# Outer 1064x616 centred on 1280x800: the client area lies inside it, its frame
+# left and right alike.
+[ "$WIDTH" -le 1064 ] && [ "$WIDTH" -ge 1040 ] && [ "$HEIGHT" -le 616 ] && [ "$HEIGHT" -ge 560 ] ||
+  fail "client area ${WIDTH}x${HEIGHT} does not fit a 1064x616 window"
+[ $((2 * cx + WIDTH - 1280)) -ge -2 ] && [ $((2 * cx + WIDTH - 1280)) -le 2 ] ||
+  fail "window not centred horizontally (client at x=$cx, width $WIDTH)"
+[ "$cy" -ge $(((800 - 616) / 2)) ] && [ $((cy + HEIGHT)) -le $(((800 + 616) / 2)) ] ||
+  fail "window not centred vertically (client at y=$cy, height $HEIGHT)"
+
+# Client coordinates to the screen.
+click() { xdotool mousemove "$((cx + $1))" "$((cy + $2))" click "${3:-1}"; }
+
+# Controls, centre points in client coordinates.
+edit_x=$((184 + 704 / 2)) edit_y=$((7 + 32 / 2))
+button_x=$((449 + 168 / 2)) button_y=$((47 + 48 / 2))
+label_x=$((32 + 352 / 2)) label_y=$((48 + 48 / 2))
+
+# --- promotional site at start --------------------------------------------
+wait_for 60 "the promotional site to open at start" test -s "$opened"
+sleep 2
+promo=$(head -n 1 "$opened")
+[[ "$promo" =~ ^https://[^/]+/?$ ]] || fail "promotional address '$promo' is not an https site"
+[ "$(line_count "$opened")" -eq 1 ] || fail "expected one address opened at start, got: $(cat "$opened")"
+log "promotional site opened at start: $promo"
+
+shot "$artifacts/win32_start.png"
+read -r lx ly lw lh < <(python3 "$screen_py" red "$artifacts/win32_start.png" "$cx" "$cy") ||
+  fail "no red label text"
+# One line of red text centred in the label's box (32,48 352x48).
+[ "$lx" -ge 32 ] && [ $((lx + lw)) -le 384 ] && [ "$ly" -ge 48 ] && [ $((ly + lh)) -le 96 ] ||
+  fail "label text at $lx,$ly ${lw}x${lh} lies outside the label"
+[ $((2 * lx + lw - 2 * label_x)) -ge -4 ] && [ $((2 * lx + lw - 2 * label_x)) -le 4 ] &&
+  [ $((2 * ly + lh - 2 * label_y)) -ge -6 ] && [ $((2 * ly + lh - 2 * label_y)) -le 6 ] ||
+  fail "label text at $lx,$ly ${lw}x${lh} is not centred"
+
+# --- search by clicking the button ----------------------------------------
+query=you
+mapfile -t expected < <(python3 "$screen_py" catalogue "$query")
+[ "${#expected[@]}" -ge 2 ] || fail "the sample catalogue has fewer than 2 rows for '$query'"
+read -r row_id row_https row_http <<<"${expected[1]}"
+
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdotool type --delay 40 "$query"
+sleep 0.3
+before=$(request_count)
+click "$button_x" "$button_y"
+wait_for 30 "the search request" requests_above "$before"
+body=$(requests | tail -n 1)
+want_body=$(search_request "$query")
+[ "$body" = "$want_body" ] || fail "search request '$body', expected '$want_body'"
+log "search request: $body"
+
+list_rows() { python3 "$screen_py" rows "$1" "$cx" "$cy" | tail -n +2; }
+rows_shown() {
+  shot "$work/rows.png"
+  mapfile -t bands < <(list_rows "$work/rows.png")
+  [ "${#bands[@]}" -eq "$1" ]
+}
+wait_for 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
+cp "$work/rows.png" "$artifacts/win32_results.png"
+log "${#expected[@]} rows listed"
+
+# --- select the second row, right-click it, take both routes -----------------
+row_y=${bands[1]}
+row_x=300
+click "$row_x" "$row_y"
+sleep 0.5
+
+take_route() {  # take_route 1|2 EXPECTED-URL
+  local item=$1 url=$2 px=$((cx + row_x)) py=$((cy + row_y))
+  shot "$work/before-menu.png"
+  local requests_before opened_before
+  requests_before=$(request_count)
+  opened_before=$(line_count "$opened")
+  click "$row_x" "$row_y" 3
+  local mx my mw mh
+  menu_open() {
+    shot "$work/menu.png"
+    read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-menu.png" "$work/menu.png" \
+      "$px" "$py" 2>/dev/null)
+  }
+  wait_for 20 "the popup menu" menu_open
+  [ "$item" -eq 1 ] && cp "$work/menu.png" "$artifacts/win32_menu.png"
+  [ "$mx" -eq $((px + 3)) ] && [ "$my" -eq $((py + 3)) ] ||
+    fail "menu at $mx,$my, expected 3 px right of and below the pointer at $px,$py"
+  # Two items of equal height: the first in the upper half, the second in the lower.
+  xdotool mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
+  wait_for 30 "the detail request" requests_above "$requests_before"
+  local detail
+  detail=$(requests | tail -n 1)
+  [ "$detail" = "POST /imv.asp?id=$row_id " ] ||
+    fail "detail request '$detail', expected 'POST /imv.asp?id=$row_id ' (empty body)"
+  wait_for 30 "route $item to open an address" opened_above "$opened_before"
+  local got
+  got=$(tail -n 1 "$opened")
+  [ "$got" = "$url" ] || fail "route $item opened '$got', expected '$url'"
+  log "route $item: $detail -> $got"
+}
+take_route 1 "$row_https"
+take_route 2 "$row_http"
+
+# --- a click on the label opens the promotional site again ---------------------
+opened_before=$(line_count "$opened")
+click "$label_x" "$label_y"
+wait_for 30 "the promotional site after a click on the label" \
+  opened_above "$opened_before"
+[ "$(tail -n 1 "$opened")" = "$promo" ] || fail "label opened '$(tail -n 1 "$opened")'"
+[ "$(grep -cxF "$promo" "$opened")" -eq 2 ] || fail "promotional site not opened exactly twice"
+log "label click opened the promotional site"
+
+# --- search with the catalogue down -----------------------------------------
+stop_catalogue
+click "$button_x" "$button_y"
+wait_for 30 "the list to empty" rows_shown 0
+sleep 2
+rows_shown 0 || fail "rows appeared after a search with the catalogue down"
+cp "$work/rows.png" "$artifacts/win32_failed_search.png"
+log "failed search left the list empty"
+
+# --- the window still answers: a Chinese title, searched with Enter ----------
+start_catalogue
+cquery=月亮
+mapfile -t expected < <(python3 "$screen_py" catalogue "$cquery")
+want_body=$(search_request "$cquery")
+click "$edit_x" "$edit_y"
+sleep 0.3
+# xdotool types a character missing from the keymap by remapping a spare key,
+# and Wine now and then misses the first remap: a typed title that lost a
+# character is typed again, a wrong encoding fails every attempt.
+for attempt in 1 2 3; do
+  xdotool key --delay 40 End shift+Home BackSpace
+  xdotool type --delay 120 "$cquery"
+  sleep 0.3
+  before=$(request_count)
+  xdotool key Return
+  wait_for 30 "the search request sent with Enter" requests_above "$before"
+  body=$(requests | tail -n 1)
+  [ "$body" = "$want_body" ] && break
+  log "attempt $attempt: Chinese search sent '$body'"
+done
+[ "$body" = "$want_body" ] || fail "Chinese search request '$body', expected '$want_body'"
+wait_for 30 "${#expected[@]} rows for the Chinese title" rows_shown "${#expected[@]}"
+cp "$work/rows.png" "$artifacts/win32_results_chinese.png"
+log "Chinese search: $body, ${#expected[@]} rows"
+
+# Tab leads from the edit box to the button; Space presses it.
+before=$(request_count)
+xdotool key Tab
+sleep 0.3
+xdotool key space
+wait_for 30 "the search pressed from the keyboard" requests_above "$before"
+[ "$(requests | tail -n 1)" = "$want_body" ] || fail "keyboard search sent '$(requests | tail -n 1)'"
+log "Tab and Space pressed the search button"
+
+# --- closing the window ends the program --------------------------------------
+xdotool mousemove "$((cx + 600))" "$((cy + 20))"
+xdotool key alt+F4
+wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+[ "$(grep -cxF "$promo" "$opened")" -eq 2 ] || fail "unexpected addresses opened: $(cat "$opened")"
+log "PASS"
