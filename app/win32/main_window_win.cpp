@@ -148,6 +148,7 @@ class Win32MainWindow final : public MainWindow {
 
   bool Create();
   void Show();
+  void RunCreatedEvent();
   int RunMessageLoop();
 
   // MainWindow
@@ -169,6 +170,8 @@ class Win32MainWindow final : public MainWindow {
   HWND MakeControl(DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
                    int id);
   void PlaceControl(HWND control, const ControlBox& box) const;
+  template <typename Command>
+  void RunCommand(Command command);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -181,7 +184,23 @@ class Win32MainWindow final : public MainWindow {
   FontHandle labelFont_, listFont_, buttonFont_, editFont_;
   UINT dpi_ = kBaseDpi;
   std::optional<WaitCursor> wait_;
+  bool inCommand_ = false;
 };
+
+// Commands never overlap. Should a nested message loop (the shell's, a menu's)
+// hand the window another event while one runs, that event is dropped.
+template <typename Command>
+void Win32MainWindow::RunCommand(Command command) {
+  if (inCommand_) return;
+  inCommand_ = true;
+  command();
+  wait_.reset();
+  inCommand_ = false;
+}
+
+void Win32MainWindow::RunCreatedEvent() {
+  RunCommand([this] { OnMainWindowCreated(*this); });
+}
 
 bool Win32MainWindow::Create() {
   WNDCLASSEXW wc{};
@@ -317,13 +336,14 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp);
       const int code = HIWORD(wp);
       if (id == IDC_SEARCH && code == BN_CLICKED) {
-        wait_.emplace();
-        OnSearchClicked(*this);
-        wait_.reset();
+        RunCommand([this] {
+          wait_.emplace();
+          OnSearchClicked(*this);
+        });
         return 0;
       }
       if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
-        OnPromoLabelClicked(*this);
+        RunCommand([this] { OnPromoLabelClicked(*this); });
         return 0;
       }
       break;
@@ -332,8 +352,8 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
       if (hdr->hwndFrom == list_ && hdr->code == static_cast<UINT>(NM_RCLICK)) {
-        OnResultsRightClicked(*this);
-        wait_.reset();
+        // The route chosen from the menu runs inside this call.
+        RunCommand([this] { OnResultsRightClicked(*this); });
         return 0;
       }
       break;
@@ -470,6 +490,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   ktv::Win32MainWindow window(instance);
   if (!window.Create()) return 1;
   window.Show();
-  ktv::OnMainWindowCreated(window);
+  window.RunCreatedEvent();
   return window.RunMessageLoop();
 }

@@ -107,7 +107,7 @@ alive() { kill -0 "$1" 2>/dev/null; }
 line_count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
 
 # --- virtual display ------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 20 "Xvfb to start" test -s "$work/display"
@@ -139,8 +139,8 @@ if [ ! -f "$prefix/system.reg" ]; then
   timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
   timeout 120 "$wineserver" -w || fail "wineserver did not settle after wineboot"
 fi
-timeout 120 "$wine" regedit /S "$here/win32_fonts.reg" >>"$work/wineboot.log" 2>&1 ||
-  fail "font replacements not imported"
+timeout 120 "$wine" regedit /S "$here/win32_prefix.reg" >>"$work/wineboot.log" 2>&1 ||
+  fail "prefix settings not imported"
 timeout 120 "$wineserver" -w || true
 
 # --- sample catalogue -----------------------------------------------------
@@ -184,29 +184,58 @@ opened_above() { [ "$(line_count "$opened")" -gt "$1" ]; }
 # --- the program ------------------------------------------------------------
 export PATH="$here/bin:$PATH"  # Wine's winebrowser hands URLs to xdg-open
 export KTV_E2E_OPENED_URLS=$opened
-(cd "$work" && exec "$wine" "$exe") >"$work/app.out" 2>&1 &
-app_pid=$!
-echo "$app_pid" >>"$work/pids"
-
-window=
+window= cx= cy=
 find_window() {
   alive "$app_pid" || fail "ktvfinder.exe exited early"
   window=$(xdotool search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }
-wait_for 120 "the main window" find_window
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the client area
-cx=$X cy=$Y
-log "client area ${WIDTH}x${HEIGHT} at $cx,$cy"
-# Outer 1064x616 centred on 1280x800: the client area lies inside it, its frame
-# left and right alike.
-[ "$WIDTH" -le 1064 ] && [ "$WIDTH" -ge 1040 ] && [ "$HEIGHT" -le 616 ] && [ "$HEIGHT" -ge 560 ] ||
-  fail "client area ${WIDTH}x${HEIGHT} does not fit a 1064x616 window"
-[ $((2 * cx + WIDTH - 1280)) -ge -2 ] && [ $((2 * cx + WIDTH - 1280)) -le 2 ] ||
-  fail "window not centred horizontally (client at x=$cx, width $WIDTH)"
-[ "$cy" -ge $(((800 - 616) / 2)) ] && [ $((cy + HEIGHT)) -le $(((800 + 616) / 2)) ] ||
-  fail "window not centred vertically (client at y=$cy, height $HEIGHT)"
+start_app() {
+  (cd "$work" && exec "$wine" "$exe") >>"$work/app.out" 2>&1 &
+  app_pid=$!
+  echo "$app_pid" >>"$work/pids"
+  wait_for 120 "the main window" find_window
+  sleep 1
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # the client area
+  cx=$X cy=$Y client_w=$WIDTH client_h=$HEIGHT
+  log "client area ${client_w}x${client_h} at $cx,$cy"
+}
+close_app() {
+  xdotool mousemove "$((cx + 600))" "$((cy + 20))"
+  xdotool key alt+F4
+  wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+}
+
+# check_layout PERCENT SHOT: the outer 1064x616 window, scaled, centred on the
+# screen, and the red label text centred in its scaled box (32,48 352x48).
+check_layout() {
+  local pct=$1 shot=$2 w=$((1064 * $1 / 100)) h=$((616 * $1 / 100))
+  # The client area lies inside the outer window, its frame left and right alike.
+  [ "$client_w" -le "$w" ] && [ "$client_w" -ge $((w - 24)) ] &&
+    [ "$client_h" -le "$h" ] && [ "$client_h" -ge $((h - 56)) ] ||
+    fail "client area ${client_w}x${client_h} does not fit a ${w}x${h} window"
+  [ $((2 * cx + client_w - screen_w)) -ge -2 ] && [ $((2 * cx + client_w - screen_w)) -le 2 ] ||
+    fail "window not centred horizontally (client at x=$cx, width $client_w)"
+  [ "$cy" -ge $(((screen_h - h) / 2)) ] && [ $((cy + client_h)) -le $(((screen_h + h) / 2)) ] ||
+    fail "window not centred vertically (client at y=$cy, height $client_h)"
+  local lx ly lw lh bx=$((32 * pct / 100)) by=$((48 * pct / 100))
+  local bw=$((352 * pct / 100)) bh=$((48 * pct / 100))
+  read -r lx ly lw lh < <(python3 "$screen_py" red "$shot" "$cx" "$cy") || fail "no red label text"
+  [ "$lx" -ge "$bx" ] && [ $((lx + lw)) -le $((bx + bw)) ] &&
+    [ "$ly" -ge "$by" ] && [ $((ly + lh)) -le $((by + bh)) ] ||
+    fail "label text at $lx,$ly ${lw}x${lh} lies outside the label"
+  [ $((2 * lx + lw - 2 * bx - bw)) -ge -4 ] && [ $((2 * lx + lw - 2 * bx - bw)) -le 4 ] &&
+    [ $((2 * ly + lh - 2 * by - bh)) -ge -6 ] && [ $((2 * ly + lh - 2 * by - bh)) -le 6 ] ||
+    fail "label text at $lx,$ly ${lw}x${lh} is not centred in its box"
+  log "layout at $pct %: client ${client_w}x${client_h}, label text ${lw}x${lh} at $lx,$ly"
+}
+
+eval "$(xdotool getdisplaygeometry --shell)"
+screen_w=$WIDTH screen_h=$HEIGHT
+start_app
 
 # Client coordinates to the screen.
 click() { xdotool mousemove "$((cx + $1))" "$((cy + $2))" click "${3:-1}"; }
@@ -225,14 +254,7 @@ promo=$(head -n 1 "$opened")
 log "promotional site opened at start: $promo"
 
 shot "$artifacts/win32_start.png"
-read -r lx ly lw lh < <(python3 "$screen_py" red "$artifacts/win32_start.png" "$cx" "$cy") ||
-  fail "no red label text"
-# One line of red text centred in the label's box (32,48 352x48).
-[ "$lx" -ge 32 ] && [ $((lx + lw)) -le 384 ] && [ "$ly" -ge 48 ] && [ $((ly + lh)) -le 96 ] ||
-  fail "label text at $lx,$ly ${lw}x${lh} lies outside the label"
-[ $((2 * lx + lw - 2 * label_x)) -ge -4 ] && [ $((2 * lx + lw - 2 * label_x)) -le 4 ] &&
-  [ $((2 * ly + lh - 2 * label_y)) -ge -6 ] && [ $((2 * ly + lh - 2 * label_y)) -le 6 ] ||
-  fail "label text at $lx,$ly ${lw}x${lh} is not centred"
+check_layout 100 "$artifacts/win32_start.png"
 
 # --- search by clicking the button ----------------------------------------
 query=you
@@ -263,43 +285,69 @@ cp "$work/rows.png" "$artifacts/win32_results.png"
 log "${#expected[@]} rows listed"
 
 # --- select the second row, right-click it, take both routes -----------------
-row_y=${bands[1]}
+# bands[r]: the client y of row r.
 row_x=300
+row_y=${bands[1]}
 click "$row_x" "$row_y"
 sleep 0.5
 
-take_route() {  # take_route 1|2 EXPECTED-URL
-  local item=$1 url=$2 px=$((cx + row_x)) py=$((cy + row_y))
+# right_click_menu Y: right-clicks the list at (row_x, Y) and sets mx my mw mh
+# to the box of the popup menu that appeared; returns 1 when none did.
+right_click_menu() {
+  local y=$1 px=$((cx + row_x)) py=$((cy + $1)) end=$((SECONDS + ${2:-20}))
   shot "$work/before-menu.png"
-  local requests_before opened_before
+  click "$row_x" "$y" 3
+  while :; do
+    sleep 0.25
+    shot "$work/menu.png"
+    if read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-menu.png" \
+      "$work/menu.png" "$px" "$py" 2>/dev/null); then
+      [ "$mx" -eq $((px + 3)) ] && [ "$my" -eq $((py + 3)) ] ||
+        fail "menu at $mx,$my, expected 3 px right of and below the pointer at $px,$py"
+      return 0
+    fi
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
+}
+
+take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
+  local item=$1 y=$2 id=$3 url=$4 requests_before opened_before detail got
   requests_before=$(request_count)
   opened_before=$(line_count "$opened")
-  click "$row_x" "$row_y" 3
-  local mx my mw mh
-  menu_open() {
-    shot "$work/menu.png"
-    read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-menu.png" "$work/menu.png" \
-      "$px" "$py" 2>/dev/null)
-  }
-  wait_for 20 "the popup menu" menu_open
-  [ "$item" -eq 1 ] && cp "$work/menu.png" "$artifacts/win32_menu.png"
-  [ "$mx" -eq $((px + 3)) ] && [ "$my" -eq $((py + 3)) ] ||
-    fail "menu at $mx,$my, expected 3 px right of and below the pointer at $px,$py"
+  right_click_menu "$y" || fail "no popup menu after a right-click on a selected row"
+  cp "$work/menu.png" "$artifacts/win32_menu_route$item.png"
   # Two items of equal height: the first in the upper half, the second in the lower.
   xdotool mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
   wait_for 30 "the detail request" requests_above "$requests_before"
-  local detail
   detail=$(requests | tail -n 1)
-  [ "$detail" = "POST /imv.asp?id=$row_id " ] ||
-    fail "detail request '$detail', expected 'POST /imv.asp?id=$row_id ' (empty body)"
+  [ "$detail" = "POST /imv.asp?id=$id " ] ||
+    fail "detail request '$detail', expected 'POST /imv.asp?id=$id ' (empty body)"
   wait_for 30 "route $item to open an address" opened_above "$opened_before"
-  local got
   got=$(tail -n 1 "$opened")
   [ "$got" = "$url" ] || fail "route $item opened '$got', expected '$url'"
   log "route $item: $detail -> $got"
 }
-take_route 1 "$row_https"
-take_route 2 "$row_http"
+take_route 1 "$row_y" "$row_id" "$row_https"
+
+# With the third row added to the selection and right-clicked, the routes
+# still take the topmost selected row.
+xdotool keydown ctrl
+click "$row_x" "${bands[2]}"
+xdotool keyup ctrl
+sleep 0.5
+take_route 2 "${bands[2]}" "$row_id" "$row_http"
+
+# A right-click on empty space below the rows leaves none selected: no menu.
+requests_before=$(request_count)
+opened_before=$(line_count "$opened")
+empty_y=$((bands[${#bands[@]} - 1] + 3 * (bands[2] - bands[1])))
+if right_click_menu "$empty_y" 3; then
+  xdotool key Escape
+  fail "a menu popped up with no row selected"
+fi
+[ "$(request_count)" -eq "$requests_before" ] && [ "$(line_count "$opened")" -eq "$opened_before" ] ||
+  fail "a right-click with no row selected made a request or opened an address"
+log "no menu with no row selected"
 
 # --- a click on the label opens the promotional site again ---------------------
 opened_before=$(line_count "$opened")
@@ -355,10 +403,21 @@ wait_for 30 "the search pressed from the keyboard" requests_above "$before"
 log "Tab and Space pressed the search button"
 
 # --- closing the window ends the program --------------------------------------
-xdotool mousemove "$((cx + 600))" "$((cy + 20))"
-xdotool key alt+F4
-wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
-wait "$app_pid" 2>/dev/null || true
-app_pid=
-[ "$(grep -cxF "$promo" "$opened")" -eq 2 ] || fail "unexpected addresses opened: $(cat "$opened")"
+close_app
+log "closing the window ended the program"
+
+# --- 125 % scaling: the same window, every measure scaled ---------------------
+timeout 60 "$wineserver" -w || true
+timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f \
+  >>"$work/wineboot.log" 2>&1 || fail "could not set 125 % scaling"
+timeout 30 "$wineserver" -k 2>/dev/null || true  # read afresh at the next start
+opened_before=$(line_count "$opened")
+start_app
+wait_for 60 "the promotional site to open at start" opened_above "$opened_before"
+shot "$artifacts/win32_start_125.png"
+check_layout 125 "$artifacts/win32_start_125.png"
+close_app
+
+[ "$(grep -cxF "$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
+  fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
 log "PASS"

@@ -83,8 +83,8 @@ def menu(before, after, px, py):
 def red(shot, x0, y0):
     img = Image(shot)
     xs, ys = [], []
-    for y in range(y0, min(y0 + 120, img.h)):
-        for x in range(x0, min(x0 + 420, img.w)):
+    for y in range(y0, min(y0 + 160, img.h)):
+        for x in range(x0, min(x0 + 600, img.w)):
             r, g, b = img.rgb(x, y)
             if r > 200 and g < 90 and b < 90:
                 xs.append(x - x0)
