@@ -27,6 +27,10 @@ std::string TestsDir();
 // Wine's Z: drive in the Windows build.
 std::string HostPath(const std::string& unixPath);
 
+// True in the Windows build when it runs under Wine, whose WinINet differs
+// from Windows' in a few documented places.
+bool UnderWine();
+
 // A fresh, unused Unix path in the temporary directory (nothing is created).
 std::string TempPath(const std::string& stem);
 

@@ -27,6 +27,8 @@ std::string PythonPath() {
 
 std::string HostPath(const std::string& unixPath) { return unixPath; }
 
+bool UnderWine() { return false; }
+
 std::string TempPath(const std::string& stem) {
   static std::atomic<int> counter{0};
   const char* dir = std::getenv("TMPDIR");

@@ -59,6 +59,11 @@ std::string HostPath(const std::string& unixPath) {
   return out;
 }
 
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 std::string TempPath(const std::string& stem) {
   static std::atomic<int> counter{0};
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
