@@ -89,6 +89,14 @@ bool MatchesFoldedAt(string_view t, size_t p, string_view s, const std::vector<b
   return true;
 }
 
+// Whether either-case matching can differ from exact matching for `s`.
+bool HasFoldableLetter(string_view s, const std::vector<bool>& trail) {
+  for (size_t k = 0; k < s.size(); ++k) {
+    if (!trail[k] && IsAsciiLetter(s[k])) return true;
+  }
+  return false;
+}
+
 // Occurrences of `s` in `t` that begin on a character boundary, found left to
 // right from a position that only moves forward.
 class ForwardSearch {
@@ -96,12 +104,7 @@ class ForwardSearch {
   ForwardSearch(string_view t, string_view s, bool ignoreCase) : t_(t), s_(s), bounds_(t) {
     if (ignoreCase) {
       trail_ = TrailMask(s);
-      for (size_t k = 0; k < s.size(); ++k) {
-        if (!trail_[k] && IsAsciiLetter(s[k])) {
-          fold_ = true;
-          break;
-        }
-      }
+      fold_ = HasFoldableLetter(s, trail_);
     }
     if (fold_) {
       lo_ = FoldLower(s[0]);
@@ -160,7 +163,8 @@ size_t FindLastBoundary(string_view t, string_view s, size_t maxBegin, bool igno
   if (s.size() > t.size()) return npos;
   maxBegin = std::min(maxBegin, t.size() - s.size());
   BackwardBoundaries bounds(t);
-  if (!ignoreCase) {
+  const std::vector<bool> trail = ignoreCase ? TrailMask(s) : std::vector<bool>();
+  if (!ignoreCase || !HasFoldableLetter(s, trail)) {
     size_t pos = maxBegin;
     for (;;) {
       const size_t p = t.rfind(s, pos);
@@ -170,7 +174,6 @@ size_t FindLastBoundary(string_view t, string_view s, size_t maxBegin, bool igno
       pos = p - 1;
     }
   }
-  const std::vector<bool> trail = TrailMask(s);
   const char first = FoldLower(s[0]);
   for (size_t p = maxBegin + 1; p-- > 0;) {
     if (FoldLower(t[p]) == first && MatchesFoldedAt(t, p, s, trail) && bounds.At(p)) return p;

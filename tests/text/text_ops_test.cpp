@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -459,6 +460,27 @@ TEST(TextOpsRandom, AgreeWithCharacterByCharacterWalk) {
     ASSERT_EQ(Strings(SplitText(tt, st)), RefSplit(t, s))
         << ::testing::PrintToString(tt) << " " << ::testing::PrintToString(st);
   }
+}
+
+// High bytes only, with the pattern at every second byte and never on a
+// character boundary: deciding each candidate by walking back to the start of
+// the text would take seconds here (quadratic); the real work takes about a
+// millisecond.
+TEST(TextOpsHighBytesOnly, StayLinear) {
+  std::string high;
+  while (high.size() < (32u << 10)) high += "\xB0\xA1";
+  const Text t = T(high);
+  const Text s("\xA1\xB0");
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(FindText(t, s), -1);
+  EXPECT_EQ(FindText(t, s, 1, true), -1);
+  EXPECT_EQ(FindTextReverse(t, s), -1);
+  EXPECT_EQ(ReplaceText(t, s, Text("x")), t);
+  EXPECT_EQ(SplitText(t, s).size(), 1u);
+  EXPECT_EQ(FindText(t, Text("\xB0\xA1"), t.length() - 1), t.length() - 1);
+  EXPECT_EQ(FindTextReverse(t, Text("\xB0\xA1"), 4), 1);
+  const auto elapsed = std::chrono::steady_clock::now() - begin;
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
 }
 
 }  // namespace
