@@ -59,18 +59,27 @@ catalogue_log=$work/catalogue.log
 : >"$opened"
 
 xvfb_pid= catalogue_pid= app_pid= display_set= watchdog_pid=
+# stop_pid PID: TERM, then KILL when it is still there after 10 s.
+stop_pid() {
+  kill "$1" 2>/dev/null || return 0
+  local i
+  for i in $(seq 40); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.25
+  done
+  kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
   local rc=$?
   set +e
   [ -n "$watchdog_pid" ] && kill -KILL "$watchdog_pid" 2>/dev/null
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  if [ -n "$display_set" ]; then
-    timeout 30 "$wineserver" -k 2>/dev/null
-    timeout 30 "$wineserver" -w 2>/dev/null
+  [ -n "$app_pid" ] && stop_pid "$app_pid"
+  if [ -d "$prefix" ]; then
+    WINEPREFIX=$prefix timeout 30 "$wineserver" -k 2>/dev/null
+    WINEPREFIX=$prefix timeout 30 "$wineserver" -w 2>/dev/null
   fi
-  [ -n "$catalogue_pid" ] && kill "$catalogue_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  [ -n "$catalogue_pid" ] && stop_pid "$catalogue_pid"
+  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
   if [ "$rc" -ne 0 ]; then
     log "FAILED (exit $rc); logs and screenshots in $work and $artifacts"
   fi
@@ -79,7 +88,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-shot() { import -window root "$1" 2>/dev/null; }
+# X clients with a bound: a wedged display fails the test instead of hanging it.
+shot() { timeout 30 import -window root "$1" 2>/dev/null; }
+xdo() { timeout 20 xdotool "$@"; }
 
 fail() {
   log "FAIL: $*"
@@ -155,8 +166,7 @@ start_catalogue() {
   alive "$catalogue_pid" || fail "the catalogue did not start (port taken?)"
 }
 stop_catalogue() {
-  kill "$catalogue_pid" 2>/dev/null || true
-  wait "$catalogue_pid" 2>/dev/null || true
+  stop_pid "$catalogue_pid"
   catalogue_pid=
   wait_for 20 "the catalogue to stop" port_free
 }
@@ -187,7 +197,7 @@ export KTV_E2E_OPENED_URLS=$opened
 window= cx= cy=
 find_window() {
   alive "$app_pid" || fail "ktvfinder.exe exited early"
-  window=$(xdotool search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
+  window=$(xdo search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }
 start_app() {
@@ -197,13 +207,13 @@ start_app() {
   wait_for 120 "the main window" find_window
   sleep 1
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # the client area
+  eval "$(xdo getwindowgeometry --shell "$window")"  # the client area
   cx=$X cy=$Y client_w=$WIDTH client_h=$HEIGHT
   log "client area ${client_w}x${client_h} at $cx,$cy"
 }
 close_app() {
-  xdotool mousemove "$((cx + 600))" "$((cy + 20))"
-  xdotool key alt+F4
+  xdo mousemove "$((cx + 600))" "$((cy + 20))"
+  xdo key alt+F4
   wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
   wait "$app_pid" 2>/dev/null || true
   app_pid=
@@ -233,12 +243,12 @@ check_layout() {
   log "layout at $pct %: client ${client_w}x${client_h}, label text ${lw}x${lh} at $lx,$ly"
 }
 
-eval "$(xdotool getdisplaygeometry --shell)"
+eval "$(xdo getdisplaygeometry --shell)"
 screen_w=$WIDTH screen_h=$HEIGHT
 start_app
 
 # Client coordinates to the screen.
-click() { xdotool mousemove "$((cx + $1))" "$((cy + $2))" click "${3:-1}"; }
+click() { xdo mousemove "$((cx + $1))" "$((cy + $2))" click "${3:-1}"; }
 
 # Controls, centre points in client coordinates.
 edit_x=$((184 + 704 / 2)) edit_y=$((7 + 32 / 2))
@@ -264,7 +274,7 @@ read -r row_id row_https row_http <<<"${expected[1]}"
 
 click "$edit_x" "$edit_y"
 sleep 0.3
-xdotool type --delay 40 "$query"
+xdo type --delay 40 "$query"
 sleep 0.3
 before=$(request_count)
 click "$button_x" "$button_y"
@@ -317,7 +327,7 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
   right_click_menu "$y" || fail "no popup menu after a right-click on a selected row"
   cp "$work/menu.png" "$artifacts/win32_menu_route$item.png"
   # Two items of equal height: the first in the upper half, the second in the lower.
-  xdotool mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
+  xdo mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
   wait_for 30 "the detail request" requests_above "$requests_before"
   detail=$(requests | tail -n 1)
   [ "$detail" = "POST /imv.asp?id=$id " ] ||
@@ -331,9 +341,9 @@ take_route 1 "$row_y" "$row_id" "$row_https"
 
 # With the third row added to the selection and right-clicked, the routes
 # still take the topmost selected row.
-xdotool keydown ctrl
+xdo keydown ctrl
 click "$row_x" "${bands[2]}"
-xdotool keyup ctrl
+xdo keyup ctrl
 sleep 0.5
 take_route 2 "${bands[2]}" "$row_id" "$row_http"
 
@@ -342,7 +352,7 @@ requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 empty_y=$((bands[${#bands[@]} - 1] + 3 * (bands[2] - bands[1])))
 if right_click_menu "$empty_y" 3; then
-  xdotool key Escape
+  xdo key Escape
   fail "a menu popped up with no row selected"
 fi
 [ "$(request_count)" -eq "$requests_before" ] && [ "$(line_count "$opened")" -eq "$opened_before" ] ||
@@ -378,11 +388,11 @@ sleep 0.3
 # and Wine now and then misses the first remap: a typed title that lost a
 # character is typed again, a wrong encoding fails every attempt.
 for attempt in 1 2 3; do
-  xdotool key --delay 40 End shift+Home BackSpace
-  xdotool type --delay 120 "$cquery"
+  xdo key --delay 40 End shift+Home BackSpace
+  xdo type --delay 120 "$cquery"
   sleep 0.3
   before=$(request_count)
-  xdotool key Return
+  xdo key Return
   wait_for 30 "the search request sent with Enter" requests_above "$before"
   body=$(requests | tail -n 1)
   [ "$body" = "$want_body" ] && break
@@ -395,9 +405,9 @@ log "Chinese search: $body, ${#expected[@]} rows"
 
 # Tab leads from the edit box to the button; Space presses it.
 before=$(request_count)
-xdotool key Tab
+xdo key Tab
 sleep 0.3
-xdotool key space
+xdo key space
 wait_for 30 "the search pressed from the keyboard" requests_above "$before"
 [ "$(requests | tail -n 1)" = "$want_body" ] || fail "keyboard search sent '$(requests | tail -n 1)'"
 log "Tab and Space pressed the search button"
