@@ -81,8 +81,9 @@ TextArray& ResultPieces() {
 }
 
 void OnMainWindowCreated(MainWindow& window) {
-  const int now = TextToInt(UnixTimestampText(/*tenDigits=*/true));
-  if (now > kPromoStartTime) {
+  // Compared as a number of seconds rather than through the 10-digit text,
+  // which misreads clocks before September 2001 as far in the future.
+  if (UnixTimestampSeconds() > kPromoStartTime) {
     window.SetPromoLabelVisible();
     OpenPromoLink(window);
   }

@@ -28,6 +28,8 @@ std::int64_t SecondsSinceEpoch(const LocalDateTime& t) {
 
 }  // namespace
 
+std::int64_t UnixTimestampSeconds() { return SecondsSinceEpoch(CurrentLocalTime()); }
+
 Text UnixTimestampText(bool tenDigits) {
   // Milliseconds from a first reading, seconds from a second one.
   const int millisecond = CurrentLocalTime().millisecond;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "text/text.h"
 
 namespace ktv {
@@ -7,5 +9,10 @@ namespace ktv {
 // Unix time from the local wall clock, taken as if it ran on UTC+8:
 // 13 digits (seconds and milliseconds), or the first 10 with tenDigits.
 Text UnixTimestampText(bool tenDigits = false);
+
+// The same count of seconds as a number, for comparisons: the 10-digit text
+// of a clock before September 2001 carries a millisecond digit after nine
+// digits of seconds, so it cannot be read back as a time.
+std::int64_t UnixTimestampSeconds();
 
 }  // namespace ktv
