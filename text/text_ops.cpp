@@ -117,7 +117,7 @@ class ForwardSearch {
   size_t Next(size_t from) {
     if (!fold_) {
       for (;;) {
-        const size_t p = t_.find(s_, from);
+        const size_t p = s_.size() == 1 ? t_.find(s_[0], from) : t_.find(s_, from);
         if (p == npos) return npos;
         if (bounds_.At(p)) return p;
         from = p + 1;
