@@ -97,6 +97,7 @@ def red(shot, x0, y0):
 def catalogue(query):
     here = os.path.dirname(os.path.abspath(__file__))
     sys.path.insert(0, os.path.join(here, "..", "catalogue"))
+    sys.dont_write_bytecode = True  # leave the source tree as it was
     import sample_catalogue as c  # noqa: E402
     for m in re.finditer(r'/imv\.asp\?id=(\d+)"[^>]*><span>([^<]*)', c.search_page(query)):
         song = int(m.group(1))
