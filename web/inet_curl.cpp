@@ -262,6 +262,11 @@ curl_slist* ToCurlList(const HeaderList& list, bool hasBody) {
 
 // ---- one exchange with libcurl ----
 
+curl_slist* ProxyHeaders() {
+  static curl_slist* list = curl_slist_append(nullptr, "Proxy-Connection:");
+  return list;
+}
+
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
   Response& r = request->response;
@@ -377,7 +382,10 @@ CURLcode Perform(Request& request, const Hop& hop, const HeaderList& headers) {
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.empty() ? "" : ProxyUrl(proxy).c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());  // for CONNECT
+  // A tunnel request carries Host and the agent, nothing of the caller's.
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+  curl_easy_setopt(easy, CURLOPT_PROXYHEADER, ProxyHeaders());
 
   if (hop.secure) {
     const bool anyCa = request.securityFlags & kSecurityIgnoreUnknownCa;

@@ -5,7 +5,9 @@
 // - binds 127.0.0.1 on --port (0: any free port) and, once listening, writes the
 //   port number (decimal, then a newline) to --port-file, written to a temporary
 //   name and renamed, so a reader never sees half a number;
-// - answers "GET /__quit" by replying and exiting at once (how Stop() ends it);
+// - answers "GET /__quit" (plain HTTP, even when it otherwise speaks TLS) by
+//   replying and exiting at once. This is how Stop() ends it; under Wine it is
+//   the only way, and ctest waits for a server left running;
 // - exits by itself after --lifetime seconds (default 300), so nothing is left
 //   running even where the parent cannot kill it (a Unix child of a Wine
 //   process).

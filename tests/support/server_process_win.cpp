@@ -72,17 +72,24 @@ std::string TempPath(const std::string& stem) {
 }
 
 bool ServerProcess::Spawn(const std::vector<std::string>& argv) {
-  // Wine runs a Unix executable named by its Unix path natively.
-  std::string cmd = Quote(PythonPath());
+  // Wine runs a Unix executable named by its Unix path natively. The child
+  // would inherit Wine's Unix descriptors (the test's output pipe among them),
+  // so a short bootstrap points 0-2 at /dev/null and closes the rest first.
+  // Even so the wineserver keeps ctest's pipe open while the child lives,
+  // which is why Stop() must make the server quit rather than rely on its
+  // lifetime.
+  std::string cmd = Quote(PythonPath()) + " -c " +
+                    Quote("import os,sys;n=os.open('/dev/null',os.O_RDWR);"
+                          "[os.dup2(n,i) for i in (0,1,2)];os.closerange(3,65536);"
+                          "os.execv(sys.executable,[sys.executable]+sys.argv[1:])");
   for (const auto& a : argv) cmd += " " + Quote(a);
   std::wstring wcmd = Widen(cmd);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, wcmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
-    return false;
-  }
+  BOOL ok = CreateProcessW(nullptr, wcmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &si, &pi);
+  if (!ok) return false;
   // Wine hands back no usable process handle for a Unix child.
   if (pi.hThread) CloseHandle(pi.hThread);
   child_ = pi.hProcess ? reinterpret_cast<std::intptr_t>(pi.hProcess) : kUnixChild;

@@ -103,7 +103,7 @@ class WireTest : public ::testing::Test {
     return ParseLog(test::HttpGetBody(proxy_->port(), "/__log"));
   }
   static std::vector<std::string> TlsLog() {
-    return ParseLog(Str(WebRequest(Text(TlsUrl("/__log")))));
+    return ParseLog(test::HttpGetBody(tls_->port(), "/__log"));
   }
   // The one request the server got for `path`.
   static std::string OnlyRequest(const std::string& path) {
@@ -250,32 +250,51 @@ TEST_F(WireTest, PostTextBytesGoToTheCallersPostBytes) {
 
 // ---- what comes back ----
 
-TEST_F(WireTest, RawHeadersAndSetCookieCollection) {
-  // Supplying (empty) cookies keeps these out of the process's cookie store.
+struct Collected {
   Text cookies;
-  Text received("old"), headers("old");
+  Text headers;
+  std::string body;
+};
+
+// Supplying (empty) cookies keeps what the answer sets out of the process's
+// cookie store.
+Collected Collect(const std::string& url) {
+  Text cookies, received("old"), headers("old");
   WebRequestOptions o;
   o.cookies = &cookies;
   o.mergeCookies = false;
   o.receivedCookies = &received;
   o.receivedHeaders = &headers;
-  Bytes body = WebRequest(
-      Text(Url("/collect/reply?body=hi&h=Set-Cookie:%20a%3D1%3B%20path%3D%2F"
-               "&h=Set-Cookie:%20b%3D2&h=set-cookie:%20c%3D3&h=Set-Cookie:d%3D4"
-               "&h=X-Note:%20Set-Cookie:%20e%3D5")),
-      o);
-  EXPECT_EQ(Str(body), "hi");
-  EXPECT_EQ(headers,
-            Text("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
-                 "set-cookie: c=3\r\nSet-Cookie:d=4\r\nX-Note: Set-Cookie: e=5\r\n"
-                 "Content-Length: 2\r\n\r\n"));
-  EXPECT_EQ(received, Text("a=1; b=2"));
+  Bytes body = WebRequest(Text(url), o);
   EXPECT_EQ(cookies, Text(""));
+  return {received, headers, Str(body)};
+}
+
+TEST_F(WireTest, RawHeadersAndSetCookieCollection) {
+  Collected c = Collect(Url("/collect/reply?body=hi&h=Set-Cookie:%20a%3D1%3B%20path%3D%2F"
+                            "&h=Set-Cookie:%20b%3D2&h=set-cookie:%20c%3D3"
+                            "&h=X-Note:%20Set-Cookie:%20e%3D5"));
+  EXPECT_EQ(c.body, "hi");
+  EXPECT_EQ(c.headers,
+            Text("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
+                 "set-cookie: c=3\r\nX-Note: Set-Cookie: e=5\r\nContent-Length: 2\r\n\r\n"));
+  EXPECT_EQ(c.cookies, Text("a=1; b=2"));
 
   // No Set-Cookie line: empty cookie text.
-  WebRequest(Text(Url("/collect/none")), o);
-  EXPECT_EQ(received, Text(""));
-  EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n"));
+  c = Collect(Url("/collect/none"));
+  EXPECT_EQ(c.cookies, Text(""));
+  EXPECT_EQ(c.headers, Text("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n"));
+}
+
+TEST_F(WireTest, SetCookieWithoutSpaceAfterColonIsNotCollected) {
+  Collected c = Collect(Url("/collect/reply?h=Set-Cookie:d%3D4&h=Set-Cookie:%20f%3D6"));
+  if (UnderWine()) {
+    GTEST_SKIP() << "Wine's WinINet rebuilds each raw header line as name, \": \", value, so "
+                    "the line arrives as \"Set-Cookie: d=4\" and is collected (got \""
+                 << c.cookies.str() << "\")";
+  }
+  EXPECT_NE(c.headers.str().find("\r\nSet-Cookie:d=4\r\n"), std::string::npos);
+  EXPECT_EQ(c.cookies, Text("f=6"));
 }
 
 TEST_F(WireTest, MergesReceivedCookiesWithTheSuppliedOnes) {
@@ -400,14 +419,21 @@ TEST_F(WireTest, HttpThroughProxyNamesTheServerInTheRequestLine) {
 TEST_F(WireTest, HttpsThroughProxyTunnels) {
   WebRequestOptions o;
   o.proxy = Text("127.0.0.1:" + std::to_string(proxy_->port()));
-  Bytes body = WebRequest(Text(TlsUrl("/tunnel/page")), o);
+  // "localhost": a host no earlier request has a pooled connection to.
+  const std::string target = "localhost:" + std::to_string(tls_->port());
+  Bytes body = WebRequest(Text("https://" + target + "/tunnel/page"), o);
   EXPECT_EQ(Str(body), "ok /tunnel/page");
-  auto seen = RequestsFor(ProxyLog(), "CONNECT 127.0.0.1:" + std::to_string(tls_->port()));
+  auto seen = RequestsFor(ProxyLog(), "CONNECT " + target);
+  ASSERT_EQ(seen.size(), 1u);
+  const std::string head = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target +
+                           "\r\nUser-Agent: " + kDefaultAgent + "\r\n";
+  EXPECT_EQ(seen[0].substr(0, head.size()), head);
   if (UnderWine()) {
-    GTEST_SKIP() << "Wine's WinINet goes direct for https when the proxy text names no "
-                    "scheme (" << seen.size() << " CONNECT requests at the proxy)";
+    GTEST_SKIP() << "Wine's WinINet also sends the caller's header lines to the proxy in "
+                    "CONNECT (Referer with the https URL included); the Linux layer sends "
+                    "only Host and User-Agent";
   }
-  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], head + "\r\n");
 }
 
 TEST_F(WireTest, HttpsWithExplicitPortAcceptsSelfSignedCertificate) {
@@ -432,13 +458,20 @@ TEST_F(WireTest, HttpsWithExplicitPortAcceptsSelfSignedCertificate) {
 // Without the security flags the same certificate is refused: the flags, not
 // a lax transport, are what let the request through.
 TEST_F(WireTest, TransportChecksCertificatesUnlessTold) {
+  // A server of its own: no pooled connection from the other tests can stand
+  // in for the handshake.
+  const std::string dir = test::TestsDir() + "/web/";
+  ServerProcess tls;
+  ASSERT_TRUE(tls.Start(dir + "wire_server.py",
+                        {"--lifetime", "120", "--mode", "tls", "--cert",
+                         dir + "wire_tls_cert.pem", "--key", dir + "wire_tls_key.pem"}));
   for (bool relaxed : {false, true}) {
     SCOPED_TRACE(relaxed ? "relaxed" : "strict");
     inet::UniqueHandle internet(
         inet::InternetOpenA("wire", inet::kOpenTypeDirect, nullptr, nullptr, 0));
     ASSERT_TRUE(internet);
     inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), "127.0.0.1",
-                                                         tls_->port(), nullptr, nullptr,
+                                                         tls.port(), nullptr, nullptr,
                                                          inet::kServiceHttp, 0, 0));
     ASSERT_TRUE(connection);
     inet::UniqueHandle request(inet::HttpOpenRequestA(
