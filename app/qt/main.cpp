@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // An empty display name keeps Qt from putting the program's name in the
+  // window's (empty) title.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
   ktv::InitResultPieces();
 
   ktv::qt::QtMainWindow window;

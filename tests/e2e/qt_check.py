@@ -8,13 +8,10 @@
       byte for byte) and exactly the headers the tool sends, in their order
   qt_check.py port-open PORT
       exit 0 when something listens on 127.0.0.1:PORT
-  qt_check.py quit PORT
-      ask the sample catalogue to stop
 """
 import json
 import socket
 import sys
-import urllib.request
 
 AGENT = ("Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
          "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400")
@@ -74,12 +71,6 @@ def main(argv):
         with socket.socket() as s:
             s.settimeout(1)
             return 0 if s.connect_ex(("127.0.0.1", int(argv[2]))) == 0 else 1
-    if cmd == "quit":
-        try:
-            urllib.request.urlopen(f"http://127.0.0.1:{argv[2]}/__quit", timeout=5).read()
-        except OSError:
-            pass
-        return 0
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -96,8 +96,10 @@ wx=$X wy=$Y
 [[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
   pass "window 1064x616, centred on the 1280x800 screen" ||
   fail "window geometry: $WIDTH x $HEIGHT @ $X,$Y"
-title=$(xprop -id "$wid" WM_NAME 2>/dev/null || true)
-[[ $title == *'""'* || -z $title ]] && pass "empty title" || fail "title: $title"
+title=$(xprop -id "$wid" WM_NAME _NET_WM_NAME 2>/dev/null || true)
+empty_title='^[A-Z_]+\([A-Z0-9_]+\) = ("")?$'
+titled=$(grep -vE "$empty_title|not found" <<<"$title")
+[[ -z $titled ]] && pass "empty title" || fail "title: $title"
 
 shot() { import -window root "$art/$1.png"; }
 
@@ -151,7 +153,8 @@ wait_for 10 opener_lines 2
   fail "opener after label click: $(opener_line 2)"
 
 # Row geometry: list at 8,104, 1 px frame, header, then fixed-height rows.
-list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-40} row_h=${KTV_E2E_ROW_H:-42}
+# Heights as WenQuanYi Micro Hei at 29 px draws them.
+list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
 row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
 
 # --- Search typed in Chinese, by a click on the button.
@@ -200,15 +203,17 @@ sleep 0.5
 click 300 "$(row_y 3)"
 xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
 right_click_pick 300 "$(row_y 3)" 1 full_list_menu
-cp "$art/full_list_menu.png" "$art/screenshot.png"
+# The window alone, menu open over the list: the picture for the README.
+convert "$art/full_list_menu.png" -crop "1064x616+$wx+$wy" +repage "$art/screenshot.png"
 wait_for 10 opener_lines 5
 [[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" ]] && pass "several rows selected: the topmost row's route" ||
   fail "multi-selection opened: $(opener_line 5)"
 shot full_list
 
 # --- Catalogue gone: the search empties the list and the window still answers.
-"${check[@]}" quit $port
-wait "$catalogue_pid" 2>/dev/null; catalogue_pid=""
+kill "$catalogue_pid"
+port_closed() { ! "${check[@]}" port-open $port; }
+wait_for 10 port_closed || fail "the catalogue did not stop"
 click 536 23
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 'ab'
