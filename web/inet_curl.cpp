@@ -121,14 +121,24 @@ struct Response {
   long status = 0;
   bool headersDone = false;
   std::string rawHeaders;  // status line and header lines, CR LF each, then CR LF
-  std::string body;
   std::string location;
 };
 
+// The body is streamed: libcurl runs under a multi handle, driven by the
+// reads, so only the bytes not yet read are held here.
 struct Request : Object {
   Request() : Object(Kind::kRequest) {}
-  ~Request() override {
-    if (easy) curl_easy_cleanup(easy);
+  ~Request() override { EndTransfer(); }
+  void EndTransfer() {
+    if (easy) {
+      if (multi) curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+      easy = nullptr;
+    }
+    if (multi) curl_multi_cleanup(multi);
+    multi = nullptr;
+    curl_slist_free_all(headerList);
+    headerList = nullptr;
   }
   std::string agent;
   std::string proxy;
@@ -138,10 +148,16 @@ struct Request : Object {
   std::string path;
   bool http10 = false;
   std::uint32_t flags = 0;
+  std::string body;  // what is sent; libcurl reads it in place
+  CURLM* multi = nullptr;
   CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  bool done = false;  // the transfer has ended
+  CURLcode result = CURLE_OK;
   bool sent = false;
   Response response;
-  std::size_t readOffset = 0;
+  std::string pending;  // body bytes received and not yet read
+  std::size_t pendingOffset = 0;
 };
 
 std::mutex registryMutex;
@@ -298,17 +314,17 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::string_view name = line.substr(0, colon);
     std::string_view value = Trim(line.substr(colon + 1));
     if (EqualsNoCase(name, "Location")) r.location = std::string(value);
-    if (EqualsNoCase(name, "Content-Length")) {
-      long long length = std::atoll(std::string(value).c_str());
-      if (length > 0 && length < (1LL << 31)) r.body.reserve(static_cast<std::size_t>(length));
-    }
   }
   return n;
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
-  request->response.body.append(data, size * count);
+  if (request->pendingOffset == request->pending.size()) {
+    request->pending.clear();  // keeps its capacity: no fresh pages per block
+    request->pendingOffset = 0;
+  }
+  request->pending.append(data, size * count);
   return size * count;
 }
 
@@ -353,10 +369,42 @@ struct Hop {
   const std::string* body = nullptr;  // nullptr: none
 };
 
-CURLcode Perform(Request& request, const Hop& hop, const HeaderList& headers) {
-  CURL* easy = request.easy;
-  curl_easy_reset(easy);
+// Runs the transfer until `enough` holds or it ends.
+template <class Enough>
+void Pump(Request& request, Enough enough) {
+  while (!enough() && !request.done) {
+    int running = 0;
+    if (curl_multi_perform(request.multi, &running) != CURLM_OK) {
+      request.done = true;
+      request.result = CURLE_RECV_ERROR;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(request.multi, &queued)) {
+      if (message->msg == CURLMSG_DONE) {
+        request.done = true;
+        request.result = message->data.result;
+      }
+    }
+    if (enough() || request.done) break;
+    curl_multi_poll(request.multi, nullptr, 0, 200, nullptr);
+  }
+}
+
+// Starts one hop and runs it until its response headers are in (or it ends).
+// A fresh easy handle for every hop (connections stay in the shared pool):
+// curl_easy_reset() would lose the cookie engine's file list unfreed.
+CURLcode Start(Request& request, const Hop& hop, const HeaderList& headers) {
+  request.EndTransfer();
   request.response = Response();
+  request.pending.clear();
+  request.pendingOffset = 0;
+  request.done = false;
+  request.result = CURLE_OK;
+  request.multi = curl_multi_init();
+  request.easy = curl_easy_init();
+  CURL* easy = request.easy;
+  if (!easy || !request.multi) return CURLE_OUT_OF_MEMORY;
 
   const std::string scheme = hop.secure ? "https://" : "http://";
   std::string url = scheme + HostPort(hop.host, hop.port, hop.secure) + EscapeForUrl(hop.path);
@@ -414,17 +462,16 @@ CURLcode Perform(Request& request, const Hop& hop, const HeaderList& headers) {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
   }
 
-  curl_slist* list = ToCurlList(headers, hop.body != nullptr);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+  request.headerList = ToCurlList(headers, hop.body != nullptr);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headerList);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
 
-  CURLcode code = curl_easy_perform(easy);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-  curl_slist_free_all(list);
-  return code;
+  if (curl_multi_add_handle(request.multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  Pump(request, [&request] { return request.response.headersDone; });
+  return request.result;
 }
 
 std::uint32_t ErrorFor(CURLcode code) {
@@ -539,11 +586,6 @@ Handle HttpOpenRequestA(Handle connectionHandle, const char* verb, const char* p
     return nullptr;
   }
   auto request = std::make_unique<Request>();
-  request->easy = curl_easy_init();
-  if (!request->easy) {
-    Fail(8);
-    return nullptr;
-  }
   request->agent = connection->agent;
   request->proxy = connection->proxy;
   request->connectMs = connection->connectMs;
@@ -591,8 +633,8 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
     headerText = headersLength == 0xFFFFFFFFu ? std::string(headers)
                                               : std::string(headers, headersLength);
   }
-  std::string bodyBytes = body ? std::string(static_cast<const char*>(body), bodyLength)
-                               : std::string();
+  request->body = body ? std::string(static_cast<const char*>(body), bodyLength) : std::string();
+  const std::string& bodyBytes = request->body;
 
   Hop hop;
   hop.verb = request->verb;
@@ -609,9 +651,10 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
   AddHeaderText(list, headerText);
 
   for (int hops = 0;; ++hops) {
-    CURLcode code = Perform(*request, hop, list);
+    CURLcode code = Start(*request, hop, list);
     Response& r = request->response;
     if (!r.headersDone) {
+      request->EndTransfer();
       request->response = Response();
       return Fail(code == CURLE_OK ? kErrorInternetConnectionAborted : ErrorFor(code));
     }
@@ -632,7 +675,6 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
     hop = next;
   }
   request->sent = true;
-  request->readOffset = 0;
   return true;
 }
 
@@ -643,11 +685,16 @@ bool InternetReadFile(Handle requestHandle, void* buffer, std::uint32_t toRead,
   if (!request) return Fail(6);
   if (!request->sent) return Fail(12019);  // ERROR_INTERNET_INCORRECT_HANDLE_STATE
   if (!buffer || !read) return Fail(87);
-  const std::string& body = request->response.body;
-  std::size_t n = std::min<std::size_t>(toRead, body.size() - request->readOffset);
-  std::memcpy(buffer, body.data() + request->readOffset, n);
-  request->readOffset += n;
+  Request& r = *request;
+  if (r.pendingOffset == r.pending.size() && r.multi) {
+    Pump(r, [&r] { return r.pendingOffset < r.pending.size(); });
+  }
+  std::size_t n = std::min<std::size_t>(toRead, r.pending.size() - r.pendingOffset);
+  std::memcpy(buffer, r.pending.data() + r.pendingOffset, n);
+  r.pendingOffset += n;
   *read = static_cast<std::uint32_t>(n);
+  // A body cut off early ends like WinINet's: the bytes that came, then 0.
+  if (n == 0 && r.done) r.EndTransfer();
   return true;
 }
 

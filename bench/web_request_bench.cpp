@@ -1,0 +1,167 @@
+// WebRequest against a plain libcurl easy fetch of the same loopback page, in
+// the same run: a 200 KB and a 10 MB body. The ratio of the two is the figure.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "web/web_request.h"
+
+namespace {
+
+// A minimal keep-alive HTTP/1.1 server on 127.0.0.1: "/<n>" answers n bytes.
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listener_, 64) != 0) {
+      return;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    for (std::size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>('a' + i % 26);
+    std::thread([this] { Accept(); }).detach();
+  }
+  int port() const { return port_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      int fd = accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      std::thread([this, fd] { Serve(fd); }).detach();
+    }
+  }
+  void Serve(int fd) {
+    std::string pending;
+    char buf[16384];
+    for (;;) {
+      std::size_t end;
+      while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          close(fd);
+          return;
+        }
+        pending.append(buf, static_cast<std::size_t>(n));
+      }
+      std::size_t bodyLength = 0;
+      if (auto cl = pending.find("Content-Length: "); cl != std::string::npos && cl < end) {
+        bodyLength = std::stoul(pending.substr(cl + 16));
+      }
+      while (pending.size() < end + 4 + bodyLength) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          close(fd);
+          return;
+        }
+        pending.append(buf, static_cast<std::size_t>(n));
+      }
+      auto slash = pending.find('/');
+      std::size_t size = std::min<std::size_t>(std::stoul(pending.substr(slash + 1)), body_.size());
+      pending.erase(0, end + 4 + bodyLength);
+      std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+      if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, body_.data(), size)) {
+        close(fd);
+        return;
+      }
+    }
+  }
+  static bool SendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+      ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::string body_ = std::string(10 * 1024 * 1024, '\0');
+};
+
+LoopbackServer& Server() {
+  static LoopbackServer* server = new LoopbackServer();
+  return *server;
+}
+
+std::string PageUrl(std::int64_t size) {
+  return "http://127.0.0.1:" + std::to_string(Server().port()) + "/" + std::to_string(size);
+}
+
+void BM_WebRequest(benchmark::State& state) {
+  const ktv::Text url(PageUrl(state.range(0)));
+  for (auto _ : state) {
+    ktv::Bytes body = ktv::WebRequest(url);
+    if (body.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short body");
+    benchmark::DoNotOptimize(body);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+// The baseline: a fresh easy handle per fetch, the body appended to a string.
+void BM_RawCurl(benchmark::State& state) {
+  const std::string url = PageUrl(state.range(0));
+  for (auto _ : state) {
+    std::string body;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    if (body.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short body");
+    benchmark::DoNotOptimize(body);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// A second baseline that keeps its handle, and so its connection, between
+// fetches, as the transport's shared connection pool does.
+void BM_RawCurlReused(benchmark::State& state) {
+  const std::string url = PageUrl(state.range(0));
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+  for (auto _ : state) {
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(easy);
+    if (body.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short body");
+    benchmark::DoNotOptimize(body);
+  }
+  curl_easy_cleanup(easy);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+constexpr std::int64_t k200K = 200 * 1024;
+constexpr std::int64_t k10M = 10 * 1024 * 1024;
+
+BENCHMARK(BM_RawCurl)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawCurlReused)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WebRequest)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
