@@ -490,7 +490,9 @@ TEST_F(WireTest, TransportChecksCertificatesUnlessTold) {
 // ---- faults ----
 
 TEST_F(WireTest, NoConnectionLeavesEverythingAsItWas) {
-  for (const char* url : {"http://127.0.0.1:1/refused", "http://nonexistent.invalid/x"}) {
+  // Refused, unresolvable, and a URL with no host (no connection handle).
+  for (const char* url :
+       {"http://127.0.0.1:1/refused", "http://nonexistent.invalid/x", "http:///nohost"}) {
     SCOPED_TRACE(url);
     Text cookies("c=1"), received("before"), headers("before");
     Bytes postBytes;
