@@ -66,6 +66,8 @@ QtMainWindow::QtMainWindow(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(QString());
   setFixedSize(kOuterSize);
+  // Every control draws in the one Chinese face, so no second face gets loaded.
+  setFont(ChineseFont(16));
 
   label_ = new ClickableLabel(ToQString(Text(ui::kPromoLabel)), this);
   label_->setGeometry(kLabelRect);
@@ -111,7 +113,6 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   list_->horizontalHeader()->setSectionsClickable(false);
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setStretchLastSection(false);
-  list_->horizontalHeader()->setFont(font());
   list_->setColumnWidth(0, kColumnWidth);
   {
     QPalette p = list_->palette();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,9 +80,12 @@ struct Fixture {
   std::vector<std::string> titles;
 };
 
+// Made on first use, destroyed in main while the QApplication still exists.
+std::unique_ptr<Fixture> shared;
+
 Fixture& Shared() {
-  static Fixture fixture;
-  return fixture;
+  if (!shared) shared = std::make_unique<Fixture>();
+  return *shared;
 }
 
 void Check(benchmark::State& state, Fixture& f) {
@@ -148,20 +152,43 @@ void BM_InsertRowEach(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 
-// Only the core's part of the path, for the breakdown.
-void BM_ConvertAndStrip(benchmark::State& state) {
+// The path's steps one by one, for the breakdown.
+void BM_Step_ConvertCharset(benchmark::State& state) {
   Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(ktv::ConvertCharset(f.answer));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.answer.size()));
+}
+
+void BM_Step_RemoveQuotes(benchmark::State& state) {
+  Fixture& f = Shared();
+  const ktv::Text page = ktv::BytesToText(ktv::ConvertCharset(f.answer));
   for (auto _ : state) {
-    ktv::Text page = ktv::ReplaceText(ktv::BytesToText(ktv::ConvertCharset(f.answer)), "\"",
-                                      ktv::Text(), 1, std::nullopt, true);
-    benchmark::DoNotOptimize(page);
+    benchmark::DoNotOptimize(ktv::ReplaceText(page, "\"", ktv::Text(), 1, std::nullopt, true));
   }
+}
+
+void BM_Step_ScrapeIntoList(benchmark::State& state) {
+  Fixture& f = Shared();
+  const ktv::Text page = ktv::ReplaceText(ktv::BytesToText(ktv::ConvertCharset(f.answer)), "\"",
+                                          ktv::Text(), 1, std::nullopt, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.window.DeleteAllRows();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    ktv::ScrapeResults(f.window, page);
+    f.window.FlushRows();
+    f.Finish(Settle::Painted);
+  }
+  Check(state, f);
 }
 
 BENCHMARK(BM_BatchBaseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerToList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowEach)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertAndStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step_ConvertCharset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step_RemoveQuotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step_ScrapeIntoList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -172,5 +199,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  shared.reset();
   return 0;
 }
