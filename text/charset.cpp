@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/codepage.h"
 
@@ -312,8 +313,8 @@ Bytes ConvertCharset(const Bytes& bytes, const Text& source, const Text& target,
   std::string result = to == Charset::kGbk ? std::move(gbk) : GbkToUtf8(gbk);
 
   std::size_t skip = start ? static_cast<std::size_t>(std::max(*start, 0)) : 0;
-  skip = std::min(skip, result.size());
-  return Bytes(std::string_view(result).substr(skip));
+  result.erase(0, std::min(skip, result.size()));
+  return Bytes(std::move(result));
 }
 
 }  // namespace ktv

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ktv {
@@ -17,6 +18,9 @@ class Text {
   Text() = default;
   Text(const char* s) : s_(s ? s : "") {}  // NOLINT: literals read naturally
   explicit Text(std::string_view bytes) : s_(bytes.substr(0, bytes.find('\0'))) {}
+  explicit Text(std::string&& bytes) : s_(std::move(bytes)) {
+    if (const auto zero = s_.find('\0'); zero != std::string::npos) s_.resize(zero);
+  }
   // Up to n bytes of `whole` from index pos (0-based). A text holds no zero
   // byte, so none is looked for: this is the cheap way to cut pieces.
   Text(const Text& whole, std::size_t pos, std::size_t n)
@@ -56,6 +60,7 @@ class Bytes {
  public:
   Bytes() = default;
   explicit Bytes(std::string_view bytes) : b_(bytes) {}
+  explicit Bytes(std::string&& bytes) : b_(std::move(bytes)) {}
   Bytes(const void* data, std::size_t size) : b_(static_cast<const char*>(data), size) {}
 
   const char* data() const { return b_.data(); }
@@ -67,6 +72,8 @@ class Bytes {
   void append(const Bytes& more) { b_ += more.b_; }
   void reserve(std::size_t n) { b_.reserve(n); }
   void clear() { b_.clear(); }
+  // Hands the storage over, so a large body becomes a text without a copy.
+  std::string release() && { return std::move(b_); }
 
   friend bool operator==(const Bytes&, const Bytes&) = default;
 

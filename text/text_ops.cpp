@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ktv {
@@ -404,6 +405,8 @@ Text RepeatText(int n, const Text& t) {
 Bytes TextToBytes(const Text& t) { return Bytes(t.view()); }
 
 Text BytesToText(const Bytes& b) { return Text(b.view()); }
+
+Text BytesToText(Bytes&& b) { return Text(std::move(b).release()); }
 
 int BytesLength(const Bytes& b) { return static_cast<int>(b.size()); }
 

@@ -48,6 +48,7 @@ Text RepeatText(int n, const Text& t);
 
 Bytes TextToBytes(const Text& t);
 Text BytesToText(const Bytes& b);
+Text BytesToText(Bytes&& b);  // takes the storage over
 int BytesLength(const Bytes& b);
 Bytes BytesLeft(const Bytes& b, int n);
 Bytes BytesMid(const Bytes& b, int start, int n);

@@ -60,15 +60,19 @@ void ResultsModel::Clear() {
 
 void ResultsModel::Flush() {
   if (pending_.empty()) return;
+  if (rows_.empty()) {
+    // A fresh list (the usual case after a search) takes the reset path:
+    // the view then lays out its rows once instead of per inserted range.
+    beginResetModel();
+    rows_.swap(pending_);
+    endResetModel();
+    return;
+  }
   const int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(pending_.size()) - 1);
-  if (rows_.empty()) {
-    rows_.swap(pending_);
-  } else {
-    rows_.insert(rows_.end(), std::make_move_iterator(pending_.begin()),
-                 std::make_move_iterator(pending_.end()));
-    pending_.clear();
-  }
+  rows_.insert(rows_.end(), std::make_move_iterator(pending_.begin()),
+               std::make_move_iterator(pending_.end()));
+  pending_.clear();
   endInsertRows();
 }
 

@@ -1,7 +1,7 @@
 // The rows of the results list: one column of GBK titles.
 //
-// Rows appended at the end are buffered and handed to the view in one
-// beginInsertRows/endInsertRows batch (Flush), so filling a 10,000-row page
+// Rows appended at the end are buffered and handed to the view in one batch
+// (Flush: a reset when the list was empty), so filling a 10,000-row page
 // costs a string move per row instead of a view update per row. Titles stay
 // GBK and are converted only when the view asks for a visible row.
 #pragma once
