@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStringListModel>
+#include <QTableView>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/qt_window.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
@@ -152,6 +155,46 @@ void BM_InsertRowEach(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 
+// For scale: Qt's stock string-list model behind a table view dressed like
+// ours (same size, font, row height, column width), the titles already
+// QStrings, set in one call.
+void BM_StockModelBatch(benchmark::State& state) {
+  Fixture& f = Shared();
+  const auto settle = static_cast<Settle>(state.range(0));
+  const QTableView* ours = f.window.ResultsList();
+  QTableView view;
+  QStringListModel model;
+  view.setModel(&model);
+  view.setGeometry(ours->geometry());
+  view.setFont(ours->font());
+  view.setShowGrid(true);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.verticalHeader()->setDefaultSectionSize(ours->verticalHeader()->defaultSectionSize());
+  view.setColumnWidth(0, ours->columnWidth(0));
+  view.show();
+  QStringList titles;
+  for (const std::string& t : f.titles) titles.push_back(ktv::qt::ToQString(std::string_view(t)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    model.setStringList({});
+    QApplication::processEvents();
+    QStringList copy = titles;
+    copy.detach();
+    state.ResumeTiming();
+    model.setStringList(std::move(copy));
+    if (settle != Settle::Model) {
+      QApplication::processEvents();
+      if (settle == Settle::Painted) view.viewport()->repaint();
+    }
+  }
+  if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
+  state.counters["ns_per_row"] =
+      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
 // The path's steps one by one, for the breakdown.
 void BM_Step_ConvertCharset(benchmark::State& state) {
   Fixture& f = Shared();
@@ -186,6 +229,7 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
 BENCHMARK(BM_BatchBaseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerToList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowEach)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockModelBatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_ConvertCharset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_RemoveQuotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_ScrapeIntoList)->Unit(benchmark::kMillisecond);
