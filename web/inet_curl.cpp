@@ -158,6 +158,7 @@ struct Request : Object {
   Response response;
   std::string pending;  // body bytes received and not yet read
   std::size_t pendingOffset = 0;
+  bool paused = false;  // libcurl holds back the body until `pending` is read
 };
 
 std::mutex registryMutex;
@@ -318,13 +319,24 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   return n;
 }
 
+// Unread body held here at most; beyond it the transfer pauses until the
+// reader catches up, so a large body never piles up twice in memory.
+constexpr std::size_t kPendingLimit = 48 * 1024;
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
-  if (request->pendingOffset == request->pending.size()) {
-    request->pending.clear();  // keeps its capacity: no fresh pages per block
-    request->pendingOffset = 0;
+  if (request->pending.size() - request->pendingOffset >= kPendingLimit) {
+    request->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
   }
-  request->pending.append(data, size * count);
+  std::string& pending = request->pending;
+  // Read bytes are dropped in place (the capacity stays), so one block of
+  // the limit plus a call's worth (libcurl hands over at most
+  // CURL_MAX_WRITE_SIZE) serves the whole transfer.
+  pending.erase(0, request->pendingOffset);
+  request->pendingOffset = 0;
+  if (pending.capacity() < kPendingLimit) pending.reserve(kPendingLimit + CURL_MAX_WRITE_SIZE);
+  pending.append(data, size * count);
   return size * count;
 }
 
@@ -399,6 +411,7 @@ CURLcode Start(Request& request, const Hop& hop, const HeaderList& headers) {
   request.response = Response();
   request.pending.clear();
   request.pendingOffset = 0;
+  request.paused = false;
   request.done = false;
   request.result = CURLE_OK;
   request.multi = curl_multi_init();
@@ -687,6 +700,10 @@ bool InternetReadFile(Handle requestHandle, void* buffer, std::uint32_t toRead,
   if (!buffer || !read) return Fail(87);
   Request& r = *request;
   if (r.pendingOffset == r.pending.size() && r.multi) {
+    if (r.paused && r.easy) {
+      r.paused = false;
+      curl_easy_pause(r.easy, CURLPAUSE_CONT);  // hands over what it held back
+    }
     Pump(r, [&r] { return r.pendingOffset < r.pending.size(); });
   }
   std::size_t n = std::min<std::size_t>(toRead, r.pending.size() - r.pendingOffset);

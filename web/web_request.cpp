@@ -63,6 +63,22 @@ Text RawHeaders(inet::Handle request) {
   return Text();
 }
 
+// The body length the answer announces, so the body is not regrown block by
+// block; 0 when none is named. Capped, because a server may claim anything.
+std::size_t AnnouncedLength(const Text& rawHeaders) {
+  constexpr std::size_t kMostReserved = 32u << 20;
+  const int at = FindText(rawHeaders, "\r\nContent-Length:", 1, true);
+  if (at == 0) return 0;
+  std::size_t length = 0;
+  const Text digits = TrimSpaces(TextMid(rawHeaders, at + 17, 24));
+  for (char c : digits.view()) {
+    if (c < '0' || c > '9') break;
+    length = length * 10 + static_cast<std::size_t>(c - '0');
+    if (length > kMostReserved) return kMostReserved;
+  }
+  return length;
+}
+
 Text CookiesSet(const Text& rawHeaders) {
   Text cookies;
   for (const Text& line : SplitText(rawHeaders, "\r\n")) {
@@ -144,7 +160,9 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   if (!sent) return {};
   if (storeBody) *options.postBytes = textBytes;
 
+  const Text rawHeaders = RawHeaders(request.get());
   Bytes result;
+  result.reserve(AnnouncedLength(rawHeaders));
   char block[kReadBlock];
   for (;;) {
     std::uint32_t got = 0;
@@ -152,7 +170,6 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     result.append(block, got);
   }
 
-  const Text rawHeaders = RawHeaders(request.get());
   request.reset();
   connection.reset();
   internet.reset();

@@ -51,6 +51,12 @@ ktv::Bytes MakeAnswer(int rows) {
 
 enum class Settle { Model, Layout, Painted };
 
+void SettleView(QAbstractItemView& view, Settle settle) {
+  if (settle == Settle::Model) return;
+  QApplication::processEvents();
+  if (settle == Settle::Painted) view.viewport()->repaint();
+}
+
 struct Fixture {
   Fixture() : answer(MakeAnswer(kRows)) {
     ktv::InitResultPieces();
@@ -72,11 +78,7 @@ struct Fixture {
     window.FlushRows();
   }
 
-  void Finish(Settle settle) {
-    if (settle == Settle::Model) return;
-    QApplication::processEvents();
-    if (settle == Settle::Painted) window.ResultsList()->viewport()->repaint();
-  }
+  void Finish(Settle settle) { SettleView(*window.ResultsList(), settle); }
 
   ktv::qt::QtMainWindow window;
   ktv::Bytes answer;
@@ -89,6 +91,12 @@ std::unique_ptr<Fixture> shared;
 Fixture& Shared() {
   if (!shared) shared = std::make_unique<Fixture>();
   return *shared;
+}
+
+void PerRow(benchmark::State& state) {
+  state.counters["ns_per_row"] =
+      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void Check(benchmark::State& state, Fixture& f) {
@@ -107,9 +115,7 @@ void BM_AnswerToList(benchmark::State& state) {
     f.Finish(settle);
   }
   Check(state, f);
-  state.counters["ns_per_row"] =
-      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  PerRow(state);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.answer.size()));
 }
 
@@ -126,9 +132,7 @@ void BM_BatchBaseline(benchmark::State& state) {
     f.Finish(settle);
   }
   Check(state, f);
-  state.counters["ns_per_row"] =
-      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  PerRow(state);
 }
 
 // The front-end's own part: the same titles through InsertRow, one at a time
@@ -150,9 +154,7 @@ void BM_InsertRowEach(benchmark::State& state) {
     f.Finish(settle);
   }
   Check(state, f);
-  state.counters["ns_per_row"] =
-      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  PerRow(state);
 }
 
 // For scale: Qt's stock string-list model behind a table view dressed like
@@ -184,15 +186,10 @@ void BM_StockModelBatch(benchmark::State& state) {
     copy.detach();
     state.ResumeTiming();
     model.setStringList(std::move(copy));
-    if (settle != Settle::Model) {
-      QApplication::processEvents();
-      if (settle == Settle::Painted) view.viewport()->repaint();
-    }
+    SettleView(view, settle);
   }
   if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
-  state.counters["ns_per_row"] =
-      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  PerRow(state);
 }
 
 // The path's steps one by one, for the breakdown.

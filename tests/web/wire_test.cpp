@@ -512,12 +512,16 @@ TEST_F(WireTest, NoConnectionLeavesEverythingAsItWas) {
 }
 
 TEST_F(WireTest, CutOffBodyGivesTheBytesThatArrived) {
-  Text headers;
-  WebRequestOptions o;
-  o.receivedHeaders = &headers;
-  Bytes body = WebRequest(Text(Url("/cut1/cut?length=5000&sent=1234")), o);
-  EXPECT_EQ(Str(body), Generated(1234));
-  EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n"));
+  // The second answer announces 4 GB: only what arrives is kept.
+  for (const char* length : {"5000", "4000000000"}) {
+    SCOPED_TRACE(length);
+    Text headers;
+    WebRequestOptions o;
+    o.receivedHeaders = &headers;
+    Bytes body = WebRequest(Text(Url("/cut" + std::string(length) + "/cut?length=" + length + "&sent=1234")), o);
+    EXPECT_EQ(Str(body), Generated(1234));
+    EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) + "\r\n\r\n"));
+  }
 }
 
 TEST_F(WireTest, SilentServerEndsAtTheReceiveTimeout) {
