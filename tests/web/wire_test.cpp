@@ -512,15 +512,22 @@ TEST_F(WireTest, NoConnectionLeavesEverythingAsItWas) {
 }
 
 TEST_F(WireTest, CutOffBodyGivesTheBytesThatArrived) {
-  // The second answer announces 4 GB: only what arrives is kept.
-  for (const char* length : {"5000", "4000000000"}) {
+  // A short cut; one past the transport's read-ahead (it pauses and resumes
+  // the transfer); an answer announcing 4 GB, of which only what arrives is kept.
+  struct Case {
+    const char* length;
+    std::size_t sent;
+  };
+  for (const Case& c : {Case{"5000", 1234}, Case{"1000000", 300000}, Case{"4000000000", 1234}}) {
+    const std::string length = c.length;
     SCOPED_TRACE(length);
     Text headers;
     WebRequestOptions o;
     o.receivedHeaders = &headers;
-    Bytes body = WebRequest(Text(Url("/cut" + std::string(length) + "/cut?length=" + length + "&sent=1234")), o);
-    EXPECT_EQ(Str(body), Generated(1234));
-    EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) + "\r\n\r\n"));
+    Bytes body = WebRequest(
+        Text(Url("/cut" + length + "/cut?length=" + length + "&sent=" + std::to_string(c.sent))), o);
+    EXPECT_EQ(Str(body), Generated(c.sent));
+    EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n"));
   }
 }
 
