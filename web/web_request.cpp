@@ -67,10 +67,11 @@ Text RawHeaders(inet::Handle request) {
 // block; 0 when none is named. Capped, because a server may claim anything.
 std::size_t AnnouncedLength(const Text& rawHeaders) {
   constexpr std::size_t kMostReserved = 32u << 20;
-  const int at = FindText(rawHeaders, "\r\nContent-Length:", 1, true);
+  const Text name("\r\nContent-Length:");
+  const int at = FindText(rawHeaders, name, 1, true);
   if (at == 0) return 0;
   std::size_t length = 0;
-  const Text digits = TrimSpaces(TextMid(rawHeaders, at + 17, 24));
+  const Text digits = TrimSpaces(TextMid(rawHeaders, at + TextLength(name), 24));
   for (char c : digits.view()) {
     if (c < '0' || c > '9') break;
     length = length * 10 + static_cast<std::size_t>(c - '0');
