@@ -63,9 +63,7 @@ void ResultsModel::Flush() {
   if (rows_.empty()) {
     // A fresh list (the usual case after a search) takes the reset path:
     // the view then lays out its rows once instead of per inserted range.
-    beginResetModel();
-    rows_.swap(pending_);
-    endResetModel();
+    SetRows(std::exchange(pending_, {}));
     return;
   }
   const int first = static_cast<int>(rows_.size());
