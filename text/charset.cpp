@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "text/codepage.h"
+#include "text/gbk_bytes.h"
 
 namespace ktv {
 namespace {
@@ -19,8 +20,6 @@ constexpr char16_t kUnitFF = 0xF8F5;
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool IsGbkLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 // --- GBK ----------------------------------------------------------------
 //

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "text/codepage.h"
+#include "text/gbk_bytes.h"
 
 namespace ktv::codepage {
 namespace {
@@ -13,10 +14,8 @@ constexpr UINT kGbk = 936;
 // character at a time to find where it fails.
 constexpr std::size_t kBlock = 4096;
 
-bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 // Length of the character at the start of `gbk` by its lead byte alone.
-std::size_t CharLength(std::string_view gbk) { return IsLead(static_cast<unsigned char>(gbk[0])) && gbk.size() > 1 ? 2 : 1; }
+std::size_t CharLength(std::string_view gbk) { return IsGbkLead(static_cast<unsigned char>(gbk[0])) && gbk.size() > 1 ? 2 : 1; }
 
 bool DecodeExactly(std::string_view gbk, std::u16string& out) {
   if (gbk.empty()) return true;

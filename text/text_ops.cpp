@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/gbk_bytes.h"
+
 namespace ktv {
 
 namespace {
@@ -18,24 +20,25 @@ using std::string_view;
 constexpr size_t npos = string_view::npos;
 
 inline unsigned char U8(char c) { return static_cast<unsigned char>(c); }
-inline bool IsHigh(char c) { return U8(c) >= 0x80; }
+// 0x80 can still be the second byte of a pair; it never starts one.
+inline bool IsLead(char c) { return IsGbkLead(U8(c)); }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Decides whether a byte index starts a character, for indexes that only move
-// forward. A position starts a character exactly when the run of bytes >= 0x80
-// just before it has even length, counted back to the first byte < 0x80 (which
-// always ends a character) or to a position already known to start one. The
+// forward. A position starts a character exactly when the run of lead bytes
+// just before it has even length, counted back to the first byte that cannot
+// lead (it always ends a character) or to a position already known to start one. The
 // known position follows the queries, so the total back-scan stays linear even
-// on a text made only of high bytes.
+// on a text made only of lead bytes.
 class ForwardBoundaries {
  public:
   explicit ForwardBoundaries(string_view t) : t_(t) {}
 
   bool At(size_t i) {
     size_t j = i;
-    while (j > known_ && IsHigh(t_[j - 1])) --j;
+    while (j > known_ && IsLead(t_[j - 1])) --j;
     const bool boundary = ((i - j) & 1) == 0;
     known_ = boundary ? i : i - 1;
     return boundary;
@@ -47,7 +50,7 @@ class ForwardBoundaries {
 };
 
 // The same decision for indexes that only move backward. Remembers the last
-// run of high bytes it walked so that a later query inside it costs nothing.
+// run of lead bytes it walked so that a later query inside it costs nothing.
 class BackwardBoundaries {
  public:
   explicit BackwardBoundaries(string_view t) : t_(t) {}
@@ -55,7 +58,7 @@ class BackwardBoundaries {
   bool At(size_t i) {
     if (!(has_run_ && i >= run_start_ && i <= run_end_)) {
       size_t j = i;
-      while (j > 0 && IsHigh(t_[j - 1])) --j;
+      while (j > 0 && IsLead(t_[j - 1])) --j;
       run_start_ = j;
       run_end_ = i;
       has_run_ = true;
@@ -75,7 +78,7 @@ class BackwardBoundaries {
 std::vector<bool> TrailMask(string_view s) {
   std::vector<bool> trail(s.size(), false);
   for (size_t i = 0; i < s.size(); ++i) {
-    if (IsHigh(s[i]) && i + 1 < s.size()) trail[++i] = true;
+    if (IsLead(s[i]) && i + 1 < s.size()) trail[++i] = true;
   }
   return trail;
 }
@@ -288,7 +291,7 @@ Text TrimSpaces(const Text& t) {
   for (size_t i = 0; i < n;) {
     size_t width = 1;
     bool space = false;
-    if (IsHigh(v[i])) {
+    if (IsLead(v[i])) {
       width = std::min<size_t>(2, n - i);
       space = width == 2 && U8(v[i]) == 0xA1 && U8(v[i + 1]) == 0xA1;
     } else {
@@ -310,7 +313,7 @@ template <typename F>
 Text MapAsciiLetters(const Text& t, F f) {
   std::string out(t.view());
   for (size_t i = 0; i < out.size(); ++i) {
-    if (IsHigh(out[i])) {
+    if (IsLead(out[i])) {
       ++i;  // the second byte belongs to the same character
     } else {
       out[i] = f(out[i]);
@@ -342,7 +345,7 @@ int TextToInt(const Text& t) {
   std::string folded;
   folded.reserve(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
-    if (IsHigh(v[i]) && i + 1 < v.size()) {
+    if (IsLead(v[i]) && i + 1 < v.size()) {
       const unsigned char a = U8(v[i]);
       const unsigned char b = U8(v[i + 1]);
       if (a == 0xA3 && b >= 0xA1 && b <= 0xFE) {

@@ -1,5 +1,6 @@
 // The text and byte-set operations every module builds on. Positions are
-// 1-based byte positions; a byte >= 0x80 starts a two-byte character, and
+// 1-based byte positions; a byte 0x81..0xFE starts a two-byte character (0x80
+// and 0xFF stand alone, as in code page 936), and
 // finding, replacing, splitting, trimming and case changes step over such a
 // character whole, so no match begins on its second byte.
 #pragma once

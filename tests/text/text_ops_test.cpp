@@ -101,7 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"\x81\x69", "\x81\x69", 1, true, 1},
         // A lone lead byte at the very end.
         FindCase{"ab\x81", "\x81", 1, false, 3}, FindCase{"ab\x81", "b\x81", 1, false, 2},
-        FindCase{"ab\x81", "\x81x", 1, false, -1}));
+        FindCase{"ab\x81", "\x81x", 1, false, -1},
+        // 0x80 (euro) and 0xFF stand alone: what follows them starts a
+        // character. 0x80 after a lead byte is that pair's second byte.
+        FindCase{"\x80\"", "\"", 1, false, 2}, FindCase{"\xFF\"", "\"", 1, false, 2},
+        FindCase{"\x80id=5", "id=", 1, false, 2}, FindCase{"\xFF\x80ID=5", "id=", 1, true, 3},
+        FindCase{"\x80\x80\xD6\xD0", "\x80\xD6", 1, false, 2},
+        FindCase{"\x81\x80\x80", "\x80", 1, false, 3},
+        FindCase{"\x80\xFF\xB0\xA1", "\xA1", 1, false, -1}));
 
 struct ReverseCase {
   std::string t;
@@ -341,6 +348,12 @@ TEST(PrintTo, EscapesNonAscii) {
   EXPECT_EQ(::testing::PrintToString(Text("a\xD6\xD0\"")), "\"a\\xD6\\xD0\\\"\"");
 }
 
+// Code page 936 as the reference reads it: 0x81..0xFE begin a pair.
+bool IsLeadByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x81 && b <= 0xFE;
+}
+
 // Reference implementations that walk the text character by character. The
 // real operations find candidates with a byte search and decide boundaries
 // from the bytes before them; random texts full of high bytes and letters
@@ -350,7 +363,7 @@ std::vector<bool> Starts(const std::string& t) {
   size_t i = 0;
   while (i < t.size()) {
     starts[i] = true;
-    i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1;
+    i += IsLeadByte(t[i]) ? 2 : 1;
   }
   if (i == t.size()) starts[i] = true;
   return starts;
@@ -367,7 +380,7 @@ bool RefMatch(const std::string& t, size_t p, const std::string& s, bool ignoreC
     // second byte; recompute it from the pattern.
     bool second = false;
     for (size_t j = 0; j < k; ++j) {
-      if (static_cast<unsigned char>(s[j]) >= 0x80) {
+      if (IsLeadByte(s[j])) {
         if (j + 1 == k) second = true;
         ++j;
       }
@@ -431,7 +444,7 @@ std::vector<std::string> RefSplit(const std::string& t, const std::string& sep) 
 }
 
 TEST(TextOpsRandom, AgreeWithCharacterByCharacterWalk) {
-  const std::string alphabet = "\x81\xA1\xB0iId=\\| ";
+  const std::string alphabet = "\x80\x81\xA1\xB0\xFFiId=\\|\" ";
   std::mt19937 rng(12345);
   const auto randomText = [&](size_t maxLen) {
     std::string s(rng() % (maxLen + 1), ' ');
