@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/web_address.h"
 #include "text/charset.h"
 #include "text/percent.h"
 #include "text/slicing.h"
@@ -91,7 +92,10 @@ void OnMainWindowCreated(MainWindow& window) {
 
 void OnPromoLabelClicked(MainWindow& window) { OpenPromoLink(window); }
 
-void OpenPromoLink(MainWindow& window) { window.OpenUrl(PromoSiteUrl()); }
+void OpenPromoLink(MainWindow& window) {
+  const Text url = PromoSiteUrl();
+  if (IsOpenableWebAddress(url)) window.OpenUrl(url);
+}
 
 void ScrapeResults(MainWindow& window, const Text& page) {
   TextArray& pieces = ResultPieces();
@@ -145,10 +149,13 @@ void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& pre
   const int selected = window.SelectedRow();
   if (selected == -1) return;
   const Text id = TextBetween(TextArrayAt(ResultPieces(), selected + 2), "id=", " ");
-  const Bytes answer = WebRequest(catalogue.detailPrefix + id,
+  const Bytes answer = WebRequest(catalogue.detailPrefix + IdForRequest(id),
                                   {.method = kPost, .headers = BrowserHeaderText()});
   const Text target = TextBetween(AnswerToPage(answer), marker, ";");
-  if (!target.empty()) window.OpenUrl(prefix + target);
+  if (target.empty()) return;
+  // The page chooses the target: only a web address may reach the opener.
+  const Text url = prefix + target;
+  if (IsOpenableWebAddress(url)) window.OpenUrl(url);
 }
 
 }  // namespace ktv

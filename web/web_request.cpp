@@ -8,6 +8,7 @@
 #include "web/cookies.h"
 #include "web/headers.h"
 #include "web/inet.h"
+#include "web/line_safety.h"
 #include "web/url.h"
 
 namespace ktv {
@@ -96,6 +97,12 @@ Text CookiesSet(const Text& rawHeaders) {
 }  // namespace
 
 Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
+  // Control bytes in the URL (also the Referer line), the proxy or the cookies
+  // could split a line and add headers of the text's choosing: never sent.
+  if (!IsSafeLineText(url) || !IsSafeLineText(options.proxy) ||
+      (options.cookies && !IsSafeLineText(*options.cookies))) {
+    return {};
+  }
   Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
   const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
   const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
@@ -138,6 +145,8 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     h += FindText(cookies, "Cookie:") > 0 ? Text("\r\n") + cookies
                                           : Text("\r\nCookie: ") + cookies;
   }
+
+  if (!IsSafeHeaderText(h)) return {};
 
   // Every verb but GET carries a body, possibly empty. The caller's postBytes
   // receives postText's bytes only once a request has actually been made.

@@ -17,6 +17,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/web_address.h"
 #include "app/ui_texts.h"
 #include "app/win32/resource.h"
 #include "text/charset.h"
@@ -474,6 +475,9 @@ MenuChoice Win32MainWindow::PopupDownloadMenu() {
 
 // One argument to the shell's open action; no command line is ever built.
 void Win32MainWindow::OpenUrl(const Text& url) {
+  // The shell runs programs and opens paths as readily as web addresses; only
+  // an http(s) address with a plain host is ever handed to it.
+  if (!IsOpenableWebAddress(url)) return;
   const std::wstring wide = ToWide(url);
   ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

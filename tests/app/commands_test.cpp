@@ -282,6 +282,15 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
       {"marker without a semicolon", "id=9004 x", "/imv.asp?id=9004", {}},
       {"no id marker", "class=link>", "/imv.asp?id=", {}},
       {"id runs on to the next space", "id=1009>x y", "/imv.asp?id=1009>x", {}},
+      // Hostile targets: nothing that is not a web address reaches the opener.
+      {"backslash path to a program", "id=9101 x", "/imv.asp?id=9101", {}},
+      {"quote after a euro sign", "id=9102 x", "/imv.asp?id=9102", {}},
+      {"address over 2048 bytes", "id=9103 x", "/imv.asp?id=9103", {}},
+      {"relative program", "id=9104 x", "/imv.asp?id=9104", {}},
+      {"script and file targets", "id=9105 x", "/imv.asp?id=9105", {}},
+      // A line break in the id is escaped: one request line, no added header.
+      {"CR LF in the id", "id=1016\r\nX-Injected:\t1 x", "/imv.asp?id=1016%0D%0AX-Injected:%091",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,6 +303,7 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
     const std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_TRUE(Contains(log.back(), std::string("\"path\": \"") + c.path + "\"")) << log.back();
+    EXPECT_FALSE(Contains(log.back(), "X-Injected\", ")) << log.back();
   }
 }
 

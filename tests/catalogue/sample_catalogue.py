@@ -9,7 +9,7 @@ latin-1 text so each byte survives): appended to --log when given, and served
 back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
-                      [--log FILE] [--lifetime SECONDS]
+                      [--log FILE] [--lifetime SECONDS] [--odd-rows]
 """
 import argparse
 import html
@@ -63,19 +63,35 @@ ODD_DETAILS = {
              'window.location.href="http://first.sample.lan/3";\n'
              'window.location.href="http://second.sample.lan/4";</script>'),
     "9004": '<script>window.location.href="https://no-end.sample.lan/x"</script>',
+    # Hostile pages: targets that are not web addresses must never be opened.
+    "9101": r'<script>window.location.href="https:\..\..\windows\ktvplanted.exe";</script>',
+    "9102": '<script>window.location.href="https:€" --new-window "file:///C:/";</script>',
+    "9103": ('<script>window.location.href="https://long.sample.lan/' + "a" * 3000 +
+             '";</script>'),
+    "9104": '<script>window.location.href="https:relative.exe";</script>',
+    "9105": ('<script>window.location.href="http:javascript:alert(1)";\n'
+             'window.location.href="https:file:///C:/windows/notepad.exe";</script>'),
+}
+# With --odd-rows, searches also list these pages under their titles.
+ODD_TITLES = {
+    "9101": "odd backslash path", "9102": "odd euro quote", "9103": "odd long address",
+    "9104": "odd relative program", "9105": "odd scripts and files",
 }
 
 
-def search_page(query):
+def search_page(query, odd_rows=False):
     q = query.lower()
     rows = [ROW.format(id=BASE_ID + i, title=html.escape(t, quote=False))
             for i, t in enumerate(SONGS) if q in t.lower()]
+    if odd_rows:
+        rows += [ROW.format(id=i, title=t) for i, t in ODD_TITLES.items() if q in t]
     return PAGE_HEAD + "".join(rows) + PAGE_TAIL
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_path = None
+    odd_rows = False
     log_lock = threading.Lock()
     entries = []
 
@@ -122,7 +138,7 @@ class Handler(BaseHTTPRequestHandler):
             form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True,
                                         encoding="latin-1")
             raw = form.get("ktv", [""])[0].encode("latin-1")
-            self.reply(200, search_page(raw.decode("utf-8", "replace")))
+            self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows))
         elif url.path == "/imv.asp":
             ids = urllib.parse.parse_qs(url.query).get("id", [""])
             if ids[0] in ODD_DETAILS:
@@ -150,9 +166,12 @@ def main():
     ap.add_argument("--port-file")
     ap.add_argument("--log")
     ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
+    ap.add_argument("--odd-rows", action="store_true",
+                    help="also list the odd and hostile detail pages (titles 'odd ...')")
     args = ap.parse_args()
 
     Handler.log_path = args.log
+    Handler.odd_rows = args.odd_rows
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]

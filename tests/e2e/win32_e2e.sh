@@ -3,13 +3,14 @@
 # against the sample catalogue, with a stand-in browser that records what it
 # is asked to open.
 #
-#   win32_e2e.sh <path of ktvfinder.exe> <artifacts dir>
+#   win32_e2e.sh <path of ktvfinder.exe> <artifacts dir> <path of the planted program>
 #
 # Covers: the promotional site opened at start and on a click on the label; a
 # typed title searched with the button (exact request body); a row selected and
 # right-clicked, both download routes picked from the popup menu (detail
-# request and opened addresses of that row); a search with the catalogue down
-# (empty list, window still answering); a Chinese title searched with Enter;
+# request and opened addresses of that row); a hostile detail page pointing at
+# a program planted in C:\windows (not run, nothing opened); a search with
+# the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
 # Tab from the edit box to the button; closing the window ends the program.
 # Screenshots are kept in the artifacts dir.
 #
@@ -18,8 +19,8 @@
 # client area, placed where the program asked.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 <path of ktvfinder.exe> <artifacts dir>" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 <path of ktvfinder.exe> <artifacts dir> <path of the planted program>" >&2
   exit 2
 fi
 
@@ -28,6 +29,7 @@ source_dir=$(cd "$here/../.." && pwd)
 exe=$(realpath "$1")
 mkdir -p "$2"
 artifacts=$(realpath "$2")
+planted_exe=$(realpath "$3")
 work=$artifacts/win32
 prefix=$(dirname "$artifacts")/win32-wineprefix
 wine=/usr/lib/wine/wine64
@@ -159,7 +161,7 @@ start_catalogue() {
   # Another run may still hold the fixed port for a moment.
   wait_for 120 "port $catalogue_port to be free" port_free
   python3 "$catalogue_py" --host 127.0.0.1 --port "$catalogue_port" --log "$catalogue_log" \
-    --lifetime 900 >>"$work/catalogue.err" 2>&1 &
+    --lifetime 900 --odd-rows >>"$work/catalogue.err" 2>&1 &
   catalogue_pid=$!
   echo "$catalogue_pid" >>"$work/pids"
   wait_for 20 "the catalogue to listen" port_open
@@ -367,6 +369,42 @@ wait_for 30 "the promotional site after a click on the label" \
 [ "$(tail -n 1 "$opened")" = "$promo" ] || fail "label opened '$(tail -n 1 "$opened")'"
 [ "$(grep -cxF "$promo" "$opened")" -eq 2 ] || fail "promotional site not opened exactly twice"
 log "label click opened the promotional site"
+
+# --- a detail page pointing at a program: it is never started -----------------
+# The planted program leaves a mark beside itself when it runs; run it once
+# directly so that a missing mark below means "not run", not "cannot run".
+planted_dir=$prefix/drive_c/windows
+planted_mark=$planted_dir/ktvplanted-ran.txt
+cp "$planted_exe" "$planted_dir/ktvplanted.exe"
+rm -f "$planted_mark"
+timeout 60 "$wine" 'C:\windows\ktvplanted.exe' >>"$work/app.out" 2>&1 || true
+[ -f "$planted_mark" ] || fail "the planted program leaves no mark when run"
+rm -f "$planted_mark"
+
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdo key --delay 40 End shift+Home BackSpace
+xdo type --delay 40 "odd backslash"
+before=$(request_count)
+click "$button_x" "$button_y"
+wait_for 30 "the search for the hostile row" requests_above "$before"
+wait_for 30 "the hostile row" rows_shown 1
+click "$row_x" "${bands[0]}"
+sleep 0.5
+requests_before=$(request_count)
+opened_before=$(line_count "$opened")
+right_click_menu "${bands[0]}" || fail "no popup menu on the hostile row"
+xdo mousemove $((mx + mw / 2)) $((my + mh / 4)) click 1
+wait_for 30 "the hostile detail request" requests_above "$requests_before"
+[ "$(requests | tail -n 1)" = "POST /imv.asp?id=9101 " ] ||
+  fail "hostile detail request '$(requests | tail -n 1)'"
+sleep 3
+[ ! -f "$planted_mark" ] || fail "a detail page started the planted program"
+[ "$(line_count "$opened")" -eq "$opened_before" ] ||
+  fail "a detail page pointing at a program opened '$(tail -n 1 "$opened")'"
+alive "$app_pid" || fail "ktvfinder.exe ended after a hostile detail page"
+shot "$artifacts/win32_hostile_route.png"
+log "a detail page pointing at C:\\windows\\ktvplanted.exe opened nothing"
 
 # --- search with the catalogue down -----------------------------------------
 stop_catalogue

@@ -511,6 +511,48 @@ TEST_F(WireTest, NoConnectionLeavesEverythingAsItWas) {
   }
 }
 
+TEST_F(WireTest, LineBreaksInUrlOrHeadersAreNeverSent) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string headers;
+    std::optional<std::string> cookies;
+  };
+  const Case cases[] = {
+      {"CR LF in the URL", "/inject1?id=1\r\nX-Injected: 1", ""},
+      {"LF alone in the URL", "/inject2?id=1\nX-Injected: 1", ""},
+      {"other control byte in the URL", "/inject3?id=1\x01", ""},
+      {"CR alone in the headers", "/inject4", "User-Agent: a\rX-Injected: 1"},
+      {"LF alone in the headers", "/inject5", "Accept: */*\nX-Injected: 1"},
+      {"other control byte in the headers", "/inject6", "Accept: */*\x0BX-Injected: 1"},
+      {"CR LF in the cookies", "/inject7", "", "a=1\r\nX-Injected: 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text cookies(c.cookies.value_or("")), received("before"), headers("before");
+    Bytes postBytes;
+    WebRequestOptions o;
+    o.method = 1;
+    o.postText = "p=1";
+    o.headers = Text(c.headers);
+    if (c.cookies) o.cookies = &cookies;
+    o.receivedCookies = &received;
+    o.receivedHeaders = &headers;
+    o.postBytes = &postBytes;
+    EXPECT_TRUE(WebRequest(Text(Url(c.path)), o).empty());
+    EXPECT_EQ(received, Text("before"));
+    EXPECT_EQ(headers, Text("before"));
+    EXPECT_TRUE(postBytes.empty());
+  }
+  for (const std::string& raw : HttpLog()) {
+    EXPECT_EQ(raw.find("X-Injected"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("/inject"), std::string::npos) << raw;
+  }
+  // A header text ending in CR LF is still a good one.
+  EXPECT_EQ(Str(WebRequest(Text(Url("/inject-ok")), {.headers = "Accept: */*\r\n"})),
+            "ok /inject-ok");
+}
+
 TEST_F(WireTest, CutOffBodyGivesTheBytesThatArrived) {
   // A short cut; one past the transport's read-ahead (it pauses and resumes
   // the transfer); an answer announcing 4 GB, of which only what arrives is kept.
