@@ -32,7 +32,16 @@ constexpr std::uint32_t kFlagIgnoreRedirectToHttps = 0x00004000u;
 
 // Options of InternetSetOptionA.
 constexpr std::uint32_t kOptionConnectTimeout = 2;  // milliseconds, 32-bit
+constexpr std::uint32_t kOptionSendTimeout = 5;     // milliseconds, 32-bit
 constexpr std::uint32_t kOptionReceiveTimeout = 6;  // milliseconds, 32-bit
+
+// The time-outs every handle gets unless a test sets its own: shorter than
+// WinINet's documented defaults (connect 60 s, send and receive 30 s) for the
+// connection, the same for the transfer, and set explicitly on both builds,
+// because Wine's own default never ends a wait for a silent server.
+constexpr int kConnectTimeoutMs = 15000;
+constexpr int kSendTimeoutMs = 30000;
+constexpr int kReceiveTimeoutMs = 30000;
 constexpr std::uint32_t kOptionSecurityFlags = 31;  // 32-bit flags below
 
 // Security flags.
@@ -50,8 +59,17 @@ constexpr std::uint32_t kQueryRawHeadersCrlf = 22;
 
 // Error codes of LastError() (Win32 values).
 constexpr std::uint32_t kErrorInsufficientBuffer = 122;
+constexpr std::uint32_t kErrorInvalidHandle = 6;
 constexpr std::uint32_t kErrorInternetTimeout = 12002;
 constexpr std::uint32_t kErrorInternetNameNotResolved = 12007;
+constexpr std::uint32_t kErrorInternetOperationCancelled = 12017;
+constexpr std::uint32_t kErrorInternetIncorrectHandleState = 12019;
+constexpr std::uint32_t kErrorInternetSecurityChannelError = 12157;
+constexpr std::uint32_t kErrorInternetInvalidCa = 12045;
+constexpr std::uint32_t kErrorInternetSecCertDateInvalid = 12037;
+constexpr std::uint32_t kErrorInternetSecCertCnInvalid = 12038;
+constexpr std::uint32_t kErrorInternetSecCertRevoked = 12170;
+constexpr std::uint32_t kErrorInternetSecCertError = 12055;
 constexpr std::uint32_t kErrorInternetCannotConnect = 12029;
 constexpr std::uint32_t kErrorInternetConnectionAborted = 12030;
 constexpr std::uint32_t kErrorHttpRedirectFailed = 12156;
@@ -84,7 +102,7 @@ bool InternetCloseHandle(Handle handle);
 std::uint32_t LastError();
 
 // Connect and receive time-outs given to every internet handle opened from
-// now on (milliseconds; 0 or less restores the transport's default). Tests
+// now on (milliseconds; 0 or less restores the defaults above). Tests
 // shorten them; the program never calls this.
 void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs);
 
@@ -107,6 +125,12 @@ class UniqueHandle {
   ~UniqueHandle() { reset(); }
 
   Handle get() const { return h_; }
+  // Gives the handle up without closing it (it was closed elsewhere).
+  Handle release() {
+    Handle h = h_;
+    h_ = nullptr;
+    return h;
+  }
   explicit operator bool() const { return h_ != nullptr; }
   void reset() {
     if (h_) InternetCloseHandle(h_);

@@ -496,6 +496,11 @@ std::uint32_t ErrorFor(CURLcode code) {
       return kErrorInternetCannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
       return kErrorInternetTimeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return kErrorInternetSecurityChannelError;
     default:
       return kErrorInternetConnectionAborted;
   }

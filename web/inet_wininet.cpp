@@ -3,6 +3,7 @@
 #include <wininet.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "web/inet.h"
 
@@ -15,9 +16,36 @@ std::atomic<int> testReceiveMs{0};
 HINTERNET H(Handle h) { return static_cast<HINTERNET>(h); }
 
 void SetTimeout(HINTERNET h, DWORD option, int ms) {
-  if (ms <= 0) return;
   DWORD value = static_cast<DWORD>(ms);
   ::InternetSetOptionA(h, option, &value, sizeof value);
+}
+
+int ReceiveTimeoutMs() {
+  const int ms = testReceiveMs.load();
+  return ms > 0 ? ms : kReceiveTimeoutMs;
+}
+
+// Wine ends a wait that ran into the receive time-out with "connection
+// aborted"; Windows says "timed out". A blocked call that failed so after
+// the whole time-out is reported the way Windows reports it.
+template <typename Call>
+BOOL TimedCall(Call call) {
+  const auto start = std::chrono::steady_clock::now();
+  const BOOL ok = call();
+  if (!ok && GetLastError() == ERROR_INTERNET_CONNECTION_ABORTED &&
+      std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ReceiveTimeoutMs())) {
+    SetLastError(ERROR_INTERNET_TIMEOUT);
+  }
+  return ok;
+}
+
+// Every handle gets explicit time-outs: Wine's defaults never end a wait.
+void SetTimeouts(HINTERNET h) {
+  const int connectMs = testConnectMs.load();
+  const int receiveMs = testReceiveMs.load();
+  SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, connectMs > 0 ? connectMs : kConnectTimeoutMs);
+  SetTimeout(h, INTERNET_OPTION_SEND_TIMEOUT, receiveMs > 0 ? receiveMs : kSendTimeoutMs);
+  SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, ReceiveTimeoutMs());
 }
 
 }  // namespace
@@ -25,11 +53,7 @@ void SetTimeout(HINTERNET h, DWORD option, int ms) {
 Handle InternetOpenA(const char* agent, std::uint32_t accessType, const char* proxy,
                      const char* proxyBypass, std::uint32_t flags) {
   HINTERNET h = ::InternetOpenA(agent, accessType, proxy, proxyBypass, flags);
-  if (h) {
-    // Handles opened under this one take its time-outs.
-    SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, testConnectMs.load());
-    SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, testReceiveMs.load());
-  }
+  if (h) SetTimeouts(h);  // handles opened under this one take them over
   return h;
 }
 
@@ -45,11 +69,7 @@ Handle HttpOpenRequestA(Handle connection, const char* verb, const char* path,
                         std::uint32_t flags, std::uintptr_t context) {
   HINTERNET h = ::HttpOpenRequestA(H(connection), verb, path, version, referrer, acceptTypes,
                                    flags, context);
-  if (h) {
-    // Wine takes the receive time-out from the request handle only.
-    SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, testConnectMs.load());
-    SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, testReceiveMs.load());
-  }
+  if (h) SetTimeouts(h);  // Wine takes the receive time-out from the request handle only
   return h;
 }
 
@@ -60,13 +80,15 @@ bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
 
 bool HttpSendRequestA(Handle request, const char* headers, std::uint32_t headersLength,
                       const void* body, std::uint32_t bodyLength) {
-  return ::HttpSendRequestA(H(request), headers, headersLength, const_cast<void*>(body),
-                            bodyLength) != FALSE;
+  return TimedCall([&] {
+           return ::HttpSendRequestA(H(request), headers, headersLength, const_cast<void*>(body),
+                                     bodyLength);
+         }) != FALSE;
 }
 
 bool InternetReadFile(Handle request, void* buffer, std::uint32_t toRead, std::uint32_t* read) {
   DWORD got = 0;
-  BOOL ok = ::InternetReadFile(H(request), buffer, toRead, &got);
+  const BOOL ok = TimedCall([&] { return ::InternetReadFile(H(request), buffer, toRead, &got); });
   if (read) *read = got;
   return ok != FALSE;
 }

@@ -9,6 +9,7 @@
 #include "web/headers.h"
 #include "web/inet.h"
 #include "web/line_safety.h"
+#include "web/request_cancel.h"
 #include "web/url.h"
 
 namespace ktv {
@@ -81,6 +82,86 @@ std::size_t AnnouncedLength(const Text& rawHeaders) {
   return length;
 }
 
+// The status code of the status line that opens the raw headers; 0 when
+// there is none.
+int HttpStatusOf(const Text& rawHeaders) {
+  const std::string_view v = rawHeaders.view();
+  const size_t space = v.find(' ');
+  if (v.substr(0, 5) != "HTTP/" || space == std::string_view::npos) return 0;
+  int code = 0;
+  for (size_t i = space + 1; i < v.size() && i < space + 4; ++i) {
+    if (v[i] < '0' || v[i] > '9') return 0;
+    code = code * 10 + (v[i] - '0');
+  }
+  return code;
+}
+
+RequestOutcome OutcomeOf(std::uint32_t error) {
+  switch (error) {
+    case inet::kErrorInternetTimeout:
+      return RequestOutcome::TimedOut;
+    case inet::kErrorInternetNameNotResolved:
+      return RequestOutcome::HostNotFound;
+    case inet::kErrorInternetCannotConnect:
+      return RequestOutcome::ConnectionRefused;
+    case inet::kErrorInternetConnectionAborted:
+      return RequestOutcome::ConnectionLost;
+    case inet::kErrorInternetOperationCancelled:
+      return RequestOutcome::Cancelled;
+    case inet::kErrorInternetSecurityChannelError:
+    case inet::kErrorInternetInvalidCa:
+    case inet::kErrorInternetSecCertDateInvalid:
+    case inet::kErrorInternetSecCertCnInvalid:
+    case inet::kErrorInternetSecCertRevoked:
+    case inet::kErrorInternetSecCertError:
+      return RequestOutcome::TlsFailed;
+    default:
+      return RequestOutcome::Failed;
+  }
+}
+
+// Keeps the caller's optional status up to date; a cancel overrides whatever
+// error the closed handle caused.
+class StatusReport {
+ public:
+  StatusReport(RequestStatus* status, RequestCancel* cancel) : status_(status), cancel_(cancel) {}
+  bool Cancelled() const { return cancel_ && cancel_->Cancelled(); }
+  void Set(RequestOutcome outcome, int httpStatus = 0, std::uint32_t error = 0) {
+    if (Cancelled()) outcome = RequestOutcome::Cancelled;
+    if (status_) *status_ = {outcome, httpStatus, error};
+  }
+  void Fail() {
+    const std::uint32_t error = inet::LastError();
+    Set(OutcomeOf(error), 0, error);
+  }
+
+ private:
+  RequestStatus* status_;
+  RequestCancel* cancel_;
+};
+
+// Hands the request handle to the caller's cancel while the transfer runs,
+// and takes it back at the end of the scope; a handle closed by a cancel is
+// not closed again.
+class CancelScope {
+ public:
+  CancelScope(RequestCancel* cancel, inet::UniqueHandle& request)
+      : cancel_(cancel), request_(request) {
+    attached_ = cancel_ == nullptr || cancel_->Attach(request_.get());
+  }
+  ~CancelScope() {
+    if (cancel_ && attached_ && cancel_->Detach()) request_.release();
+  }
+  CancelScope(const CancelScope&) = delete;
+  CancelScope& operator=(const CancelScope&) = delete;
+  bool attached() const { return attached_; }
+
+ private:
+  RequestCancel* cancel_;
+  inet::UniqueHandle& request_;
+  bool attached_ = false;
+};
+
 Text CookiesSet(const Text& rawHeaders) {
   Text cookies;
   for (const Text& line : SplitText(rawHeaders, "\r\n")) {
@@ -97,10 +178,12 @@ Text CookiesSet(const Text& rawHeaders) {
 }  // namespace
 
 Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
+  StatusReport report(options.status, options.cancel);
   // Control bytes in the URL (also the Referer line), the proxy or the cookies
   // could split a line and add headers of the text's choosing: never sent.
   if (!IsSafeLineText(url) || !IsSafeLineText(options.proxy) ||
       (options.cookies && !IsSafeLineText(*options.cookies))) {
+    report.Set(RequestOutcome::UnsafeInput);
     return {};
   }
   Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
@@ -117,13 +200,19 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     internet = inet::UniqueHandle(
         inet::InternetOpenA(agent.c_str(), inet::kOpenTypeProxy, proxy.c_str(), "", 0));
   }
-  if (!internet) return {};
+  if (!internet) {
+    report.Fail();
+    return {};
+  }
 
   const Text host = ExtractHost(url);
   inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), host.c_str(),
                                                        ExtractPort(url), nullptr, nullptr,
                                                        inet::kServiceHttp, 0, 0));
-  if (!connection) return {};
+  if (!connection) {
+    report.Fail();
+    return {};
+  }
 
   std::uint32_t flags = inet::kFlagReload | inet::kFlagNeedFile;
   if (options.cookies) flags |= inet::kFlagNoCookies;
@@ -133,7 +222,15 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   inet::UniqueHandle request(inet::HttpOpenRequestA(connection.get(), kVerbs[method],
                                                     path.c_str(), "HTTP/1.1", nullptr,
                                                     nullptr, flags, 0));
-  if (!request) return {};
+  if (!request) {
+    report.Fail();
+    return {};
+  }
+  const CancelScope cancelScope(options.cancel, request);
+  if (!cancelScope.attached()) {
+    report.Set(RequestOutcome::Cancelled);
+    return {};
+  }
 
   const std::uint32_t security = kSecurityFlags;
   inet::InternetSetOptionA(request.get(), inet::kOptionSecurityFlags, &security,
@@ -146,7 +243,10 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
                                           : Text("\r\nCookie: ") + cookies;
   }
 
-  if (!IsSafeHeaderText(h)) return {};
+  if (!IsSafeHeaderText(h)) {
+    report.Set(RequestOutcome::UnsafeInput);
+    return {};
+  }
 
   // Every verb but GET carries a body, possibly empty. The caller's postBytes
   // receives postText's bytes only once a request has actually been made.
@@ -167,22 +267,39 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
       body ? body->data() : nullptr, body ? static_cast<std::uint32_t>(body->size()) : 0);
   // No answer at all (refused, unresolvable, timed out): nothing was
   // received, so the caller's variables stay as they were.
-  if (!sent) return {};
-  if (storeBody) *options.postBytes = textBytes;
+  if (!sent || report.Cancelled()) {
+    report.Fail();
+    return {};
+  }
 
   const Text rawHeaders = RawHeaders(request.get());
   Bytes result;
   result.reserve(AnnouncedLength(rawHeaders));
   char block[kReadBlock];
+  // A body that breaks off is kept as far as it came; the status says so.
+  std::uint32_t readError = 0;
   for (;;) {
     std::uint32_t got = 0;
-    if (!inet::InternetReadFile(request.get(), block, kReadBlock, &got) || got == 0) break;
+    if (!inet::InternetReadFile(request.get(), block, kReadBlock, &got)) {
+      readError = inet::LastError();
+      break;
+    }
+    if (got == 0) break;
     result.append(block, got);
   }
+  // Nothing of a cancelled request reaches the caller.
+  if (report.Cancelled()) {
+    report.Set(RequestOutcome::Cancelled);
+    return {};
+  }
+  const int httpStatus = HttpStatusOf(rawHeaders);
+  if (readError != 0) {
+    report.Set(OutcomeOf(readError), httpStatus, readError);
+  } else {
+    report.Set(RequestOutcome::Answered, httpStatus);
+  }
 
-  request.reset();
-  connection.reset();
-  internet.reset();
+  if (storeBody) *options.postBytes = textBytes;
 
   if (options.receivedHeaders) *options.receivedHeaders = rawHeaders;
   Text received = CookiesSet(rawHeaders);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "text/text.h"
+#include "web/request_status.h"
 
 namespace ktv {
 
@@ -22,6 +23,10 @@ struct WebRequestOptions {
   bool mergeCookies = true;
   bool completeHeaders = true;
   bool normalizeHeaders = true;
+  RequestStatus* status = nullptr;  // out: why the answer is what it is
+  // Lets another thread end the request; a cancelled request returns an
+  // empty answer and touches no out parameter but `status`.
+  class RequestCancel* cancel = nullptr;
 };
 
 // The response body; empty when no request could be made, in which case no

@@ -259,6 +259,11 @@ def serve_connection(conn, args, tls_context):
             conn.settimeout(10)
             conn = tls_context.wrap_socket(conn, server_side=True)
             conn.settimeout(None)
+        elif tls_context is None and conn.recv(1, socket.MSG_PEEK) == b"\x16":
+            # A TLS handshake on the plain port gets a plain answer, as from a
+            # web server that speaks no TLS: the client's handshake fails.
+            conn.sendall(b"HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n")
+            return
         pending = b""
         while True:
             raw, pending = read_request(conn, pending)

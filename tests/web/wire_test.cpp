@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/commands.h"
 #include "tests/support/server_process.h"
 #include "text/text_ops.h"
 #include "web/inet.h"
+#include "web/request_cancel.h"
 #include "web/web_request.h"
 
 namespace ktv {
@@ -579,12 +581,92 @@ TEST_F(WireTest, SilentServerEndsAtTheReceiveTimeout) {
   WebRequestOptions o;
   o.receivedHeaders = &headers;
   const auto start = std::chrono::steady_clock::now();
+  RequestStatus status;
+  o.status = &status;
   Bytes body = WebRequest(Text(Url("/silent1/silent")), o);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(headers, Text("before"));
+  EXPECT_EQ(status.outcome, RequestOutcome::TimedOut);
   EXPECT_GE(took, std::chrono::milliseconds(1000));
   EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
+  Timeouts shortened(5000, 5000);
+  struct Case {
+    const char* name;
+    std::string url;
+    RequestOutcome outcome;
+    int httpStatus;
+  };
+  const Case cases[] = {
+      {"answered", Url("/status1/reply?body=fine"), RequestOutcome::Answered, 200},
+      {"server error", Url("/status2/reply?status=500&body=oops"), RequestOutcome::Answered, 500},
+      {"not found", Url("/status3/reply?status=404"), RequestOutcome::Answered, 404},
+      {"refused", "http://127.0.0.1:1/refused", RequestOutcome::ConnectionRefused, 0},
+      {"unknown host", "http://no-such-catalogue.invalid/x", RequestOutcome::HostNotFound, 0},
+      {"TLS to a plain server", "https://" + HostPort() + "/status4/reply",
+       RequestOutcome::TlsFailed, 0},
+      {"line break in the URL", Url("/status5?a\r\nb"), RequestOutcome::UnsafeInput, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestStatus status;
+    status.httpStatus = -1;
+    WebRequest(Text(c.url), {.status = &status});
+    EXPECT_EQ(status.outcome, c.outcome) << "error " << status.error;
+    EXPECT_EQ(status.httpStatus, c.httpStatus);
+  }
+}
+
+// Cancel from another thread, as the window does: whatever the request is
+// waiting for, it ends at once, returns nothing and leaves the out parameters.
+TEST_F(WireTest, CancelEndsABlockedRequestAtOnce) {
+  Timeouts shortened(5000, 5000);
+  for (const char* path : {"/cancel1/silent", "/cancel2/trickle?n=100&gap=100"}) {
+    SCOPED_TRACE(path);
+    RequestCancel cancel;
+    RequestStatus status;
+    Text headers("before"), received("before");
+    Bytes postBytes;
+    WebRequestOptions o;
+    o.method = 1;
+    o.postText = "p=1";
+    o.receivedHeaders = &headers;
+    o.receivedCookies = &received;
+    o.postBytes = &postBytes;
+    o.status = &status;
+    o.cancel = &cancel;
+    Bytes body(std::string_view("untouched"));
+    std::chrono::steady_clock::time_point returned;
+    std::thread worker([&] {
+      body = WebRequest(Text(Url(path)), o);
+      returned = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const auto cancelled = std::chrono::steady_clock::now();
+    cancel.Cancel();
+    worker.join();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelled);
+    RecordProperty(std::string("cancel_ms") + path, static_cast<int>(took.count()));
+    // Wine's WinINet does not end a blocked call when its handle is closed
+    // (Windows does): the call runs on to its time-out. The window does not
+    // wait for it (see the commands), and the outcome is the same.
+    if (!UnderWine()) EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(status.outcome, RequestOutcome::Cancelled);
+    EXPECT_EQ(headers, Text("before"));
+    EXPECT_EQ(received, Text("before"));
+    EXPECT_TRUE(postBytes.empty());
+  }
+  // Cancelled before it starts: nothing is sent.
+  RequestCancel early;
+  early.Cancel();
+  RequestStatus status;
+  EXPECT_TRUE(WebRequest(Text(Url("/cancel3/reply")), {.status = &status, .cancel = &early}).empty());
+  EXPECT_EQ(status.outcome, RequestOutcome::Cancelled);
+  EXPECT_TRUE(RequestsFor(HttpLog(), "/cancel3/").empty());
 }
 
 TEST_F(WireTest, SlowTrickleIsNotATimeout) {

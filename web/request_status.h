@@ -1,0 +1,27 @@
+// Why a WebRequest gave the answer it gave: the caller may ask for it, so a
+// failure is never mistaken for an empty answer.
+#pragma once
+
+#include <cstdint>
+
+namespace ktv {
+
+enum class RequestOutcome {
+  Answered,           // a response arrived; see httpStatus
+  Cancelled,          // RequestCancel::Cancel() ended it
+  TimedOut,           // no connection or no data within the time-outs
+  ConnectionRefused,  // nothing listens at the host and port
+  HostNotFound,       // the name does not resolve
+  TlsFailed,          // the secure connection could not be set up
+  ConnectionLost,     // the connection broke off before the answer ended
+  UnsafeInput,        // the URL or header text would have split a line
+  Failed,             // anything else; see error
+};
+
+struct RequestStatus {
+  RequestOutcome outcome = RequestOutcome::Failed;
+  int httpStatus = 0;       // the final response's status code, 0 when none came
+  std::uint32_t error = 0;  // the transport's error code when it failed
+};
+
+}  // namespace ktv
