@@ -1,0 +1,89 @@
+// Status line texts. GBK bytes; the Chinese of each is in its comment.
+#include "app/status_texts.h"
+
+#include <string>
+
+namespace ktv::status {
+namespace {
+
+constexpr char kSearchingBefore[] = "\xD5\xFD\xD4\xDA\xCB\xD1\xCB\xF7\xA1\xB0";  // 正在搜索“
+// ”…  按 Esc 或点“取消”停止
+constexpr char kSearchingAfter[] =
+    "\xA1\xB1\xA1\xAD  \xB0\xB4 Esc \xBB\xF2\xB5\xE3\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xCD\xA3\xD6\xB9";
+constexpr char kFoundBefore[] = "\xD5\xD2\xB5\xBD ";                            // 找到
+constexpr char kFoundAfter[] = " \xB8\xF6\xBD\xE1\xB9\xFB";                     // 个结果
+constexpr char kNoResultsBefore[] = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xA1\xB0";  // 没有找到“
+constexpr char kNoResultsAfter[] = "\xA1\xB1";                                  // ”
+constexpr char kSearchFailed[] = "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC\xA3\xBA";    // 搜索失败：
+constexpr char kCancelled[] = "\xD2\xD1\xC8\xA1\xCF\xFB";                       // 已取消
+// 正在打开下载页…  按 Esc 或点“取消”停止
+constexpr char kOpening[] =
+    "\xD5\xFD\xD4\xDA\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3\xA1\xAD  \xB0\xB4 Esc "
+    "\xBB\xF2\xB5\xE3\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xCD\xA3\xD6\xB9";
+constexpr char kOpenFailed[] = "\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3\xCA\xA7\xB0\xDC\xA3\xBA";  // 打开下载页失败：
+// 已在浏览器中打开下载页
+constexpr char kOpened[] =
+    "\xD2\xD1\xD4\xDA\xE4\xAF\xC0\xC0\xC6\xF7\xD6\xD0\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3";
+constexpr char kNoLinkBefore[] = "\xD5\xE2\xCA\xD7\xB8\xE8\xC3\xBB\xD3\xD0";  // 这首歌没有
+constexpr char kNoLinkAfter[] = "\xC1\xB4\xBD\xD3";                         // 链接
+// 下载地址无效，没有打开
+constexpr char kBadAddress[] =
+    "\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7\xA3\xAC\xC3\xBB\xD3\xD0\xB4\xF2\xBF\xAA";
+constexpr char kNoBrowser[] = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xBA";  // 无法打开浏览器：
+
+constexpr char kRefused[] = "\xC7\xFA\xBF\xE2\xBE\xDC\xBE\xF8\xC1\xAC\xBD\xD3";  // 曲库拒绝连接
+constexpr char kHostNotFound[] =
+    "\xD5\xD2\xB2\xBB\xB5\xBD\xC7\xFA\xBF\xE2\xB7\xFE\xCE\xF1\xC6\xF7";  // 找不到曲库服务器
+constexpr char kTimedOut[] =
+    "\xC7\xFA\xBF\xE2\xC3\xBB\xD3\xD0\xBB\xD8\xD3\xA6\xA3\xA8\xB3\xAC\xCA\xB1\xA3\xA9";  // 曲库没有回应（超时）
+constexpr char kTls[] = "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";    // 安全连接失败
+constexpr char kLost[] = "\xC1\xAC\xBD\xD3\xD6\xD0\xB6\xCF";                  // 连接中断
+constexpr char kUnsafe[] = "\xC7\xEB\xC7\xF3\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  // 请求地址无效
+constexpr char kHttpError[] = "\xC7\xFA\xBF\xE2\xB7\xB5\xBB\xD8\xB4\xED\xCE\xF3 ";  // 曲库返回错误
+constexpr char kOtherError[] = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3 ";             // 网络错误
+
+Text Number(long long n) { return Text(std::to_string(n).c_str()); }
+
+Text Reason(const RequestStatus& why) {
+  switch (why.outcome) {
+    case RequestOutcome::Answered:
+      return Text(kHttpError) + Number(why.httpStatus);
+    case RequestOutcome::Cancelled:
+      return kCancelled;
+    case RequestOutcome::TimedOut:
+      return kTimedOut;
+    case RequestOutcome::ConnectionRefused:
+      return kRefused;
+    case RequestOutcome::HostNotFound:
+      return kHostNotFound;
+    case RequestOutcome::TlsFailed:
+      return kTls;
+    case RequestOutcome::ConnectionLost:
+      return kLost;
+    case RequestOutcome::UnsafeInput:
+      return kUnsafe;
+    case RequestOutcome::Failed:
+      break;
+  }
+  return Text(kOtherError) + Number(why.error);
+}
+
+}  // namespace
+
+Text Searching(const Text& title) { return Text(kSearchingBefore) + title + kSearchingAfter; }
+Text Found(int rows) { return Text(kFoundBefore) + Number(rows) + kFoundAfter; }
+Text NoResults(const Text& title) { return Text(kNoResultsBefore) + title + kNoResultsAfter; }
+Text SearchFailed(const RequestStatus& why) { return Text(kSearchFailed) + Reason(why); }
+Text Cancelled() { return kCancelled; }
+Text Opening() { return kOpening; }
+Text OpenFailed(const RequestStatus& why) { return Text(kOpenFailed) + Reason(why); }
+Text Opened() { return kOpened; }
+Text NoLink(const Text& routeName) { return Text(kNoLinkBefore) + routeName + kNoLinkAfter; }
+Text BadAddress() { return kBadAddress; }
+Text NoBrowser(const Text& url) { return Text(kNoBrowser) + url; }
+
+bool Usable(const RequestStatus& status) {
+  return status.outcome == RequestOutcome::Answered && status.httpStatus < 400;
+}
+
+}  // namespace ktv::status

@@ -1,0 +1,124 @@
+// Decoding a title for display. '<', '>', '&', '#' and ';' are below 0x40,
+// so none of them can be the second byte of a two-byte GBK character: a
+// plain byte scan finds them.
+#include "app/title_text.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/charset.h"
+#include "text/text_ops.h"
+
+namespace ktv {
+namespace {
+
+constexpr std::size_t kLongestReference = 10;  // "&#x10FFFF;"
+
+void AppendUtf8(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The GBK text of one Unicode character; "?" where GBK has none, a space
+// for control characters.
+Text CharacterText(std::uint32_t code) {
+  if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return " ";
+  if (code == 0xA0) return " ";
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "?";
+  std::string utf8;
+  AppendUtf8(code, utf8);
+  return BytesToText(ConvertCharset(Bytes(std::string_view(utf8))));
+}
+
+// Decodes the reference at the start of `v` ("&...;"), setting `used` to its
+// length; false when it is not one we know, and then it stays as it is.
+bool DecodeReference(std::string_view v, Text& out, std::size_t& used) {
+  const std::size_t end = v.substr(0, kLongestReference + 1).find(';');
+  if (end == std::string_view::npos) return false;
+  const std::string_view name = v.substr(1, end - 1);
+  used = end + 1;
+  static constexpr struct {
+    std::string_view name;
+    const char* text;
+  } kNamed[] = {{"amp", "&"}, {"lt", "<"},    {"gt", ">"},
+                {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+  for (const auto& named : kNamed) {
+    if (name == named.name) {
+      out += named.text;
+      return true;
+    }
+  }
+  if (name.size() < 2 || name[0] != '#') return false;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  const std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty()) return false;
+  std::uint32_t code = 0;
+  for (char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return false;
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+    if (code > 0x10FFFF) code = 0x110000;  // stays out of range, no overflow
+  }
+  out += CharacterText(code);
+  return true;
+}
+
+}  // namespace
+
+Text TitleForDisplay(const Text& raw) {
+  const std::string_view v = raw.view();
+  Text out;
+  std::size_t plainFrom = 0;
+  const auto flush = [&](std::size_t to) {
+    out.append(v.substr(plainFrom, to - plainFrom));
+  };
+  for (std::size_t i = 0; i < v.size();) {
+    const char c = v[i];
+    if (c == '<') {
+      const std::size_t close = v.find('>', i + 1);
+      if (close == std::string_view::npos) {  // not a tag: shown as it is
+        ++i;
+        continue;
+      }
+      flush(i);
+      i = plainFrom = close + 1;
+    } else if (c == '&') {
+      Text decoded;
+      std::size_t used = 0;
+      if (DecodeReference(v.substr(i), decoded, used)) {
+        flush(i);
+        out += decoded;
+        i = plainFrom = i + used;
+      } else {
+        ++i;
+      }
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      flush(i);
+      out += " ";
+      i = plainFrom = i + 1;
+    } else {
+      ++i;
+    }
+  }
+  flush(v.size());
+  return out;
+}
+
+}  // namespace ktv
