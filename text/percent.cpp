@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "text/ascii.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 
@@ -19,7 +20,6 @@ bool IsSafe(unsigned char v) {
 Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
   if (text.empty()) return Text();
   const Bytes bytes = TextToBytes(utf8 ? AnsiToUtf8(text) : text);
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size() * 3);
   for (char c : bytes.view()) {
@@ -28,8 +28,8 @@ Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
       out.push_back(c);
     } else {
       out.push_back('%');
-      out.push_back(kHex[v >> 4]);
-      out.push_back(kHex[v & 0xF]);
+      out.push_back(kHexDigits[v >> 4]);
+      out.push_back(kHexDigits[v & 0xF]);
     }
   }
   return Text(std::string_view(out));

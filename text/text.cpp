@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace ktv {
 
 const Text& TextArrayAt(const TextArray& array, int index1) {
@@ -20,7 +22,6 @@ const Text& TextArrayAt(const TextArray& array, int index1) {
 namespace {
 
 void PrintEscaped(std::string_view bytes, std::ostream* os) {
-  static const char kHex[] = "0123456789ABCDEF";
   *os << '"';
   for (char c : bytes) {
     const auto v = static_cast<unsigned char>(c);
@@ -29,7 +30,7 @@ void PrintEscaped(std::string_view bytes, std::ostream* os) {
     } else if (v >= 0x20 && v < 0x7F) {
       *os << c;
     } else {
-      *os << "\\x" << kHex[v >> 4] << kHex[v & 0xF];
+      *os << "\\x" << kHexDigits[v >> 4] << kHexDigits[v & 0xF];
     }
   }
   *os << '"';

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/gbk_bytes.h"
 
 namespace ktv {
@@ -22,9 +23,6 @@ constexpr size_t npos = string_view::npos;
 inline unsigned char U8(char c) { return static_cast<unsigned char>(c); }
 // 0x80 can still be the second byte of a pair; it never starts one.
 inline bool IsLead(char c) { return IsGbkLead(U8(c)); }
-inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Decides whether a byte index starts a character, for indexes that only move
 // forward. A position starts a character exactly when the run of lead bytes
@@ -380,11 +378,10 @@ int TextToInt(const Text& t) {
 }
 
 Text ToHexText(std::uint32_t value) {
-  static const char kHex[] = "0123456789ABCDEF";
   char buf[8];
   size_t n = 0;
   do {
-    buf[n++] = kHex[value & 0xF];
+    buf[n++] = kHexDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
   std::string out(buf, n);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace ktv {
 namespace {
 
@@ -371,7 +373,6 @@ std::vector<bool> Starts(const std::string& t) {
 
 bool RefMatch(const std::string& t, size_t p, const std::string& s, bool ignoreCase) {
   if (p + s.size() > t.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   for (size_t k = 0; k < s.size(); ++k) {
     const char a = t[p + k];
     const char b = s[k];
@@ -385,7 +386,7 @@ bool RefMatch(const std::string& t, size_t p, const std::string& s, bool ignoreC
         ++j;
       }
     }
-    if (!ignoreCase || second || lower(a) != lower(b)) return false;
+    if (!ignoreCase || second || FoldLower(a) != FoldLower(b)) return false;
   }
   return true;
 }
