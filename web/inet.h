@@ -1,7 +1,7 @@
 // The HTTP transport, shaped like WinINet's synchronous ANSI calls and written
 // in core types. Windows forwards each call to WinINet (inet_wininet.cpp);
 // Linux has a layer of its own over libcurl that answers the way WinINet
-// does (inet_curl.cpp).
+// does (curl/).
 //
 // Handles are opaque; a null handle means failure. Closing a handle also ends
 // what was opened under it only in the sense WinINet gives: close the request,
@@ -52,27 +52,36 @@ constexpr std::uint32_t kSecurityIgnoreCertCnInvalid = 0x00001000u;
 constexpr std::uint32_t kSecurityIgnoreCertDateInvalid = 0x00002000u;
 constexpr std::uint32_t kSecurityIgnoreRedirectToHttps = 0x00004000u;
 constexpr std::uint32_t kSecurityIgnoreRedirectToHttp = 0x00008000u;
+constexpr std::uint32_t kSecurityIgnoreWeakSignature = 0x00010000u;
 
 // Info level of HttpQueryInfoA: status line and header lines, each ended by
 // CR LF, then an empty line.
 constexpr std::uint32_t kQueryRawHeadersCrlf = 22;
 
+// headersLength of HttpSendRequestA: the header text runs to its zero byte.
+constexpr std::uint32_t kLengthToZero = 0xFFFFFFFFu;
+
 // Error codes of LastError() (Win32 values).
-constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 constexpr std::uint32_t kErrorInvalidHandle = 6;
+constexpr std::uint32_t kErrorNotEnoughMemory = 8;
+constexpr std::uint32_t kErrorInvalidParameter = 87;
+constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 constexpr std::uint32_t kErrorInternetTimeout = 12002;
 constexpr std::uint32_t kErrorInternetNameNotResolved = 12007;
+constexpr std::uint32_t kErrorInternetInvalidOption = 12009;
 constexpr std::uint32_t kErrorInternetOperationCancelled = 12017;
+constexpr std::uint32_t kErrorInternetIncorrectHandleType = 12018;
 constexpr std::uint32_t kErrorInternetIncorrectHandleState = 12019;
-constexpr std::uint32_t kErrorInternetSecurityChannelError = 12157;
-constexpr std::uint32_t kErrorInternetInvalidCa = 12045;
-constexpr std::uint32_t kErrorInternetSecCertDateInvalid = 12037;
-constexpr std::uint32_t kErrorInternetSecCertCnInvalid = 12038;
-constexpr std::uint32_t kErrorInternetSecCertRevoked = 12170;
-constexpr std::uint32_t kErrorInternetSecCertError = 12055;
 constexpr std::uint32_t kErrorInternetCannotConnect = 12029;
 constexpr std::uint32_t kErrorInternetConnectionAborted = 12030;
+constexpr std::uint32_t kErrorInternetSecCertDateInvalid = 12037;
+constexpr std::uint32_t kErrorInternetSecCertCnInvalid = 12038;
+constexpr std::uint32_t kErrorInternetInvalidCa = 12045;
+constexpr std::uint32_t kErrorInternetSecCertError = 12055;
+constexpr std::uint32_t kErrorHttpHeaderNotFound = 12150;
 constexpr std::uint32_t kErrorHttpRedirectFailed = 12156;
+constexpr std::uint32_t kErrorInternetSecurityChannelError = 12157;
+constexpr std::uint32_t kErrorInternetSecCertRevoked = 12170;
 
 // Null pointers stand for WinINet's "none" (no proxy text, no bypass text,
 // no referrer, no accept types, no header text).

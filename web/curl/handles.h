@@ -1,0 +1,63 @@
+// The handles the libcurl layer gives out (internet, connection, request),
+// what each holds, and the registry that tells a live handle of the wanted
+// kind from a closed, foreign or mistyped one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "web/curl/transfer.h"
+#include "web/inet.h"
+
+namespace ktv::inet::curl {
+
+struct Object {
+  enum class Kind { kInternet, kConnection, kRequest };
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  const Kind kind;
+  Settings settings;  // copied into each handle opened under this one
+};
+
+struct Internet : Object {
+  static constexpr Kind kKind = Kind::kInternet;
+  Internet() : Object(kKind) {}
+};
+
+struct Connection : Object {
+  static constexpr Kind kKind = Kind::kConnection;
+  Connection() : Object(kKind) {}
+  std::string host;
+  int port = 80;  // 0: the scheme's default
+};
+
+struct Request : Object {
+  static constexpr Kind kKind = Kind::kRequest;
+  Request() : Object(kKind) {}
+  std::string host;
+  int port = 80;
+  std::string verb;
+  std::string path;
+  std::uint32_t flags = 0;  // of HttpOpenRequestA
+  SendMode mode;
+  bool sent = false;
+  std::string body;  // what is sent; libcurl reads it in place
+  Transfer transfer;  // last, so it ends before `body` goes
+};
+
+// Takes the object over and returns its handle.
+Handle Register(std::unique_ptr<Object> object);
+// The live object behind a handle, of any kind; nullptr when there is none.
+Object* FindAny(Handle handle);
+// The live object behind a handle when it is of `kind`.
+Object* FindKind(Handle handle, Object::Kind kind);
+template <class T>
+T* Find(Handle handle) {
+  return static_cast<T*>(FindKind(handle, T::kKind));
+}
+// Removes the handle from the registry and deletes its object; false when
+// it was not a live handle.
+bool Close(Handle handle);
+
+}  // namespace ktv::inet::curl

@@ -1,0 +1,90 @@
+// One request's exchange with libcurl: each hop runs on a fresh easy handle
+// under the request's own multi handle, driven by the caller's reads, so only
+// the body bytes not yet read are held. Cookies, DNS answers, TLS sessions and
+// connections are shared by every transfer of the process.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "web/curl/wininet_rules.h"
+
+namespace ktv::inet::curl {
+
+// What an internet handle is opened with, handed down whole to the
+// connections and requests opened under it.
+struct Settings {
+  std::string agent;
+  std::string proxy;  // WinINet proxy list; empty: direct
+  int connectMs = kDefaultConnectMs;
+  int receiveMs = kDefaultReceiveMs;
+};
+
+// How a request asked to be sent, besides its target and headers.
+struct SendMode {
+  bool http10 = false;
+  bool cookies = true;  // the process's cookie store is read and written
+  std::uint32_t securityFlags = 0;
+};
+
+struct Response {
+  long status = 0;
+  bool headersDone = false;
+  std::string rawHeaders;  // status line and header lines, CR LF each, then CR LF
+  std::string location;
+};
+
+// Whether libcurl's process-wide state could be set up.
+bool TransportReady();
+
+// The WinINet error for a failed transfer.
+std::uint32_t ErrorFor(CURLcode code);
+
+// Where a redirect points, resolved against the hop that got it; false when
+// it cannot be resolved or leaves http and https.
+bool ResolveRedirect(const Hop& from, const std::string& location, Hop& to);
+
+class Transfer {
+ public:
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() { End(); }
+
+  // Starts one hop and runs it until its response headers are in (or it
+  // ends). The hop's body must outlive the transfer.
+  CURLcode Start(const Hop& hop, const HeaderList& headers, const Settings& settings,
+                 const SendMode& mode);
+  // Up to `size` body bytes into `buffer`; 0 once the body has ended, early
+  // or not (as WinINet: the bytes that came, then 0).
+  std::size_t Read(void* buffer, std::size_t size);
+  // Frees libcurl's handles; the response stays readable.
+  void End();
+  // Ends and forgets the response as well.
+  void Clear();
+
+  const Response& response() const { return response_; }
+
+ private:
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
+  // Runs the transfer until `enough` holds or it ends.
+  template <class Enough>
+  void Pump(Enough enough);
+
+  CURLM* multi_ = nullptr;
+  CURL* easy_ = nullptr;
+  curl_slist* headerList_ = nullptr;
+  bool head_ = false;  // a HEAD request: no body whatever the headers say
+  bool done_ = false;  // the transfer has ended
+  CURLcode result_ = CURLE_OK;
+  Response response_;
+  std::string pending_;  // body bytes received and not yet read
+  std::size_t pendingOffset_ = 0;
+  bool paused_ = false;  // libcurl holds back the body until `pending_` is read
+};
+
+}  // namespace ktv::inet::curl

@@ -1,0 +1,329 @@
+// The libcurl transfer behind the WinINet-shaped calls; see transfer.h.
+//
+// What goes on the wire follows WinINet (as Wine's WinINet shows it): the
+// request line, then Host, the headers the caller's list holds, in order,
+// and nothing else of libcurl's own. Redirects are not followed here: the
+// caller starts each hop, so each gets the same header treatment.
+#include "web/curl/transfer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "web/inet.h"
+
+namespace ktv::inet::curl {
+namespace {
+
+// ---- process-wide libcurl state: cookies, DNS cache, connection pool ----
+
+class Shared {
+ public:
+  static Shared& Get() {
+    static Shared* shared = new Shared();  // lives to the end of the process
+    return *shared;
+  }
+  CURLSH* share() const { return share_; }
+
+ private:
+  Shared() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_ = curl_share_init();
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  }
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<Shared*>(self)->locks_[Slot(data)].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<Shared*>(self)->locks_[Slot(data)].unlock();
+  }
+  static std::size_t Slot(curl_lock_data data) {
+    auto i = static_cast<std::size_t>(data);
+    return i < kSlots ? i : 0;
+  }
+
+  static constexpr std::size_t kSlots = CURL_LOCK_DATA_LAST;
+  std::mutex locks_[kSlots];
+  CURLSH* share_ = nullptr;
+};
+
+// Unread body held here at most; beyond it the transfer pauses until the
+// reader catches up, so a large body never piles up twice in memory.
+constexpr std::size_t kPendingLimit = 48 * 1024;
+
+curl_slist* ProxyHeaders() {
+  static curl_slist* list = curl_slist_append(nullptr, "Proxy-Connection:");
+  return list;
+}
+
+// libcurl's own extras that WinINet does not send are switched off by naming
+// them with no value.
+curl_slist* ToCurlList(const HeaderList& list, bool hasBody) {
+  curl_slist* out = nullptr;
+  auto add = [&out](const std::string& line) {
+    if (curl_slist* next = curl_slist_append(out, line.c_str())) out = next;
+  };
+  for (const auto& [name, value] : list) {
+    // libcurl drops "Name:" with nothing after it; "Name;" sends it empty.
+    add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  for (const char* extra : {"Accept", "User-Agent", "Content-Type", "Content-Length"}) {
+    if (!HasHeader(list, extra) && (hasBody || std::strcmp(extra, "Content-Type") != 0)) {
+      add(std::string(extra) + ":");
+    }
+  }
+  add("Expect:");
+  add("Proxy-Connection:");
+  return out;
+}
+
+}  // namespace
+
+bool TransportReady() { return Shared::Get().share() != nullptr; }
+
+std::uint32_t ErrorFor(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return kErrorInternetNameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+      return kErrorInternetCannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return kErrorInternetTimeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return kErrorInternetSecurityChannelError;
+    default:
+      return kErrorInternetConnectionAborted;
+  }
+}
+
+bool ResolveRedirect(const Hop& from, const std::string& location, Hop& to) {
+  CURLU* base = curl_url();
+  if (!base) return false;
+  const std::string here = HopUrl(from);
+  bool ok = curl_url_set(base, CURLUPART_URL, here.c_str(), 0) == CURLUE_OK &&
+            curl_url_set(base, CURLUPART_URL, location.c_str(),
+                         CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+  char *scheme = nullptr, *host = nullptr, *port = nullptr, *path = nullptr, *query = nullptr;
+  if (ok) {
+    ok = curl_url_get(base, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+         curl_url_get(base, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+         curl_url_get(base, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK &&
+         curl_url_get(base, CURLUPART_PATH, &path, 0) == CURLUE_OK;
+    curl_url_get(base, CURLUPART_QUERY, &query, 0);
+  }
+  if (ok) {
+    const std::string s = scheme;
+    ok = s == "http" || s == "https";
+    to.secure = s == "https";
+    to.host = Unbracketed(host);
+    to.port = std::atoi(port);
+    to.path = path;
+    if (query) to.path += std::string("?") + query;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_free(path);
+  curl_free(query);
+  curl_url_cleanup(base);
+  return ok;
+}
+
+std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* self = static_cast<Transfer*>(user);
+  Response& r = self->response_;
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    r = Response();  // a new response (after 1xx or a proxy's answer) starts over
+    const auto space = line.find(' ');
+    if (space != std::string_view::npos) {
+      r.status = std::atol(std::string(line.substr(space + 1, 3)).c_str());
+    }
+  } else if (r.status == 0) {
+    return n;
+  }
+  r.rawHeaders.append(line).append("\r\n");
+  if (line.empty()) {
+    if (r.status >= 200) {
+      r.headersDone = true;
+      // A HEAD response carries no body whatever its Content-Length says:
+      // stop here rather than wait for one.
+      if (self->head_) return 0;
+    } else {
+      r.rawHeaders.clear();
+      r.status = 0;
+    }
+    return n;
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view name = line.substr(0, colon);
+    const std::string_view value = TrimBlanks(line.substr(colon + 1));
+    if (EqualsNoCase(name, "Location")) r.location = std::string(value);
+  }
+  return n;
+}
+
+std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* self = static_cast<Transfer*>(user);
+  if (self->pending_.size() - self->pendingOffset_ >= kPendingLimit) {
+    self->paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  std::string& pending = self->pending_;
+  // Read bytes are dropped in place (the capacity stays), so one block of
+  // the limit plus a call's worth (libcurl hands over at most
+  // CURL_MAX_WRITE_SIZE) serves the whole transfer.
+  pending.erase(0, self->pendingOffset_);
+  self->pendingOffset_ = 0;
+  if (pending.capacity() < kPendingLimit) pending.reserve(kPendingLimit + CURL_MAX_WRITE_SIZE);
+  pending.append(data, size * count);
+  return size * count;
+}
+
+template <class Enough>
+void Transfer::Pump(Enough enough) {
+  while (!enough() && !done_) {
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      done_ = true;
+      result_ = CURLE_RECV_ERROR;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg == CURLMSG_DONE) {
+        done_ = true;
+        result_ = message->data.result;
+      }
+    }
+    if (enough() || done_) break;
+    curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+  }
+}
+
+// A fresh easy handle for every hop (connections stay in the shared pool):
+// curl_easy_reset() would lose the cookie engine's file list unfreed.
+CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settings& settings,
+                         const SendMode& mode) {
+  Clear();
+  head_ = hop.verb == "HEAD";
+  multi_ = curl_multi_init();
+  easy_ = curl_easy_init();
+  CURL* easy = easy_;
+  if (!easy || !multi_) return CURLE_OUT_OF_MEMORY;
+
+  const std::string url = HopUrl(hop);
+  const std::string proxy = settings.proxy.empty() ? std::string()
+                                                   : ProxyFor(settings.proxy, hop.secure);
+  const std::string target = RequestTarget(hop, !proxy.empty());
+
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_REQUEST_TARGET, target.c_str());
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                   mode.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(easy, CURLOPT_SHARE, Shared::Get().share());
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  if (mode.cookies) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+
+  // Only the proxy named by the caller; never one from the environment.
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.empty() ? "" : ProxyUrl(proxy).c_str());
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // A tunnel request carries Host and the agent, nothing of the caller's.
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+  curl_easy_setopt(easy, CURLOPT_PROXYHEADER, ProxyHeaders());
+
+  if (hop.secure) {
+    const bool anyCa = mode.securityFlags & kSecurityIgnoreUnknownCa;
+    const bool anyName = mode.securityFlags & kSecurityIgnoreCertCnInvalid;
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, anyCa ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, anyName ? 0L : 2L);
+    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, anyCa ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, anyName ? 0L : 2L);
+  }
+
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectMs));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, SilenceSeconds(settings.receiveMs));
+
+  if (hop.body) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(hop.body->size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, hop.body->data());
+    if (hop.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
+  } else if (hop.verb == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
+  }
+
+  headerList_ = ToCurlList(headers, hop.body != nullptr);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+  if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  Pump([this] { return response_.headersDone; });
+  return result_;
+}
+
+std::size_t Transfer::Read(void* buffer, std::size_t size) {
+  if (pendingOffset_ == pending_.size() && multi_) {
+    if (paused_ && easy_) {
+      paused_ = false;
+      curl_easy_pause(easy_, CURLPAUSE_CONT);  // hands over what it held back
+    }
+    Pump([this] { return pendingOffset_ < pending_.size(); });
+  }
+  const std::size_t n = std::min(size, pending_.size() - pendingOffset_);
+  std::memcpy(buffer, pending_.data() + pendingOffset_, n);
+  pendingOffset_ += n;
+  if (n == 0 && done_) End();
+  return n;
+}
+
+void Transfer::End() {
+  if (easy_) {
+    if (multi_) curl_multi_remove_handle(multi_, easy_);
+    curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+  }
+  if (multi_) curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+  curl_slist_free_all(headerList_);
+  headerList_ = nullptr;
+}
+
+void Transfer::Clear() {
+  End();
+  response_ = Response();
+  pending_.clear();
+  pendingOffset_ = 0;
+  paused_ = false;
+  done_ = false;
+  result_ = CURLE_OK;
+}
+
+}  // namespace ktv::inet::curl
