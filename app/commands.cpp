@@ -27,8 +27,6 @@ const char kBrowserAgent[] =
 
 namespace {
 
-constexpr int kPost = 1;
-
 // Markers as they read once every double quote has been removed from a page.
 const char kRowMarker[] = "<td><a href=/imv.asp?";
 const char kTitleStart[] = "class=link><span>";
@@ -114,7 +112,7 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
   window.DeleteAllRows();
   const Text body = Text("ktv=") + PercentEncode(window.SearchText(), false, /*utf8=*/true);
   const Bytes answer = WebRequest(catalogue.searchUrl,
-                                  {.method = kPost, .postText = body, .headers = BrowserHeaderText()});
+                                  {.method = kMethodPost, .postText = body, .headers = BrowserHeaderText()});
   ScrapeResults(window, AnswerToPage(answer));
 }
 
@@ -150,7 +148,7 @@ void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& pre
   if (selected == -1) return;
   const Text id = TextBetween(TextArrayAt(ResultPieces(), selected + 2), "id=", " ");
   const Bytes answer = WebRequest(catalogue.detailPrefix + IdForRequest(id),
-                                  {.method = kPost, .headers = BrowserHeaderText()});
+                                  {.method = kMethodPost, .headers = BrowserHeaderText()});
   const Text target = TextBetween(AnswerToPage(answer), marker, ";");
   if (target.empty()) return;
   // The page chooses the target: only a web address may reach the opener.

@@ -1,3 +1,4 @@
+// Header text: normalising names, reading values and the announced body length.
 #include "web/headers.h"
 
 #include "text/text_ops.h"
@@ -44,6 +45,20 @@ Text HeaderValue(const Text& text) {
   const int colon = FindText(text, ":");
   if (colon == -1) return Text();
   return TrimSpaces(TextRight(text, TextLength(text) - colon));
+}
+
+std::size_t AnnouncedLength(const Text& rawHeaders) {
+  const Text name("\r\nContent-Length:");
+  const int at = FindText(rawHeaders, name, 1, true);
+  if (at == -1) return 0;
+  std::size_t length = 0;
+  const Text digits = TrimSpaces(TextMid(rawHeaders, at + TextLength(name), 24));
+  for (char c : digits.view()) {
+    if (c < '0' || c > '9') break;
+    length = length * 10 + static_cast<std::size_t>(c - '0');
+    if (length > kMostAnnouncedLength) return kMostAnnouncedLength;
+  }
+  return length;
 }
 
 }  // namespace ktv

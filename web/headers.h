@@ -2,6 +2,8 @@
 // the last line.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text.h"
 
 namespace ktv {
@@ -17,5 +19,11 @@ Text CapitalizeFirst(const Text& text);
 // Everything after the first ":" (further lines included), with ASCII and
 // full-width spaces trimmed at both ends; empty when there is no ":".
 Text HeaderValue(const Text& text);
+
+// The body length a raw response header block (status line and header
+// lines, CR LF each) announces in Content-Length, for sizing the body ahead;
+// 0 when it names none. Capped, because a server may claim anything.
+inline constexpr std::size_t kMostAnnouncedLength = 32u << 20;
+std::size_t AnnouncedLength(const Text& rawHeaders);
 
 }  // namespace ktv

@@ -7,15 +7,21 @@
 
 namespace ktv {
 
-// The host in lower case; with keepPort, followed by ":" and the port text
-// when the URL has one.
+struct UrlParts {
+  Text host;          // in lower case
+  Text hostWithPort;  // host, then ":" and the port text when the URL has one
+  // The explicit port (0 when its text has no leading digits), else 443 for
+  // https and 80 for everything else.
+  int port = 80;
+  Text path;  // with query and fragment, letter case kept; "/" when none
+};
+
+// All parts in one pass over the URL.
+UrlParts ParseUrl(const Text& url);
+
+// Single parts, as ParseUrl gives them.
 Text ExtractHost(const Text& url, bool keepPort = false);
-
-// The explicit port (0 when its text has no leading digits), else 443 for
-// https and 80 for everything else.
 int ExtractPort(const Text& url);
-
-// The path with query and fragment, letter case kept; "/" when there is none.
 Text ExtractPath(const Text& url);
 
 }  // namespace ktv

@@ -1,6 +1,9 @@
+// WebRequest: one request through the transport of web/inet.h, from the
+// caller's options to the body, headers and cookies that came back.
 #include "web/web_request.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "text/slicing.h"
@@ -15,20 +18,21 @@
 namespace ktv {
 namespace {
 
+// Indexed by the kMethod* constants.
 constexpr const char* kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
                                   "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-constexpr const char* kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+static_assert(std::size(kVerbs) == kMethodConnect + 1);
 constexpr int kReadBlock = 1024;
 constexpr std::uint32_t kHeaderBuffer = 5000;
 constexpr std::uint32_t kSecurityFlags =
     inet::kSecurityIgnoreRevocation | inet::kSecurityIgnoreUnknownCa |
     inet::kSecurityIgnoreWrongUsage | inet::kSecurityIgnoreCertCnInvalid |
     inet::kSecurityIgnoreCertDateInvalid | inet::kSecurityIgnoreRedirectToHttps |
-    inet::kSecurityIgnoreRedirectToHttp | 0x10000u;
+    inet::kSecurityIgnoreRedirectToHttp | inet::kSecurityIgnoreWeakSignature;
 static_assert(kSecurityFlags == 0x1F380u);
 
 bool Contains(const Text& text, const Text& what) {
-  return FindText(text, what, 1, true) > 0;
+  return FindText(text, what, 1, true) != -1;
 }
 
 Text AgentOf(const Text& headers) {
@@ -42,7 +46,7 @@ void CompleteHeaders(Text& h, const Text& url, int method) {
   if (!Contains(h, "Accept:")) h += "\r\nAccept: */*";
   if (!Contains(h, "Referer:")) h += Text("\r\nReferer: ") + url;
   if (!Contains(h, "Accept-Language:")) h += "\r\nAccept-Language: zh-cn";
-  if (method == 1 && !Contains(h, "Content-Type:")) {
+  if (method == kMethodPost && !Contains(h, "Content-Type:")) {
     h += "\r\nContent-Type: application/x-www-form-urlencoded";
   }
 }
@@ -63,23 +67,6 @@ Text RawHeaders(inet::Handle request) {
     size = length > size ? length : size * 2;
   }
   return Text();
-}
-
-// The body length the answer announces, so the body is not regrown block by
-// block; 0 when none is named. Capped, because a server may claim anything.
-std::size_t AnnouncedLength(const Text& rawHeaders) {
-  constexpr std::size_t kMostReserved = 32u << 20;
-  const Text name("\r\nContent-Length:");
-  const int at = FindText(rawHeaders, name, 1, true);
-  if (at == 0) return 0;
-  std::size_t length = 0;
-  const Text digits = TrimSpaces(TextMid(rawHeaders, at + TextLength(name), 24));
-  for (char c : digits.view()) {
-    if (c < '0' || c > '9') break;
-    length = length * 10 + static_cast<std::size_t>(c - '0');
-    if (length > kMostReserved) return kMostReserved;
-  }
-  return length;
 }
 
 // The status code of the status line that opens the raw headers; 0 when
@@ -166,7 +153,7 @@ Text CookiesSet(const Text& rawHeaders) {
   Text cookies;
   for (const Text& line : SplitText(rawHeaders, "\r\n")) {
     if (!(TextBefore(line, ": ") == Text("Set-Cookie"))) continue;
-    Text item = FindText(line, ";") > 0
+    Text item = FindText(line, ";") != -1
                     ? TrimSpaces(TextBetween(line, "Set-Cookie:", ";"))
                     : TrimSpaces(ReplaceText(line, "Set-Cookie:", Text()));
     cookies += item;
@@ -187,7 +174,8 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     return {};
   }
   Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
-  const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
+  const int method =
+      options.method < kMethodGet || options.method > kMethodConnect ? kMethodGet : options.method;
   const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
   const Text agent = AgentOf(h);
 
@@ -205,9 +193,9 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     return {};
   }
 
-  const Text host = ExtractHost(url);
-  inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), host.c_str(),
-                                                       ExtractPort(url), nullptr, nullptr,
+  const UrlParts parts = ParseUrl(url);
+  inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), parts.host.c_str(),
+                                                       parts.port, nullptr, nullptr,
                                                        inet::kServiceHttp, 0, 0));
   if (!connection) {
     report.Fail();
@@ -218,9 +206,8 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   if (options.cookies) flags |= inet::kFlagNoCookies;
   if (options.noRedirect) flags |= inet::kFlagNoAutoRedirect;
   flags |= secure ? inet::kFlagSecure : inet::kFlagIgnoreRedirectToHttps;
-  const Text path = ExtractPath(url);
   inet::UniqueHandle request(inet::HttpOpenRequestA(connection.get(), kVerbs[method],
-                                                    path.c_str(), "HTTP/1.1", nullptr,
+                                                    parts.path.c_str(), "HTTP/1.1", nullptr,
                                                     nullptr, flags, 0));
   if (!request) {
     report.Fail();
@@ -239,8 +226,8 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   if (options.completeHeaders) CompleteHeaders(h, url, method);
   if (options.cookies && !options.cookies->empty()) {
     const Text& cookies = *options.cookies;
-    h += FindText(cookies, "Cookie:") > 0 ? Text("\r\n") + cookies
-                                          : Text("\r\nCookie: ") + cookies;
+    h += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
+                                            : Text("\r\nCookie: ") + cookies;
   }
 
   if (!IsSafeHeaderText(h)) {
@@ -253,7 +240,7 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   Bytes textBytes;
   const Bytes* body = nullptr;
   bool storeBody = false;
-  if (method != 0) {
+  if (method != kMethodGet) {
     if (options.postBytes && !options.postBytes->empty()) {
       body = options.postBytes;
     } else {

@@ -6,10 +6,16 @@
 
 namespace ktv {
 
-// Method indexes: 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE,
-// 7 CONNECT; anything else counts as GET.
+// Method indexes of WebRequestOptions::method; anything else counts as GET.
+inline constexpr int kMethodGet = 0, kMethodPost = 1, kMethodHead = 2, kMethodPut = 3,
+                     kMethodOptions = 4, kMethodDelete = 5, kMethodTrace = 6,
+                     kMethodConnect = 7;
+
+// The User-Agent sent when the caller's headers name none.
+inline constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
 struct WebRequestOptions {
-  int method = 0;
+  int method = kMethodGet;
   Text postText;
   // In/out. nullptr means "not supplied", which is not the same as a supplied
   // empty text: supplying any cookies turns off the transport's cookie store.

@@ -1,3 +1,4 @@
+// Header text: name normalising, value reading and the announced body length.
 #include "web/headers.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,33 @@ TEST(HeadersTest, HeaderValue) {
   for (const TextCase& c : kValueCases) {
     SCOPED_TRACE(::testing::PrintToString(Text(c.input)));
     EXPECT_EQ(HeaderValue(c.input), Text(c.expected));
+  }
+}
+
+struct LengthCase {
+  const char* rawHeaders;
+  std::size_t expected;
+};
+
+const LengthCase kLengthCases[] = {
+    {"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\n\r\n", 1234},
+    {"HTTP/1.1 200 OK\r\nDate: x\r\ncontent-length:77\r\n\r\n", 77},
+    {"HTTP/1.1 200 OK\r\nContent-Length:    12abc\r\n\r\n", 12},
+    {"HTTP/1.1 200 OK\r\nContent-Length: none\r\n\r\n", 0},
+    {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", kMostAnnouncedLength},
+    // No Content-Length line: nothing is announced, whatever numbers the
+    // status line or other headers hold.
+    {"HTTP/1.1 200 OK\r\n\r\n", 0},
+    {"HTTP/1.1 200 OK 4096\r\n\r\n", 0},
+    {"HTTP/1.1 200 OK 99999999999\r\nServer: x\r\n\r\n", 0},
+    {"HTTP/1.1 200 OK\r\nX-Content-Length: 9\r\n\r\n", 0},
+    {"", 0},
+};
+
+TEST(HeadersTest, AnnouncedLength) {
+  for (const LengthCase& c : kLengthCases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(c.rawHeaders)));
+    EXPECT_EQ(AnnouncedLength(c.rawHeaders), c.expected);
   }
 }
 
