@@ -1,3 +1,5 @@
+// Cookie text: merging what was sent with what came back, item names and
+// duplicate removal.
 #include "web/cookies.h"
 
 #include "text/text_ops.h"

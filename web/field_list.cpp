@@ -1,3 +1,5 @@
+// FieldList: name/value pairs kept in order and turned into form data,
+// header text or JSON; ReplaceMany beside it.
 #include "web/field_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Cookie text: merging sent and received cookies, names, duplicates.
 #include "web/cookies.h"
 
 #include <gtest/gtest.h>

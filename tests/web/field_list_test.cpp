@@ -1,3 +1,4 @@
+// FieldList: building, looking up, encoding and replacing name/value pairs.
 #include "web/field_list.h"
 
 #include <gtest/gtest.h>

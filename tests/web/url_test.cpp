@@ -1,3 +1,4 @@
+// URL cutting: host, port and path of well-formed and odd URLs.
 #include "web/url.h"
 
 #include <gtest/gtest.h>
