@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "text/ascii.h"
 #include "text/percent.h"
 
 namespace ktv {
@@ -27,8 +28,7 @@ bool TakeScheme(std::string_view& rest) {
     if (rest.size() < scheme.size()) continue;
     bool same = true;
     for (size_t i = 0; i < scheme.size() && same; ++i) {
-      const char c = rest[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == scheme[i];
+      same = FoldLower(rest[i]) == scheme[i];
     }
     if (same) {
       rest.remove_prefix(scheme.size());
