@@ -532,7 +532,7 @@ TEST_F(WireTest, LineBreaksInUrlOrHeadersAreNeverSent) {
     Text cookies(c.cookies.value_or("")), received("before"), headers("before");
     Bytes postBytes;
     WebRequestOptions o;
-    o.method = 1;
+    o.method = kMethodPost;
     o.postText = "p=1";
     o.headers = Text(c.headers);
     if (c.cookies) o.cookies = &cookies;
@@ -629,7 +629,7 @@ TEST_F(WireTest, CancelEndsABlockedRequestAtOnce) {
     Text headers("before"), received("before");
     Bytes postBytes;
     WebRequestOptions o;
-    o.method = 1;
+    o.method = kMethodPost;
     o.postText = "p=1";
     o.receivedHeaders = &headers;
     o.receivedCookies = &received;
