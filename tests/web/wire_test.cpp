@@ -651,7 +651,9 @@ TEST_F(WireTest, CancelEndsABlockedRequestAtOnce) {
     // Wine's WinINet does not end a blocked call when its handle is closed
     // (Windows does): the call runs on to its time-out. The window does not
     // wait for it (see the commands), and the outcome is the same.
-    if (!UnderWine()) EXPECT_LT(took, std::chrono::milliseconds(1000));
+    if (!UnderWine()) {
+      EXPECT_LT(took, std::chrono::milliseconds(1000));
+    }
     EXPECT_TRUE(body.empty());
     EXPECT_EQ(status.outcome, RequestOutcome::Cancelled);
     EXPECT_EQ(headers, Text("before"));

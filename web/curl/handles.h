@@ -48,16 +48,19 @@ struct Request : Object {
 
 // Takes the object over and returns its handle.
 Handle Register(std::unique_ptr<Object> object);
-// The live object behind a handle, of any kind; nullptr when there is none.
-Object* FindAny(Handle handle);
+// The live object behind a handle, of any kind; null when there is none.
+// The object stays alive while the caller holds it, even when another thread
+// closes its handle meanwhile.
+std::shared_ptr<Object> FindAny(Handle handle);
 // The live object behind a handle when it is of `kind`.
-Object* FindKind(Handle handle, Object::Kind kind);
+std::shared_ptr<Object> FindKind(Handle handle, Object::Kind kind);
 template <class T>
-T* Find(Handle handle) {
-  return static_cast<T*>(FindKind(handle, T::kKind));
+std::shared_ptr<T> Find(Handle handle) {
+  return std::static_pointer_cast<T>(FindKind(handle, T::kKind));
 }
-// Removes the handle from the registry and deletes its object; false when
-// it was not a live handle.
+// Removes the handle from the registry and, for a request, aborts a transfer
+// that another thread may be running on it; the object goes when its last
+// user lets go. False when it was not a live handle.
 bool Close(Handle handle);
 
 }  // namespace ktv::inet::curl

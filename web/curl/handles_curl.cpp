@@ -2,55 +2,59 @@
 #include "web/curl/handles.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace ktv::inet::curl {
 namespace {
 
 std::mutex registryMutex;
 
-std::unordered_set<Object*>& Registry() {
-  static auto* registry = new std::unordered_set<Object*>();  // lives to the end of the process
+using RegistryMap = std::unordered_map<Object*, std::shared_ptr<Object>>;
+
+RegistryMap& Registry() {
+  static auto* registry = new RegistryMap();  // lives to the end of the process
   return *registry;
 }
 
 // Needs registryMutex held.
-Object* Live(Handle handle) {
-  auto* object = static_cast<Object*>(handle);
-  return handle && Registry().count(object) ? object : nullptr;
+std::shared_ptr<Object> Live(Handle handle) {
+  if (!handle) return nullptr;
+  const auto it = Registry().find(static_cast<Object*>(handle));
+  return it == Registry().end() ? nullptr : it->second;
 }
 
 }  // namespace
 
 Handle Register(std::unique_ptr<Object> object) {
   std::lock_guard<std::mutex> lock(registryMutex);
-  Object* raw = object.release();
-  Registry().insert(raw);
+  std::shared_ptr<Object> shared(std::move(object));
+  Object* raw = shared.get();
+  Registry().emplace(raw, std::move(shared));
   return raw;
 }
 
-Object* FindAny(Handle handle) {
+std::shared_ptr<Object> FindAny(Handle handle) {
   std::lock_guard<std::mutex> lock(registryMutex);
   return Live(handle);
 }
 
-Object* FindKind(Handle handle, Object::Kind kind) {
+std::shared_ptr<Object> FindKind(Handle handle, Object::Kind kind) {
   std::lock_guard<std::mutex> lock(registryMutex);
-  Object* object = Live(handle);
+  std::shared_ptr<Object> object = Live(handle);
   return object && object->kind == kind ? object : nullptr;
 }
 
 bool Close(Handle handle) {
-  Object* object = nullptr;
+  std::shared_ptr<Object> object;
   {
     std::lock_guard<std::mutex> lock(registryMutex);
     auto it = Registry().find(static_cast<Object*>(handle));
     if (it == Registry().end()) return false;
-    object = *it;
+    object = std::move(it->second);
     Registry().erase(it);
   }
-  delete object;
-  return true;
+  if (object->kind == Object::Kind::kRequest) static_cast<Request*>(object.get())->transfer.Abort();
+  return true;  // the object goes with the last holder, here or on the thread using it
 }
 
 }  // namespace ktv::inet::curl

@@ -62,7 +62,7 @@ Handle InternetConnectA(Handle internetHandle, const char* host, int port,
                         const char* /*userName*/, const char* /*password*/,
                         std::uint32_t service, std::uint32_t /*flags*/,
                         std::uintptr_t /*context*/) {
-  auto* internet = curl::Find<Internet>(internetHandle);
+  auto internet = curl::Find<Internet>(internetHandle);
   if (!internet) return FailNull(kErrorInvalidHandle);
   if (service != kServiceHttp || !host || !*host || port < 0 || port > 65535) {
     return FailNull(kErrorInvalidParameter);
@@ -78,7 +78,7 @@ Handle HttpOpenRequestA(Handle connectionHandle, const char* verb, const char* p
                         const char* version, const char* /*referrer*/,
                         const char** /*acceptTypes*/, std::uint32_t flags,
                         std::uintptr_t /*context*/) {
-  auto* connection = curl::Find<Connection>(connectionHandle);
+  auto connection = curl::Find<Connection>(connectionHandle);
   if (!connection) return FailNull(kErrorInvalidHandle);
   auto request = std::make_unique<Request>();
   request->settings = connection->settings;
@@ -95,7 +95,7 @@ Handle HttpOpenRequestA(Handle connectionHandle, const char* verb, const char* p
 
 bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
                         std::uint32_t length) {
-  Object* object = curl::FindAny(handle);
+  const std::shared_ptr<Object> object = curl::FindAny(handle);
   if (!object) return Fail(kErrorInvalidHandle);
   if (!buffer || length < 4) return Fail(kErrorInvalidParameter);
   std::uint32_t value = 0;
@@ -109,7 +109,7 @@ bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
       return true;
     case kOptionSecurityFlags:
       if (object->kind != Object::Kind::kRequest) return Fail(kErrorInternetIncorrectHandleType);
-      static_cast<Request*>(object)->mode.securityFlags = value;
+      static_cast<Request*>(object.get())->mode.securityFlags = value;
       return true;
     default:
       return Fail(kErrorInternetInvalidOption);
@@ -118,7 +118,7 @@ bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
 
 bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t headersLength,
                       const void* body, std::uint32_t bodyLength) {
-  auto* request = curl::Find<Request>(requestHandle);
+  auto request = curl::Find<Request>(requestHandle);
   if (!request) return Fail(kErrorInvalidHandle);
 
   std::string headerText;
@@ -142,6 +142,10 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
   for (int hops = 0;; ++hops) {
     const CURLcode code = transfer.Start(hop, list, request->settings, request->mode);
     const curl::Response& r = transfer.response();
+    if (transfer.aborted()) {
+      transfer.Clear();
+      return Fail(kErrorInternetOperationCancelled);
+    }
     if (!r.headersDone) {
       transfer.Clear();
       return Fail(code == CURLE_OK ? kErrorInternetConnectionAborted : curl::ErrorFor(code));
@@ -162,17 +166,18 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
 bool InternetReadFile(Handle requestHandle, void* buffer, std::uint32_t toRead,
                       std::uint32_t* read) {
   if (read) *read = 0;
-  auto* request = curl::Find<Request>(requestHandle);
+  auto request = curl::Find<Request>(requestHandle);
   if (!request) return Fail(kErrorInvalidHandle);
   if (!request->sent) return Fail(kErrorInternetIncorrectHandleState);
   if (!buffer || !read) return Fail(kErrorInvalidParameter);
   *read = static_cast<std::uint32_t>(request->transfer.Read(buffer, toRead));
+  if (*read == 0 && request->transfer.aborted()) return Fail(kErrorInternetOperationCancelled);
   return true;
 }
 
 bool HttpQueryInfoA(Handle requestHandle, std::uint32_t infoLevel, void* buffer,
                     std::uint32_t* length, std::uint32_t* /*index*/) {
-  auto* request = curl::Find<Request>(requestHandle);
+  auto request = curl::Find<Request>(requestHandle);
   if (!request) return Fail(kErrorInvalidHandle);
   if (!length) return Fail(kErrorInvalidParameter);
   if (infoLevel != kQueryRawHeadersCrlf) return Fail(kErrorHttpHeaderNotFound);

@@ -6,8 +6,10 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "web/curl/wininet_rules.h"
@@ -65,6 +67,10 @@ class Transfer {
   void End();
   // Ends and forgets the response as well.
   void Clear();
+  // From any thread: ends the transfer as soon as it next looks, waking it
+  // from a wait for the network. Start and Read then give up at once.
+  void Abort();
+  bool aborted() const { return aborted_.load(); }
 
   const Response& response() const { return response_; }
 
@@ -75,6 +81,8 @@ class Transfer {
   template <class Enough>
   void Pump(Enough enough);
 
+  std::atomic<bool> aborted_{false};
+  std::mutex multiMutex_;  // guards multi_ against Abort's wake-up from another thread
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;

@@ -199,6 +199,11 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
 template <class Enough>
 void Transfer::Pump(Enough enough) {
   while (!enough() && !done_) {
+    if (aborted_) {
+      done_ = true;
+      result_ = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
     int running = 0;
     if (curl_multi_perform(multi_, &running) != CURLM_OK) {
       done_ = true;
@@ -222,8 +227,12 @@ void Transfer::Pump(Enough enough) {
 CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settings& settings,
                          const SendMode& mode) {
   Clear();
+  if (aborted_) return CURLE_ABORTED_BY_CALLBACK;
   head_ = hop.verb == "HEAD";
-  multi_ = curl_multi_init();
+  {
+    std::lock_guard<std::mutex> lock(multiMutex_);
+    multi_ = curl_multi_init();
+  }
   easy_ = curl_easy_init();
   CURL* easy = easy_;
   if (!easy || !multi_) return CURLE_OUT_OF_MEMORY;
@@ -290,6 +299,10 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
 }
 
 std::size_t Transfer::Read(void* buffer, std::size_t size) {
+  if (aborted_) {
+    End();
+    return 0;
+  }
   if (pendingOffset_ == pending_.size() && multi_) {
     if (paused_ && easy_) {
       paused_ = false;
@@ -310,10 +323,19 @@ void Transfer::End() {
     curl_easy_cleanup(easy_);
     easy_ = nullptr;
   }
-  if (multi_) curl_multi_cleanup(multi_);
-  multi_ = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(multiMutex_);
+    if (multi_) curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+  }
   curl_slist_free_all(headerList_);
   headerList_ = nullptr;
+}
+
+void Transfer::Abort() {
+  aborted_ = true;
+  std::lock_guard<std::mutex> lock(multiMutex_);
+  if (multi_) curl_multi_wakeup(multi_);
 }
 
 void Transfer::Clear() {

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "web/inet.h"
+
 namespace ktv::inet::curl {
 
-// WinINet's defaults.
-constexpr int kDefaultConnectMs = 60000;
-constexpr int kDefaultReceiveMs = 30000;
+// The time-outs both transports give every handle (see web/inet.h).
+constexpr int kDefaultConnectMs = kConnectTimeoutMs;
+constexpr int kDefaultReceiveMs = kReceiveTimeoutMs;
 constexpr int kMaxRedirects = 30;
 constexpr int kDefaultProxyPort = 80;
 
