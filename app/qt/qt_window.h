@@ -75,10 +75,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
   ResultsView* ResultsList() const { return list_; }
   ResultsModel* Results() const { return model_; }
-  QLineEdit* SearchBox() const { return edit_; }
-  QPushButton* SearchButton() const { return button_; }
-  ClickableLabel* PromoLabel() const { return label_; }
-  QMenu* DownloadMenu() const { return menu_; }
 
  protected:
   bool event(QEvent* event) override;

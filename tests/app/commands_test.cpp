@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "tests/support/server_process.h"
+#include "tests/support/text_print.h"
 #include "text/clock.h"
 #include "text/text.h"
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

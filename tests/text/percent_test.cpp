@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

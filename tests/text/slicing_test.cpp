@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_print.h"
 #include "text/ascii.h"
 
 namespace ktv {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/text_print.h"
 #include "text/clock.h"
 
 namespace ktv {
