@@ -1,3 +1,5 @@
+// The commands behind the window: start-up check, search and scraping of the
+// results page, the download routes.
 #include "app/commands.h"
 
 #include <cstdlib>

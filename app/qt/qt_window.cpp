@@ -1,3 +1,5 @@
+// The Qt main window: controls built from the shared layout, events wired to
+// the commands, the MainWindow operations.
 #include "app/qt/qt_window.h"
 
 #include <QAction>

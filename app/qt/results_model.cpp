@@ -1,3 +1,4 @@
+// ResultsModel: buffered GBK rows, converted for the view only when shown.
 #include "app/qt/results_model.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The commands against a fake window and the sample catalogue on loopback:
+// start-up, search and scraping, download routes, the request shape.
 #include <gtest/gtest.h>
 
 #include <optional>

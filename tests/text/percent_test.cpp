@@ -1,3 +1,4 @@
+// PercentEncode: a table of texts, safe characters, the UTF-8 form.
 #include "text/percent.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// TextBetween, TextBefore, TextAfter: tables of markers, starts and quote
+// placeholders, two-byte characters.
 #include "text/slicing.h"
 
 #include <gtest/gtest.h>

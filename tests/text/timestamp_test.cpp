@@ -1,3 +1,5 @@
+// Unix timestamps from a queued fake clock (13 and 10 digits, UTC+8) and from
+// the platform clock.
 #include "text/timestamp.h"
 
 #include <gtest/gtest.h>
