@@ -82,9 +82,4 @@ void ResultsModel::SetRows(std::vector<std::string> titles) {
   endResetModel();
 }
 
-const std::string& ResultsModel::RowText(int row) const {
-  const auto r = static_cast<std::size_t>(row);
-  return r < rows_.size() ? rows_[r] : pending_.at(r - rows_.size());
-}
-
 }  // namespace ktv::qt
