@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_print.h"
+
 #include <string>
 
 namespace ktv {
