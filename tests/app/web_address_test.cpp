@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/text_print.h"
-
 #include <string>
+
+#include "tests/support/text_print.h"
 
 namespace ktv {
 namespace {
