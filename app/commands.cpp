@@ -1,3 +1,5 @@
+// The commands behind the window: start-up check, search and scraping of the
+// results page, the download routes.
 #include "app/commands.h"
 
 #include <cstdlib>
@@ -25,12 +27,13 @@ const char kBrowserAgent[] =
     "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400";
 
-namespace {
-
-// Markers as they read once every double quote has been removed from a page.
 const char kRowMarker[] = "<td><a href=/imv.asp?";
 const char kTitleStart[] = "class=link><span>";
 const char kTitleEnd[] = "</span></a></td>";
+
+namespace {
+
+// Markers as they read once every double quote has been removed from a page.
 const char kNetDiskMarker[] = "window.location.href=https:";
 const char kLine2Marker[] = "window.location.href=http:";
 

@@ -16,6 +16,11 @@ const Catalogue& DefaultCatalogue();  // from KTVFINDER_CATALOGUE_URL
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
 extern const char kBrowserAgent[];
+// A results page's row and title markers, as they read once every double
+// quote has been removed from the page.
+extern const char kRowMarker[];
+extern const char kTitleStart[];
+extern const char kTitleEnd[];
 constexpr int kPromoStartTime = 1596607200;
 
 // ResultPieces: the pieces of the last results page; list row r belongs to

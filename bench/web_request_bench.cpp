@@ -1,5 +1,5 @@
-// WebRequest against a plain libcurl easy fetch of the same loopback page, in
-// the same run: a 200 KB and a 10 MB body. The ratio of the two is the figure.
+// WebRequest against a plain libcurl fetch of the same loopback page, in the
+// same run: a 200 KB and a 10 MB body. The ratio of the two is the figure.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -115,43 +115,52 @@ void BM_WebRequest(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The body pre-sized from Content-Length once the headers are in, then filled.
+struct Body {
+  CURL* easy = nullptr;
+  std::string bytes;
+  bool sized = false;
+};
+
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
+  auto* body = static_cast<Body*>(out);
+  if (!body->sized) {
+    body->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0) {
+      body->bytes.reserve(static_cast<std::size_t>(length));
+    }
+  }
+  body->bytes.append(data, size * count);
   return size * count;
 }
 
-// The baseline: a fresh easy handle per fetch, the body appended to a string.
+// The baseline does what WebRequest's transport does with libcurl and no more:
+// a fresh easy handle per fetch (the transport opens a new internet handle
+// per request) with the connection kept in a share object between fetches (as
+// the transport's process-wide pool does), and the body sized once from
+// Content-Length. So neither side pays a new connection per fetch or regrows
+// its buffer.
 void BM_RawCurl(benchmark::State& state) {
   const std::string url = PageUrl(state.range(0));
+  CURLSH* share = curl_share_init();
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   for (auto _ : state) {
-    std::string body;
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
-    if (body.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short body");
-    benchmark::DoNotOptimize(body);
+    Body body;
+    body.easy = curl_easy_init();
+    curl_easy_setopt(body.easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(body.easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(body.easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(body.easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(body.easy);
+    curl_easy_cleanup(body.easy);
+    if (body.bytes.size() != static_cast<std::size_t>(state.range(0))) {
+      state.SkipWithError("short body");
+    }
+    benchmark::DoNotOptimize(body.bytes);
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-// A second baseline that keeps its handle, and so its connection, between
-// fetches, as the transport's shared connection pool does.
-void BM_RawCurlReused(benchmark::State& state) {
-  const std::string url = PageUrl(state.range(0));
-  CURL* easy = curl_easy_init();
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-  for (auto _ : state) {
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_perform(easy);
-    if (body.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short body");
-    benchmark::DoNotOptimize(body);
-  }
-  curl_easy_cleanup(easy);
+  curl_share_cleanup(share);
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
@@ -159,7 +168,6 @@ constexpr std::int64_t k200K = 200 * 1024;
 constexpr std::int64_t k10M = 10 * 1024 * 1024;
 
 BENCHMARK(BM_RawCurl)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RawCurlReused)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WebRequest)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Linux tool and shows its window against the sample catalogue on
-# 127.0.0.1:47823. Installs what is missing first (Debian). Needs a display.
+# 127.0.0.1 (port: tests/e2e/catalogue_port.sh). Installs what is missing first (Debian). Needs a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +33,8 @@ fi
 cmake --preset linux
 cmake --build --preset linux --target ktvfinder -j "$(nproc)"
 
-port=47823
+source tests/e2e/catalogue_port.sh
+port=$KTV_CATALOGUE_PORT
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 
 catalogue_pid=""

@@ -1,3 +1,5 @@
+// Charset conversion over the platform code page layer, with the 0xFF byte
+// and bad sequences settled here for both builds.
 #include "text/charset.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// CurrentLocalTime: the platform clock, or the one a test set.
 #include "text/clock.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// ReadLocalClock on Linux: clock_gettime and localtime_r.
 #include <time.h>
 
 #include "text/clock.h"

@@ -1,3 +1,4 @@
+// ReadLocalClock on Windows: GetLocalTime.
 #include <windows.h>
 
 #include "text/clock.h"

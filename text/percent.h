@@ -1,3 +1,4 @@
+// Percent-encoding of texts for URLs and form bodies.
 #pragma once
 
 #include "text/text.h"

@@ -1,3 +1,4 @@
+// TextBetween, TextBefore, TextAfter over FindText, with the quote placeholder.
 #include "text/slicing.h"
 
 #include <climits>

@@ -1,11 +1,8 @@
+// TextArrayAt: 1-based access to a TextArray with a hard stop out of range.
 #include "text/text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
-#include <string_view>
-
-#include "text/ascii.h"
 
 namespace ktv {
 
@@ -18,28 +15,5 @@ const Text& TextArrayAt(const TextArray& array, int index1) {
   }
   return array[static_cast<std::size_t>(index1 - 1)];
 }
-
-namespace {
-
-void PrintEscaped(std::string_view bytes, std::ostream* os) {
-  *os << '"';
-  for (char c : bytes) {
-    const auto v = static_cast<unsigned char>(c);
-    if (v == '"' || v == '\\') {
-      *os << '\\' << c;
-    } else if (v >= 0x20 && v < 0x7F) {
-      *os << c;
-    } else {
-      *os << "\\x" << kHexDigits[v >> 4] << kHexDigits[v & 0xF];
-    }
-  }
-  *os << '"';
-}
-
-}  // namespace
-
-void PrintTo(const Text& text, std::ostream* os) { PrintEscaped(text.view(), os); }
-
-void PrintTo(const Bytes& bytes, std::ostream* os) { PrintEscaped(bytes.view(), os); }
 
 }  // namespace ktv

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,9 +87,5 @@ using TextArray = std::vector<Text>;
 // Item `index1` (1-based). An index outside the array is an internal fault:
 // it prints a run-time error and aborts the program.
 const Text& TextArrayAt(const TextArray& array, int index1);
-
-// GoogleTest and diagnostics: bytes shown with \x escapes for non-ASCII.
-void PrintTo(const Text& text, std::ostream* os);
-void PrintTo(const Bytes& bytes, std::ostream* os);
 
 }  // namespace ktv

@@ -1,3 +1,4 @@
+// Unix timestamps from the local clock read as UTC+8, as text and as a number.
 #include "text/timestamp.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Unix timestamps from the local wall clock, as text and as seconds.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Entry point of the Linux program: the application, the window, the event loop.
 #include <QApplication>
 
 #include "app/commands.h"

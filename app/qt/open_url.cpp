@@ -1,3 +1,4 @@
+// LaunchOpener: hands a URL to xdg-open without a shell.
 #include <QProcess>
 #include <QStringList>
 

@@ -1,3 +1,4 @@
+// GBK <-> QString conversion at the toolkit boundary, with an ASCII fast path.
 #include "app/qt/qt_text.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The Qt main window: controls built from the shared layout, events wired to
+// the commands, the MainWindow operations.
 #include "app/qt/qt_window.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include "app/commands.h"
 #include "app/qt/qt_text.h"
 #include "app/ui_texts.h"
+#include "app/window_layout.h"
 
 namespace ktv::qt {
 namespace {
@@ -31,6 +34,11 @@ QFont ChineseFont(int pixelHeight) {
   font.setWeight(QFont::Normal);
   return font;
 }
+
+QRect ToQRect(const layout::Box& box) { return QRect(box.x, box.y, box.w, box.h); }
+
+// The outer size of the window, frame included.
+constexpr QSize kOuterSize{layout::kWindow.w, layout::kWindow.h};
 
 // The arrow comes back when the command returns, whatever path it takes.
 class WaitCursor {
@@ -67,12 +75,12 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   setWindowTitle(QString());
   setFixedSize(kOuterSize);
   // Every control draws in the one Chinese face, so no second face gets loaded.
-  setFont(ChineseFont(16));
+  setFont(ChineseFont(layout::kLabelFontPx));
 
   label_ = new ClickableLabel(ToQString(Text(ui::kPromoLabel)), this);
-  label_->setGeometry(kLabelRect);
+  label_->setGeometry(ToQRect(layout::kLabel));
   label_->setAlignment(Qt::AlignCenter);
-  label_->setFont(ChineseFont(16));
+  label_->setFont(ChineseFont(layout::kLabelFontPx));
   label_->setAutoFillBackground(false);
   label_->setFocusPolicy(Qt::NoFocus);
   {
@@ -84,15 +92,15 @@ QtMainWindow::QtMainWindow(QWidget* parent)
 
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
-  menu_->setFont(ChineseFont(16));
+  menu_->setFont(ChineseFont(layout::kLabelFontPx));  // the plain text size
   netDisk_ = menu_->addAction(ToQString(Text(ui::kNetDiskRoute)));
   line2_ = menu_->addAction(ToQString(Text(ui::kLine2Route)));
 
   model_ = new ResultsModel(ToQString(Text(ui::kResultsColumn)), this);
   list_ = new ResultsView(this);
   list_->setModel(model_);
-  list_->setGeometry(kListRect);
-  list_->setFont(ChineseFont(29));
+  list_->setGeometry(ToQRect(layout::kList));
+  list_->setFont(ChineseFont(layout::kListFontPx));
   list_->setFrameShape(QFrame::Box);
   list_->setFrameShadow(QFrame::Plain);
   list_->setLineWidth(1);
@@ -113,7 +121,7 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   list_->horizontalHeader()->setSectionsClickable(false);
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setStretchLastSection(false);
-  list_->setColumnWidth(0, kColumnWidth);
+  list_->setColumnWidth(0, layout::kColumnWidth);
   {
     QPalette p = list_->palette();
     p.setColor(QPalette::Base, Qt::white);
@@ -126,15 +134,15 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   connect(list_, &ResultsView::rightClicked, this, &QtMainWindow::ResultsRightClicked);
 
   button_ = new QPushButton(ToQString(Text(ui::kSearchButton)), this);
-  button_->setGeometry(kButtonRect);
-  button_->setFont(ChineseFont(16));
+  button_->setGeometry(ToQRect(layout::kButton));
+  button_->setFont(ChineseFont(layout::kButtonFontPx));
   button_->setDefault(true);
   button_->setFocusPolicy(Qt::StrongFocus);
   connect(button_, &QPushButton::clicked, this, &QtMainWindow::SearchClicked);
 
   edit_ = new QLineEdit(this);
-  edit_->setGeometry(kEditRect);
-  edit_->setFont(ChineseFont(19));
+  edit_->setGeometry(ToQRect(layout::kEdit));
+  edit_->setFont(ChineseFont(layout::kEditFontPx));
   edit_->setFrame(true);
   {
     QPalette p = edit_->palette();
@@ -234,7 +242,7 @@ void QtMainWindow::SetDownloadMenuEnabled(bool enabled) { menu_->setEnabled(enab
 
 MenuChoice QtMainWindow::PopupDownloadMenu() {
   FlushRows();
-  const QAction* chosen = menu_->exec(QCursor::pos() + QPoint(3, 3));
+  const QAction* chosen = menu_->exec(QCursor::pos() + QPoint(layout::kMenuOffset, layout::kMenuOffset));
   MenuChoice choice = MenuChoice::None;
   if (chosen == netDisk_) choice = MenuChoice::NetDisk;
   if (chosen == line2_) choice = MenuChoice::Line2;

@@ -16,14 +16,6 @@ class QPushButton;
 
 namespace ktv::qt {
 
-// Client-area geometry of the window and its controls.
-inline constexpr QSize kOuterSize{1064, 616};
-inline constexpr QRect kLabelRect{32, 48, 352, 48};
-inline constexpr QRect kListRect{8, 104, 1032, 448};
-inline constexpr QRect kButtonRect{449, 47, 168, 48};
-inline constexpr QRect kEditRect{184, 7, 704, 32};
-inline constexpr int kColumnWidth = 1000;
-
 class ClickableLabel final : public QLabel {
   Q_OBJECT
 
@@ -75,10 +67,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
   ResultsView* ResultsList() const { return list_; }
   ResultsModel* Results() const { return model_; }
-  QLineEdit* SearchBox() const { return edit_; }
-  QPushButton* SearchButton() const { return button_; }
-  ClickableLabel* PromoLabel() const { return label_; }
-  QMenu* DownloadMenu() const { return menu_; }
 
  protected:
   bool event(QEvent* event) override;

@@ -1,3 +1,4 @@
+// ResultsModel: buffered GBK rows, converted for the view only when shown.
 #include "app/qt/results_model.h"
 
 #include <algorithm>
@@ -79,11 +80,6 @@ void ResultsModel::SetRows(std::vector<std::string> titles) {
   pending_.clear();
   rows_ = std::move(titles);
   endResetModel();
-}
-
-const std::string& ResultsModel::RowText(int row) const {
-  const auto r = static_cast<std::size_t>(row);
-  return r < rows_.size() ? rows_[r] : pending_.at(r - rows_.size());
 }
 
 }  // namespace ktv::qt

@@ -32,14 +32,14 @@ class ResultsModel final : public QAbstractTableModel {
   void Clear();
   // Hands buffered rows to the view. Cheap when nothing is pending.
   void Flush();
+
+  // Row count including buffered rows.
+  int TotalRows() const { return static_cast<int>(rows_.size() + pending_.size()); }
+
+ private:
   // Replaces every row in one reset: the toolkit's batch path.
   void SetRows(std::vector<std::string> titles);
 
-  // Row count including buffered rows, and a row's GBK text.
-  int TotalRows() const { return static_cast<int>(rows_.size() + pending_.size()); }
-  const std::string& RowText(int row) const;
-
- private:
   QString header_;
   std::vector<std::string> rows_;
   std::vector<std::string> pending_;

@@ -20,6 +20,7 @@
 #include "app/web_address.h"
 #include "app/ui_texts.h"
 #include "app/win32/resource.h"
+#include "app/window_layout.h"
 #include "text/charset.h"
 #include "text/text.h"
 
@@ -29,21 +30,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"KtvFinderMainWindow";
 constexpr int kBaseDpi = 96;
 
-// Geometry at 96 DPI; everything is scaled to the window's DPI.
-constexpr SIZE kWindowSize = {1064, 616};
-struct ControlBox {
-  int x, y, w, h;
-};
-constexpr ControlBox kLabelBox = {32, 48, 352, 48};
-constexpr ControlBox kListBox = {8, 104, 1032, 448};
-constexpr ControlBox kButtonBox = {449, 47, 168, 48};
-constexpr ControlBox kEditBox = {184, 7, 704, 32};
-constexpr int kColumnWidth = 1000;
-constexpr int kLabelFontPx = 16;
-constexpr int kListFontPx = 29;
-constexpr int kButtonFontPx = 16;
-constexpr int kEditFontPx = 19;
-constexpr int kMenuOffset = 3;
 
 std::wstring ToWide(const Text& text) {
   const Bytes wide = TextToWide(text, kCodePageGbk);
@@ -170,7 +156,7 @@ class Win32MainWindow final : public MainWindow {
   int Scale(int value) const { return MulDiv(value, static_cast<int>(dpi_), kBaseDpi); }
   HWND MakeControl(DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
                    int id);
-  void PlaceControl(HWND control, const ControlBox& box) const;
+  void PlaceControl(HWND control, const layout::Box& box) const;
   template <typename Command>
   void RunCommand(Command command);
 
@@ -221,8 +207,8 @@ bool Win32MainWindow::Create() {
   // starts on, centred there. A screen smaller than the window keeps the
   // caption reachable.
   dpi_ = SystemDpi();
-  const int w = Scale(kWindowSize.cx);
-  const int h = Scale(kWindowSize.cy);
+  const int w = Scale(layout::kWindow.w);
+  const int h = Scale(layout::kWindow.h);
   const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
   const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -276,7 +262,7 @@ bool Win32MainWindow::CreateControls() {
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
   column.fmt = LVCFMT_LEFT;
-  column.cx = Scale(kColumnWidth);
+  column.cx = Scale(layout::kColumnWidth);
   column.pszText = heading.data();
   if (ListView_InsertColumn(list_, 0, &column) != 0) return false;
 
@@ -285,7 +271,7 @@ bool Win32MainWindow::CreateControls() {
   return true;
 }
 
-void Win32MainWindow::PlaceControl(HWND control, const ControlBox& box) const {
+void Win32MainWindow::PlaceControl(HWND control, const layout::Box& box) const {
   SetWindowPos(control, nullptr, Scale(box.x), Scale(box.y), Scale(box.w), Scale(box.h),
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -294,10 +280,10 @@ void Win32MainWindow::PlaceControl(HWND control, const ControlBox& box) const {
 // whenever the window moves to a screen of another DPI.
 void Win32MainWindow::ApplyDpi(UINT dpi) {
   dpi_ = dpi;
-  FontHandle label = MakeFont(kLabelFontPx, dpi);
-  FontHandle list = MakeFont(kListFontPx, dpi);
-  FontHandle button = MakeFont(kButtonFontPx, dpi);
-  FontHandle edit = MakeFont(kEditFontPx, dpi);
+  FontHandle label = MakeFont(layout::kLabelFontPx, dpi);
+  FontHandle list = MakeFont(layout::kListFontPx, dpi);
+  FontHandle button = MakeFont(layout::kButtonFontPx, dpi);
+  FontHandle edit = MakeFont(layout::kEditFontPx, dpi);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(label.get()), TRUE);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(list.get()), TRUE);
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(button.get()), TRUE);
@@ -308,11 +294,11 @@ void Win32MainWindow::ApplyDpi(UINT dpi) {
   buttonFont_ = std::move(button);
   editFont_ = std::move(edit);
 
-  PlaceControl(label_, kLabelBox);
-  PlaceControl(list_, kListBox);
-  PlaceControl(button_, kButtonBox);
-  PlaceControl(edit_, kEditBox);
-  ListView_SetColumnWidth(list_, 0, Scale(kColumnWidth));
+  PlaceControl(label_, layout::kLabel);
+  PlaceControl(list_, layout::kList);
+  PlaceControl(button_, layout::kButton);
+  PlaceControl(edit_, layout::kEdit);
+  ListView_SetColumnWidth(list_, 0, Scale(layout::kColumnWidth));
 }
 
 LRESULT CALLBACK Win32MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -457,7 +443,7 @@ void Win32MainWindow::SetDownloadMenuEnabled(bool enabled) {
 MenuChoice Win32MainWindow::PopupDownloadMenu() {
   POINT pt{};
   GetCursorPos(&pt);
-  const int offset = Scale(kMenuOffset);
+  const int offset = Scale(layout::kMenuOffset);
   const UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON | TPM_RETURNCMD;
   const BOOL chosen = TrackPopupMenu(GetSubMenu(menuBar_.get(), 0), flags, pt.x + offset,
                                      pt.y + offset, 0, hwnd_, nullptr);

@@ -1,6 +1,8 @@
 // A 10,000-row results page, from the answer bytes to a filled list in the
 // real window (ConvertCharset, quote removal, ScrapeResults through InsertRow),
-// beside the same titles put into the same list in one batch.
+// beside a plain pipeline doing the same work: iconv from UTF-8 to GBK, quotes
+// removed, rows split and titles cut with std::string, and a plain model over
+// the GBK titles filled in one reset, behind a view dressed like ours.
 //
 // Each figure is taken three ways: rows handed to the view ("model"), the
 // view's pending layout done ("layout"), and the list painted ("painted").
@@ -11,7 +13,11 @@
 #include <QHeaderView>
 #include <QStringListModel>
 #include <QTableView>
+#include <iconv.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,10 +68,11 @@ struct Fixture {
     ktv::InitResultPieces();
     window.show();
     QApplication::processEvents();
-    // The titles as the scraper leaves them, for the batch baseline.
+    // The titles as the scraper leaves them, for the per-row and stock runs.
     Fill();
-    for (int r = 0; r < window.Results()->rowCount(); ++r) {
-      titles.push_back(window.Results()->RowText(r));
+    const ktv::qt::ResultsModel& model = *window.Results();
+    for (int r = 0; r < model.rowCount(); ++r) {
+      titles.push_back(ktv::qt::FromQString(model.data(model.index(r, 0), Qt::DisplayRole).toString()).str());
     }
     window.DeleteAllRows();
     QApplication::processEvents();
@@ -119,20 +126,97 @@ void BM_AnswerToList(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.answer.size()));
 }
 
-void BM_BatchBaseline(benchmark::State& state) {
+// The plain pipeline's model: GBK titles, converted when the view asks, set
+// in one reset.
+class PlainModel final : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : 1;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return ktv::qt::ToQString(std::string_view(rows_[static_cast<std::size_t>(index.row())]));
+  }
+  void SetRows(std::vector<std::string> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+// UTF-8 to GBK with one iconv call over the whole answer.
+std::string PlainToGbk(const ktv::Bytes& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  std::string out(utf8.size(), '\0');  // GBK never needs more bytes than UTF-8
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The page's titles, cut the way the scraper cuts them.
+std::vector<std::string> PlainTitles(std::string page) {
+  std::erase(page, '"');
+  const std::string_view row = ktv::kRowMarker, start = ktv::kTitleStart, end = ktv::kTitleEnd;
+  std::vector<std::string> titles;
+  std::size_t at = page.find(row);
+  while (at != std::string::npos) {
+    const std::size_t next = page.find(row, at + row.size());
+    const std::string_view piece =
+        std::string_view(page).substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::size_t a = piece.find(start);
+    const std::size_t b = a == std::string_view::npos ? a : piece.find(end, a + start.size());
+    titles.emplace_back(b == std::string_view::npos ? std::string_view()
+                                                    : piece.substr(a + start.size(), b - a - start.size()));
+    at = next;
+  }
+  return titles;
+}
+
+// A table view dressed like ours: same size, font, row height, column width.
+void DressLike(QTableView& view, const QTableView& ours) {
+  view.setGeometry(ours.geometry());
+  view.setFont(ours.font());
+  view.setShowGrid(true);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.verticalHeader()->setDefaultSectionSize(ours.verticalHeader()->defaultSectionSize());
+  view.setColumnWidth(0, ours.columnWidth(0));
+}
+
+// The baseline: the same work as BM_AnswerToList in plain code.
+void BM_PlainPipeline(benchmark::State& state) {
   Fixture& f = Shared();
   const auto settle = static_cast<Settle>(state.range(0));
+  QTableView view;
+  PlainModel model;
+  view.setModel(&model);
+  DressLike(view, *f.window.ResultsList());
+  view.show();
   for (auto _ : state) {
     state.PauseTiming();
-    f.window.DeleteAllRows();
+    model.SetRows({});
     QApplication::processEvents();
-    std::vector<std::string> copy = f.titles;  // the strings exist before the batch
     state.ResumeTiming();
-    f.window.Results()->SetRows(std::move(copy));
-    f.Finish(settle);
+    model.SetRows(PlainTitles(PlainToGbk(f.answer)));
+    SettleView(view, settle);
   }
-  Check(state, f);
+  if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
+  const QString last = model.data(model.index(kRows - 1, 0), Qt::DisplayRole).toString();
+  if (ktv::qt::FromQString(last).str() != f.titles.back()) state.SkipWithError("titles differ");
   PerRow(state);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.answer.size()));
 }
 
 // The front-end's own part: the same titles through InsertRow, one at a time
@@ -167,14 +251,7 @@ void BM_StockModelBatch(benchmark::State& state) {
   QTableView view;
   QStringListModel model;
   view.setModel(&model);
-  view.setGeometry(ours->geometry());
-  view.setFont(ours->font());
-  view.setShowGrid(true);
-  view.setSelectionBehavior(QAbstractItemView::SelectRows);
-  view.verticalHeader()->hide();
-  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view.verticalHeader()->setDefaultSectionSize(ours->verticalHeader()->defaultSectionSize());
-  view.setColumnWidth(0, ours->columnWidth(0));
+  DressLike(view, *ours);
   view.show();
   QStringList titles;
   for (const std::string& t : f.titles) titles.push_back(ktv::qt::ToQString(std::string_view(t)));
@@ -223,7 +300,7 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
   Check(state, f);
 }
 
-BENCHMARK(BM_BatchBaseline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPipeline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerToList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowEach)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockModelBatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

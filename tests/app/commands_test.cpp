@@ -1,3 +1,5 @@
+// The commands against a fake window and the sample catalogue on loopback:
+// start-up, search and scraping, download routes, the request shape.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +9,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "tests/support/server_process.h"
+#include "tests/support/text_print.h"
 #include "text/clock.h"
 #include "text/text.h"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

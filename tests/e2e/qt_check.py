@@ -10,6 +10,7 @@
       exit 0 when something listens on 127.0.0.1:PORT
 """
 import json
+import os
 import socket
 import sys
 
@@ -48,7 +49,7 @@ def check_request(log, index, method, path, body, referer):
         "referer": referer,
         "accept-language": "zh-cn",
         "content-type": "application/x-www-form-urlencoded",
-        "host": "127.0.0.1:47823",
+        "host": "127.0.0.1:" + os.environ["KTV_CATALOGUE_PORT"],
         "content-length": str(len(body.encode("latin-1"))),
     }
     for k, v in want_values.items():

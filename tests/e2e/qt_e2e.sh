@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the Linux window program: Xvfb (a display of its own, no
 # window manager, so the X window is the client area), the sample catalogue on
-# 127.0.0.1:47823, a stand-in xdg-open first in PATH, and xdotool as the user.
+# 127.0.0.1 (catalogue_port.sh), a stand-in xdg-open first in PATH, and xdotool as the user.
 #
 #   qt_e2e.sh <path of ktvfinder> <artifacts dir>
 #
@@ -19,7 +19,8 @@ art=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 check=("python3" "$here/qt_check.py")
-port=47823
+source "$here/catalogue_port.sh"
+port=$KTV_CATALOGUE_PORT
 catalogue_url="http://127.0.0.1:$port"
 promo="https://www.ktvfinder.example"
 
@@ -85,7 +86,7 @@ start_catalogue() {
 start_catalogue
 
 # --- The program, with the stand-in opener first in PATH.
-PATH="$here/qt_bin:$PATH" KTV_OPENER_LOG="$opener_log" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+PATH="$here/bin:$PATH" KTV_OPENER_LOG="$opener_log" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
   QT_QPA_PLATFORM=xcb "$exe" >"$art/ktvfinder.out" 2>&1 &
 app_pid=$!
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory of the Linux program from start to a listed 100-row search:
-# Xvfb, a 100-title catalogue on 127.0.0.1:47823, /usr/bin/time -v.
+# Xvfb, a 100-title catalogue on 127.0.0.1 (catalogue_port.sh), /usr/bin/time -v.
 #
 #   qt_footprint.sh <path of ktvfinder> [artifacts dir]
 set -uo pipefail
@@ -8,7 +8,8 @@ exe=$(realpath "$1")
 art=${2:-$(mktemp -d)}
 mkdir -p "$art"
 here=$(cd "$(dirname "$0")" && pwd)
-port=47823
+source "$here/catalogue_port.sh"
+port=$KTV_CATALOGUE_PORT
 
 xvfb_pid="" catalogue_pid="" time_pid=""
 cleanup() {
@@ -40,7 +41,7 @@ python3 "$here/qt_catalogue_100.py" --port $port --lifetime 300 >/dev/null 2>&1 
 catalogue_pid=$!
 wait_for 20 port_open || { echo "catalogue did not start" >&2; exit 1; }
 
-PATH="$here/qt_bin:$PATH" KTV_OPENER_LOG="$art/opener.log" LANG=C.UTF-8 \
+PATH="$here/bin:$PATH" KTV_OPENER_LOG="$art/opener.log" LANG=C.UTF-8 \
   /usr/bin/time -v -o "$art/time.txt" "$exe" >/dev/null 2>&1 &
 time_pid=$!
 find_main() { wid=$(xdotool search --onlyvisible --class ktvfinder 2>/dev/null | head -n1); [[ -n $wid ]]; }

@@ -36,7 +36,8 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 screen_py=$here/win32_screen.py
 catalogue_py=$source_dir/tests/catalogue/sample_catalogue.py
-catalogue_port=47823
+source "$here/catalogue_port.sh"
+catalogue_port=$KTV_CATALOGUE_PORT
 
 log() { printf '[win32_e2e] %s\n' "$*" >&2; }
 
@@ -195,7 +196,7 @@ opened_above() { [ "$(line_count "$opened")" -gt "$1" ]; }
 
 # --- the program ------------------------------------------------------------
 export PATH="$here/bin:$PATH"  # Wine's winebrowser hands URLs to xdg-open
-export KTV_E2E_OPENED_URLS=$opened
+export KTV_OPENER_LOG=$opened
 window= cx= cy=
 find_window() {
   alive "$app_pid" || fail "ktvfinder.exe exited early"
@@ -261,6 +262,7 @@ label_x=$((32 + 352 / 2)) label_y=$((48 + 48 / 2))
 wait_for 60 "the promotional site to open at start" test -s "$opened"
 sleep 2
 promo=$(head -n 1 "$opened")
+promo=${promo#1	}  # the opener logs "1<TAB>url" for one argument
 [[ "$promo" =~ ^https://[^/]+/?$ ]] || fail "promotional address '$promo' is not an https site"
 [ "$(line_count "$opened")" -eq 1 ] || fail "expected one address opened at start, got: $(cat "$opened")"
 log "promotional site opened at start: $promo"
@@ -336,7 +338,7 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
     fail "detail request '$detail', expected 'POST /imv.asp?id=$id ' (empty body)"
   wait_for 30 "route $item to open an address" opened_above "$opened_before"
   got=$(tail -n 1 "$opened")
-  [ "$got" = "$url" ] || fail "route $item opened '$got', expected '$url'"
+  [ "$got" = "1	$url" ] || fail "route $item opened '$got', expected '$url'"
   log "route $item: $detail -> $got"
 }
 take_route 1 "$row_y" "$row_id" "$row_https"
@@ -366,8 +368,8 @@ opened_before=$(line_count "$opened")
 click "$label_x" "$label_y"
 wait_for 30 "the promotional site after a click on the label" \
   opened_above "$opened_before"
-[ "$(tail -n 1 "$opened")" = "$promo" ] || fail "label opened '$(tail -n 1 "$opened")'"
-[ "$(grep -cxF "$promo" "$opened")" -eq 2 ] || fail "promotional site not opened exactly twice"
+[ "$(tail -n 1 "$opened")" = "1	$promo" ] || fail "label opened '$(tail -n 1 "$opened")'"
+[ "$(grep -cxF "1	$promo" "$opened")" -eq 2 ] || fail "promotional site not opened exactly twice"
 log "label click opened the promotional site"
 
 # --- a detail page pointing at a program: it is never started -----------------
@@ -466,6 +468,6 @@ shot "$artifacts/win32_start_125.png"
 check_layout 125 "$artifacts/win32_start_125.png"
 close_app
 
-[ "$(grep -cxF "$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
+[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
   fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
 log "PASS"

@@ -1,3 +1,5 @@
+// Fuzz target: MergeCookies keeps the sent cookies and only tidies the
+// received ones.
 #include <cstdint>
 #include <cstdlib>
 

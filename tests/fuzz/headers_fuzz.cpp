@@ -1,3 +1,5 @@
+// Fuzz target: NormalizeHeaders only drops lines or raises letters, and is
+// idempotent.
 #include <cstdint>
 #include <cstdlib>
 

@@ -1,3 +1,5 @@
+// Fuzz target: URL dissection (host, port, path) agrees with itself on any
+// input.
 #include <cstdint>
 #include <cstdlib>
 

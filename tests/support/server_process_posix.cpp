@@ -1,3 +1,5 @@
+// ServerProcess on Linux: fork and exec of the Python server, stopped through
+// /__quit or a signal.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>

@@ -1,3 +1,5 @@
+// ServerProcess under Windows (Wine): CreateProcess of the Python server,
+// stopped through /__quit.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>

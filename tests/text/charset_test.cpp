@@ -1,3 +1,5 @@
+// Charset conversion: GBK to and from UTF-8 and UTF-16, invalid input to "?",
+// the whole code page against a table taken on Windows.
 #include "text/charset.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/text_print.h"
 
 namespace ktv {
 namespace {

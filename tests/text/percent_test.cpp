@@ -1,8 +1,11 @@
+// PercentEncode: a table of texts, safe characters, the UTF-8 form.
 #include "text/percent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tests/support/text_print.h"
 
 namespace ktv {
 namespace {

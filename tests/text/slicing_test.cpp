@@ -1,9 +1,13 @@
+// TextBetween, TextBefore, TextAfter: tables of markers, starts and quote
+// placeholders, two-byte characters.
 #include "text/slicing.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+
+#include "tests/support/text_print.h"
 
 namespace ktv {
 namespace {

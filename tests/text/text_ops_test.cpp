@@ -1,3 +1,5 @@
+// Search, split, replace, trim and number reading on GBK texts: tables of
+// cases, two-byte characters, a comparison with plain byte search.
 #include "text/text_ops.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_print.h"
 #include "text/ascii.h"
 
 namespace ktv {

@@ -1,9 +1,12 @@
+// Unix timestamps from a queued fake clock (13 and 10 digits, UTC+8) and from
+// the platform clock.
 #include "text/timestamp.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "tests/support/text_print.h"
 #include "text/clock.h"
 
 namespace ktv {

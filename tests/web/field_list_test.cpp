@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/text_print.h"
+
 namespace ktv {
 namespace {
 

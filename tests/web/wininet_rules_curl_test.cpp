@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/text_print.h"
 #include "web/inet.h"
 
 namespace ktv::inet::curl {

@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "tests/support/server_process.h"
+#include "tests/support/text_print.h"
 #include "text/text_ops.h"
 #include "web/inet.h"
 #include "web/request_cancel.h"

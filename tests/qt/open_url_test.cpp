@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/qt/qt_window.h"
+#include "tests/support/server_process.h"
 
 namespace fs = std::filesystem;
 
@@ -30,16 +32,11 @@ class OpenUrlTest : public ::testing::Test {
     dir_ = pattern;
     record_ = dir_ / "record";
     marker_ = dir_ / "marker";
-    // The stand-in opener writes its argument count and then each argument
-    // followed by a zero byte, into a file it renames into place when done.
-    const fs::path opener = dir_ / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\n"
-                          << "out='" << record_.string() << "'\n"
-                          << "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }"
-                          << " > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
-    fs::permissions(opener, fs::perms::owner_all);
+    // The tests' stand-in opener logs each call as a line: the argument count,
+    // then each argument after a tab.
+    setenv("KTV_OPENER_LOG", record_.c_str(), 1);
     oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    setenv("PATH", (ktv::test::TestsDir() + "/e2e/bin:" + oldPath_).c_str(), 1);
     ASSERT_EQ(chdir(dir_.c_str()), 0);  // a relative `touch marker` would land here
   }
   void TearDown() override {
@@ -51,17 +48,25 @@ class OpenUrlTest : public ::testing::Test {
   // The arguments the stand-in saw; empty when it never ran within 10 s.
   std::vector<std::string> WaitForRecord() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(record_) && std::chrono::steady_clock::now() < deadline) {
+    std::string line;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(record_, std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!all.empty() && all.back() == '\n') {
+        line = all.substr(0, all.size() - 1);
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::ifstream in(record_, std::ios::binary);
-    std::string count;
-    if (!std::getline(in, count)) return {};
-    std::vector<std::string> args;
-    std::string arg;
-    while (std::getline(in, arg, '\0')) args.push_back(arg);
-    EXPECT_EQ(std::to_string(args.size()), count);
-    return args;
+    if (line.empty()) return {};
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (line.back() == '\t') fields.push_back("");  // an empty last argument
+    const std::string count = fields.front();
+    fields.erase(fields.begin());
+    EXPECT_EQ(std::to_string(fields.size()), count);
+    return fields;
   }
 
   fs::path dir_, record_, marker_;
@@ -105,8 +110,7 @@ TEST_F(OpenUrlTest, WindowConvertsGbkUrlToUtf8AndLeavesNoChild) {
 }
 
 TEST_F(OpenUrlTest, MissingOpenerIsNotFatal) {
-  setenv("PATH", dir_.c_str(), 1);
-  fs::remove(dir_ / "xdg-open");
+  setenv("PATH", dir_.c_str(), 1);  // an empty folder: no opener anywhere
   EXPECT_FALSE(ktv::qt::LaunchOpener(QStringLiteral("https://www.ktvfinder.example")));
   ktv::qt::QtMainWindow window;
   window.OpenUrl(ktv::Text("https://www.ktvfinder.example"));  // reports nothing

@@ -1,0 +1,33 @@
+// The main window's layout, shared by both front-ends: outer size, each
+// control's box, the font character heights, the list's column width and the
+// popup menu's offset from the pointer. Pixels at 96 DPI; the Windows
+// front-end scales them to the window's DPI.
+#pragma once
+
+namespace ktv::layout {
+
+struct Size {
+  int w, h;
+};
+struct Box {
+  int x, y, w, h;
+};
+
+inline constexpr Size kWindow{1064, 616};  // outer size, frame included
+inline constexpr Box kLabel{32, 48, 352, 48};
+inline constexpr Box kList{8, 104, 1032, 448};
+inline constexpr Box kButton{449, 47, 168, 48};
+inline constexpr Box kEdit{184, 7, 704, 32};
+
+inline constexpr int kColumnWidth = 1000;  // the list's one column
+
+// Character heights of the fonts (normal weight).
+inline constexpr int kLabelFontPx = 16;
+inline constexpr int kListFontPx = 29;
+inline constexpr int kButtonFontPx = 16;
+inline constexpr int kEditFontPx = 19;
+
+// The download menu pops up this far right of and below the pointer.
+inline constexpr int kMenuOffset = 3;
+
+}  // namespace ktv::layout
