@@ -1,17 +1,28 @@
 // The commands behind the window: start-up check, search and scraping of the
-// results page, the download routes.
+// results page, the download routes, and the one request in flight.
+//
+// A request runs on a thread of its own while the window keeps answering
+// (MainWindow::RunAside, a nested message loop in the front-ends), so each
+// command stays one straight piece of code. Handlers that arrive meanwhile
+// (the button, Esc, Enter, closing) only cancel the request or note what to
+// do next; no second command starts while one runs.
 #include "app/commands.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <optional>
+#include <memory>
+#include <utility>
 
+#include "app/scraper.h"
+#include "app/status_texts.h"
+#include "app/ui_texts.h"
 #include "app/web_address.h"
-#include "text/charset.h"
 #include "text/percent.h"
 #include "text/slicing.h"
 #include "text/text_ops.h"
 #include "text/timestamp.h"
 #include "web/field_list.h"
+#include "web/request_cancel.h"
 #include "web/web_request.h"
 
 #ifndef KTVFINDER_CATALOGUE_URL
@@ -27,15 +38,7 @@ const char kBrowserAgent[] =
     "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400";
 
-const char kRowMarker[] = "<td><a href=/imv.asp?";
-const char kTitleStart[] = "class=link><span>";
-const char kTitleEnd[] = "</span></a></td>";
-
 namespace {
-
-// Markers as they read once every double quote has been removed from a page.
-const char kNetDiskMarker[] = "window.location.href=https:";
-const char kLine2Marker[] = "window.location.href=http:";
 
 TextArray* resultPieces = nullptr;
 
@@ -53,11 +56,103 @@ Text BrowserHeaderText() {
   return headers;
 }
 
-// The catalogue answers in UTF-8 with quoted attributes; the markers above
-// are written for the GBK text with the quotes gone.
-Text AnswerToPage(const Bytes& answer) {
-  Text page = BytesToText(ConvertCharset(answer));
-  return ReplaceText(page, "\"", Text(), 1, std::nullopt, /*caseSensitive=*/true);
+// The routes of the download menu: the redirect each looks for, the scheme
+// put back in front of what follows it, and its name in the status line.
+struct Route {
+  const char* marker;
+  const char* prefix;
+  const char* name;
+};
+constexpr Route kRoutes[] = {
+    {kNetDiskMarker, "https:", ui::kNetDiskRoute},
+    {kLine2Marker, "http:", ui::kLine2Route},
+};
+
+Text RouteName(const Text& marker) {
+  for (const Route& route : kRoutes) {
+    if (marker == Text(route.marker)) return route.name;
+  }
+  return Text();
+}
+
+// What runs now. Only the window's thread reads or writes it.
+struct Activity {
+  bool command = false;                   // a command has not yet returned
+  std::shared_ptr<RequestCancel> cancel;  // the request in flight, if any
+  bool searching = false;                 // that request is a search
+  bool searchAgain = false;               // Enter came while it ran
+  bool closing = false;                   // the window was asked to close
+};
+Activity activity;
+
+// Requests whose work has not ended, abandoned ones included.
+std::atomic<int> runningRequests{0};
+
+// Marks a command as running for its whole extent.
+class CommandScope {
+ public:
+  explicit CommandScope(MainWindow& window) : window_(window) {
+    activity.command = true;
+    window_.SetBusy(true);
+  }
+  ~CommandScope() {
+    // A window that is closing is left as it is; it goes next.
+    if (!activity.closing) window_.SetBusy(false);
+    activity = Activity();
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+
+ private:
+  MainWindow& window_;
+};
+
+// The answer of one request, written by the thread that ran it.
+struct Fetched {
+  Bytes body;
+  RequestStatus status;
+};
+
+// Runs `work` aside while the window answers. The work gets the request's
+// cancel and writes only into what it owns (captured by value). False when
+// the request was cancelled or the window is closing: whatever it produced
+// is then dropped.
+template <class Work>
+bool RunRequest(MainWindow& window, Work work) {
+  auto cancel = std::make_shared<RequestCancel>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  activity.cancel = cancel;
+  ++runningRequests;
+  window.RunAside([cancel, finished, work = std::move(work)]() mutable {
+    work(*cancel);
+    finished->store(true);
+    --runningRequests;
+  });
+  activity.cancel.reset();
+  return finished->load() && !cancel->Cancelled() && !activity.closing;
+}
+
+void CancelRequest(MainWindow& window) {
+  if (!activity.cancel) return;
+  activity.cancel->Cancel();
+  // The transfer usually ends at once; where the transport cannot end a
+  // blocked call (Wine), the window does not wait for it.
+  window.StopWaiting();
+}
+
+void ShowScrapedPage(MainWindow& window, ScrapedPage scraped) {
+  ResultPieces() = std::move(scraped.pieces);
+  for (std::size_t r = 0; r < scraped.titles.size(); ++r) {
+    window.InsertRow(static_cast<int>(r), scraped.titles[r]);
+  }
+}
+
+void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
+  if (window.OpenUrl(url)) {
+    if (!openedStatus.empty()) window.SetStatusText(openedStatus);
+  } else {
+    window.SetStatusText(status::NoBrowser(url));
+  }
 }
 
 }  // namespace
@@ -95,31 +190,75 @@ void OnPromoLabelClicked(MainWindow& window) { OpenPromoLink(window); }
 
 void OpenPromoLink(MainWindow& window) {
   const Text url = PromoSiteUrl();
-  if (IsOpenableWebAddress(url)) window.OpenUrl(url);
+  if (IsOpenableWebAddress(url)) OpenAndSay(window, url, Text());
 }
 
 void ScrapeResults(MainWindow& window, const Text& page) {
-  TextArray& pieces = ResultPieces();
-  pieces = SplitText(page, kRowMarker);
-  // Row r shows piece r + 2 (1-based); piece 1 is the page head.
-  for (int j = 2; j <= static_cast<int>(pieces.size()); ++j) {
-    window.InsertRow(j - 2, TextBetween(TextArrayAt(pieces, j), kTitleStart, kTitleEnd));
-  }
+  ShowScrapedPage(window, ScrapePage(page));
 }
 
 void OnSearchClicked(MainWindow& window, const Catalogue& catalogue) {
-  SearchCatalogue(window, catalogue);
+  if (activity.cancel) {  // the button reads "取消" meanwhile
+    CancelRequest(window);
+    return;
+  }
+  if (!activity.command) SearchCatalogue(window, catalogue);
+}
+
+void OnSearchEntered(MainWindow& window, const Catalogue& catalogue) {
+  if (activity.cancel && activity.searching) {
+    activity.searchAgain = true;
+    CancelRequest(window);
+    return;
+  }
+  if (!activity.command) SearchCatalogue(window, catalogue);
 }
 
 void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
-  window.DeleteAllRows();
-  const Text body = Text("ktv=") + PercentEncode(window.SearchText(), false, /*utf8=*/true);
-  const Bytes answer = WebRequest(catalogue.searchUrl,
-                                  {.method = kMethodPost, .postText = body, .headers = BrowserHeaderText()});
-  ScrapeResults(window, AnswerToPage(answer));
+  if (activity.command) return;
+  const CommandScope scope(window);
+  do {
+    activity.searchAgain = false;
+    window.DeleteAllRows();
+    const Text title = window.SearchText();
+    window.SetStatusText(status::Searching(title));
+
+    struct Answer {
+      RequestStatus status;
+      ScrapedPage page;
+    };
+    auto answer = std::make_shared<Answer>();
+    const Text url = catalogue.searchUrl;
+    const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
+    const Text headers = BrowserHeaderText();
+    activity.searching = true;
+    // The page is decoded and cut up on the request's thread too: the
+    // window's thread only fills the list.
+    const bool finished = RunRequest(window, [answer, url, body, headers](RequestCancel& cancel) {
+      const Bytes bytes = WebRequest(url, {.method = kMethodPost, .postText = body,
+                                           .headers = headers, .status = &answer->status,
+                                           .cancel = &cancel});
+      if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
+    });
+    activity.searching = false;
+    if (activity.closing) return;
+
+    if (!finished) {
+      ResultPieces().clear();  // no rows, no pieces
+      window.SetStatusText(status::Cancelled());
+    } else if (!status::Usable(answer->status)) {
+      ResultPieces().clear();
+      window.SetStatusText(status::SearchFailed(answer->status));
+    } else {
+      const int rows = static_cast<int>(answer->page.titles.size());
+      ShowScrapedPage(window, std::move(answer->page));
+      window.SetStatusText(rows > 0 ? status::Found(rows) : status::NoResults(title));
+    }
+  } while (activity.searchAgain);
 }
 
 void OnResultsRightClicked(MainWindow& window, const Catalogue& catalogue) {
+  if (activity.command) return;  // no menu over a request that runs
   if (window.SelectedRow() == -1) {
     window.SetDownloadMenuEnabled(false);
     return;
@@ -138,25 +277,68 @@ void OnResultsRightClicked(MainWindow& window, const Catalogue& catalogue) {
 }
 
 void OnNetDiskRouteSelected(MainWindow& window, const Catalogue& catalogue) {
-  FollowDownloadRoute(window, kNetDiskMarker, "https:", catalogue);
+  FollowDownloadRoute(window, kRoutes[0].marker, kRoutes[0].prefix, catalogue);
 }
 
 void OnLine2RouteSelected(MainWindow& window, const Catalogue& catalogue) {
-  FollowDownloadRoute(window, kLine2Marker, "http:", catalogue);
+  FollowDownloadRoute(window, kRoutes[1].marker, kRoutes[1].prefix, catalogue);
 }
 
 void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& prefix,
                          const Catalogue& catalogue) {
+  if (activity.command) return;
   const int selected = window.SelectedRow();
   if (selected == -1) return;
+  const CommandScope scope(window);
   const Text id = TextBetween(TextArrayAt(ResultPieces(), selected + 2), "id=", " ");
-  const Bytes answer = WebRequest(catalogue.detailPrefix + IdForRequest(id),
-                                  {.method = kMethodPost, .headers = BrowserHeaderText()});
-  const Text target = TextBetween(AnswerToPage(answer), marker, ";");
-  if (target.empty()) return;
-  // The page chooses the target: only a web address may reach the opener.
-  const Text url = prefix + target;
-  if (IsOpenableWebAddress(url)) window.OpenUrl(url);
+  window.SetStatusText(status::Opening());
+
+  struct Answer {
+    RequestStatus status;
+    RouteLink link;
+  };
+  auto answer = std::make_shared<Answer>();
+  const Text url = catalogue.detailPrefix + IdForRequest(id);
+  const Text headers = BrowserHeaderText();
+  const bool finished = RunRequest(window, [answer, url, headers, marker, prefix](
+                                               RequestCancel& cancel) {
+    const Bytes bytes = WebRequest(url, {.method = kMethodPost, .headers = headers,
+                                         .status = &answer->status, .cancel = &cancel});
+    if (status::Usable(answer->status)) {
+      answer->link = FindRouteLink(AnswerToPage(bytes), marker, prefix);
+    }
+  });
+  if (activity.closing) return;
+
+  if (!finished) {
+    window.SetStatusText(status::Cancelled());
+  } else if (!status::Usable(answer->status)) {
+    window.SetStatusText(status::OpenFailed(answer->status));
+  } else if (answer->link.kind == RouteLink::Kind::None) {
+    window.SetStatusText(status::NoLink(RouteName(marker)));
+  } else if (answer->link.kind == RouteLink::Kind::Invalid) {
+    window.SetStatusText(status::BadAddress());
+  } else {
+    OpenAndSay(window, answer->link.url, status::Opened());
+  }
 }
+
+bool OnEscapePressed(MainWindow& window) {
+  if (!activity.cancel) return false;
+  activity.searchAgain = false;
+  CancelRequest(window);
+  return true;
+}
+
+bool OnCloseRequested(MainWindow& window) {
+  if (!activity.command) return true;
+  activity.closing = true;
+  CancelRequest(window);
+  return false;
+}
+
+bool CommandRunning() { return activity.command; }
+
+bool RequestsStillRunning() { return runningRequests.load() > 0; }
 
 }  // namespace ktv

@@ -1,5 +1,7 @@
-// The window's behaviour: start-up check, search, download routes. Plain code
-// over MainWindow and WebRequest, shared by every front-end.
+// The window's behaviour: start-up check, search, download routes, and what
+// a request in flight does to the window (busy state, status line, cancel).
+// Plain code over MainWindow and WebRequest, shared by every front-end; all
+// of it runs on the window's thread.
 #pragma once
 
 #include "app/main_window.h"
@@ -16,11 +18,6 @@ const Catalogue& DefaultCatalogue();  // from KTVFINDER_CATALOGUE_URL
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
 extern const char kBrowserAgent[];
-// A results page's row and title markers, as they read once every double
-// quote has been removed from the page.
-extern const char kRowMarker[];
-extern const char kTitleStart[];
-extern const char kTitleEnd[];
 constexpr int kPromoStartTime = 1596607200;
 
 // ResultPieces: the pieces of the last results page; list row r belongs to
@@ -33,7 +30,12 @@ void OnPromoLabelClicked(MainWindow& window);
 void OpenPromoLink(MainWindow& window);
 
 void ScrapeResults(MainWindow& window, const Text& page);
+
+// The search button: starts a search, or cancels the request that runs.
 void OnSearchClicked(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
+// Enter in the edit box: starts a search; while a search runs, cancels it and
+// searches for the box's text instead.
+void OnSearchEntered(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 void SearchCatalogue(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 
 void OnResultsRightClicked(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
@@ -41,5 +43,16 @@ void OnNetDiskRouteSelected(MainWindow& window, const Catalogue& catalogue = Def
 void OnLine2RouteSelected(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& prefix,
                          const Catalogue& catalogue = DefaultCatalogue());
+
+// Esc: cancels the request that runs; false when none ran.
+bool OnEscapePressed(MainWindow& window);
+// The window was asked to close: a request that runs is abandoned. True when
+// the window may close now; false when a command is still unwinding, and
+// then CommandRunning() turns false once it has, and the window closes then.
+bool OnCloseRequested(MainWindow& window);
+bool CommandRunning();
+// Requests abandoned by a closed window may still be running on their own
+// threads; the program must then end without running its exit handlers.
+bool RequestsStillRunning();
 
 }  // namespace ktv

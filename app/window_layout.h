@@ -18,6 +18,8 @@ inline constexpr Box kLabel{32, 48, 352, 48};
 inline constexpr Box kList{8, 104, 1032, 448};
 inline constexpr Box kButton{449, 47, 168, 48};
 inline constexpr Box kEdit{184, 7, 704, 32};
+// The status line, in the strip between the list and the window's bottom edge.
+inline constexpr Box kStatus{8, 556, 1032, 20};
 
 inline constexpr int kColumnWidth = 1000;  // the list's one column
 
@@ -26,6 +28,7 @@ inline constexpr int kLabelFontPx = 16;
 inline constexpr int kListFontPx = 29;
 inline constexpr int kButtonFontPx = 16;
 inline constexpr int kEditFontPx = 19;
+inline constexpr int kStatusFontPx = 15;
 
 // The download menu pops up this far right of and below the pointer.
 inline constexpr int kMenuOffset = 3;

@@ -1,6 +1,8 @@
 // Entry point of the Linux program: the application, the window, the event loop.
 #include <QApplication>
 
+#include <cstdlib>
+
 #include "app/commands.h"
 #include "app/qt/qt_window.h"
 
@@ -15,5 +17,9 @@ int main(int argc, char** argv) {
   window.Centre();
   window.show();
   ktv::OnMainWindowCreated(window);
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // A request abandoned by closing may still be blocked in the transport;
+  // exit handlers must not run under it.
+  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  return code;
 }

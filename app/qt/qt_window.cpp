@@ -3,7 +3,9 @@
 #include "app/qt/qt_window.h"
 
 #include <QAction>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
@@ -14,7 +16,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <atomic>
 #include <climits>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/commands.h"
 #include "app/qt/qt_text.h"
@@ -40,14 +47,17 @@ QRect ToQRect(const layout::Box& box) { return QRect(box.x, box.y, box.w, box.h)
 // The outer size of the window, frame included.
 constexpr QSize kOuterSize{layout::kWindow.w, layout::kWindow.h};
 
-// The arrow comes back when the command returns, whatever path it takes.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+// Wakes the window's event loop when a request run aside has ended. The
+// worker may outlive the window (abandoned on close), so it reaches the
+// dispatcher only through this, which the program clears before Qt goes.
+struct Waker {
+  std::mutex mutex;
+  QAbstractEventDispatcher* dispatcher = nullptr;
 };
+Waker& TheWaker() {
+  static auto* waker = new Waker();  // lives to the end of the process
+  return *waker;
+}
 
 }  // namespace
 
@@ -88,7 +98,8 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     p.setColor(QPalette::WindowText, QColor(255, 0, 0));
     label_->setPalette(p);
   }
-  connect(label_, &ClickableLabel::clicked, this, [this] { OnPromoLabelClicked(*this); });
+  connect(label_, &ClickableLabel::clicked, this,
+          [this] { Forward([this] { OnPromoLabelClicked(*this); }); });
 
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
@@ -131,14 +142,16 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     list_->setPalette(p);
   }
-  connect(list_, &ResultsView::rightClicked, this, &QtMainWindow::ResultsRightClicked);
+  connect(list_, &ResultsView::rightClicked, this,
+          [this] { Forward([this] { OnResultsRightClicked(*this); }); });
 
   button_ = new QPushButton(ToQString(Text(ui::kSearchButton)), this);
   button_->setGeometry(ToQRect(layout::kButton));
   button_->setFont(ChineseFont(layout::kButtonFontPx));
   button_->setDefault(true);
   button_->setFocusPolicy(Qt::StrongFocus);
-  connect(button_, &QPushButton::clicked, this, &QtMainWindow::SearchClicked);
+  connect(button_, &QPushButton::clicked, this,
+          [this] { Forward([this] { OnSearchClicked(*this); }); });
 
   edit_ = new QLineEdit(this);
   edit_->setGeometry(ToQRect(layout::kEdit));
@@ -151,14 +164,57 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     edit_->setPalette(p);
   }
   edit_->setFocusPolicy(Qt::StrongFocus);
-  // Enter in the box presses the default button, as in a dialog.
-  connect(edit_, &QLineEdit::returnPressed, button_, &QPushButton::click);
+  // Enter in the box searches, as the default button of a dialog would; while
+  // a search runs it searches again for the box's text.
+  connect(edit_, &QLineEdit::returnPressed, this,
+          [this] { Forward([this] { OnSearchEntered(*this); }); });
+
+  status_ = new QLabel(this);
+  status_->setGeometry(ToQRect(layout::kStatus));
+  status_->setFont(ChineseFont(layout::kStatusFontPx));
+  status_->setTextFormat(Qt::PlainText);  // catalogue text is never markup
+  status_->setFocusPolicy(Qt::NoFocus);
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this,
+          [this] { Forward([this] { OnEscapePressed(*this); }); });
+
+  {
+    std::lock_guard<std::mutex> lock(TheWaker().mutex);
+    TheWaker().dispatcher = QAbstractEventDispatcher::instance();
+  }
 
   setTabOrder(edit_, button_);
   edit_->setFocus();
 }
 
-QtMainWindow::~QtMainWindow() = default;
+QtMainWindow::~QtMainWindow() {
+  std::lock_guard<std::mutex> lock(TheWaker().mutex);
+  TheWaker().dispatcher = nullptr;
+}
+
+template <typename Command>
+void QtMainWindow::Forward(Command command) {
+  command();
+  FlushRows();
+  if (closePending_ && !CommandRunning()) {
+    closePending_ = false;
+    close();
+  }
+}
+
+// A command still unwinding keeps the window alive: it disappears now and
+// closes once the command has returned.
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  if (OnCloseRequested(*this)) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  closePending_ = true;
+  hide();
+}
 
 void QtMainWindow::Centre() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -192,22 +248,6 @@ bool QtMainWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void QtMainWindow::SearchClicked() {
-  {
-    WaitCursor wait;
-    OnSearchClicked(*this);
-  }
-  FlushRows();
-}
-
-void QtMainWindow::ResultsRightClicked() {
-  OnResultsRightClicked(*this);
-  if (waitCursor_) {
-    waitCursor_ = false;
-    QApplication::restoreOverrideCursor();
-  }
-  FlushRows();
-}
 
 Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
 
@@ -246,14 +286,41 @@ MenuChoice QtMainWindow::PopupDownloadMenu() {
   MenuChoice choice = MenuChoice::None;
   if (chosen == netDisk_) choice = MenuChoice::NetDisk;
   if (chosen == line2_) choice = MenuChoice::Line2;
-  if (choice != MenuChoice::None && !waitCursor_) {
-    // The route's request runs once the menu has closed.
-    waitCursor_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
   return choice;
 }
 
-void QtMainWindow::OpenUrl(const Text& url) { LaunchOpener(ToQString(url)); }
+bool QtMainWindow::OpenUrl(const Text& url) { return LaunchOpener(ToQString(url)); }
+
+void QtMainWindow::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  button_->setText(ToQString(Text(busy ? ui::kCancelButton : ui::kSearchButton)));
+  // The arrow with the hourglass: busy, and still answering.
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void QtMainWindow::SetStatusText(const Text& text) { status_->setText(ToQString(text)); }
+
+// A nested event loop around the worker: the window paints, moves, takes
+// typing and runs its handlers until the work ends or a handler stops the
+// wait (cancel, close).
+void QtMainWindow::RunAside(std::function<void()> work) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  FlushRows();
+  std::thread([done, work = std::move(work)] {
+    work();
+    done->store(true);
+    std::lock_guard<std::mutex> lock(TheWaker().mutex);
+    if (TheWaker().dispatcher) TheWaker().dispatcher->wakeUp();
+  }).detach();
+  stopWaiting_ = false;
+  while (!done->load() && !stopWaiting_) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+}
 
 }  // namespace ktv::qt

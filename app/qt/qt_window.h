@@ -59,7 +59,11 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu() override;
-  void OpenUrl(const Text& url) override;
+  bool OpenUrl(const Text& url) override;
+  void SetBusy(bool busy) override;
+  void SetStatusText(const Text& text) override;
+  void RunAside(std::function<void()> work) override;
+  void StopWaiting() override { stopWaiting_ = true; }
 
   // Rows inserted so far reach the view (also done before the event loop
   // runs again).
@@ -70,10 +74,13 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void SearchClicked();
-  void ResultsRightClicked();
+  // Hands an event to the commands; a close that had to wait for a command
+  // to unwind happens once it has.
+  template <typename Command>
+  void Forward(Command command);
   void FitOuterSize();
 
   ClickableLabel* label_ = nullptr;
@@ -86,7 +93,10 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QLineEdit* edit_ = nullptr;
   bool flushQueued_ = false;
   bool outerFitted_ = false;
-  bool waitCursor_ = false;
+  QLabel* status_ = nullptr;
+  bool busy_ = false;
+  bool stopWaiting_ = false;
+  bool closePending_ = false;
 };
 
 // Starts the desktop's opener (xdg-open, found in PATH) with the URL as its

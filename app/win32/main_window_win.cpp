@@ -9,6 +9,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -98,17 +102,27 @@ struct MenuDeleter {
 };
 using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
-// The hourglass while a command waits for the catalogue; the cursor it
-// replaced comes back when the command ends.
-class WaitCursor {
+// What a request run aside shares with the window's thread: the event the
+// worker sets when its work has ended. Owned by both, so an abandoned
+// worker can still set it.
+class AsideDone {
  public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+  AsideDone() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~AsideDone() {
+    if (event_) CloseHandle(event_);
+  }
+  AsideDone(const AsideDone&) = delete;
+  AsideDone& operator=(const AsideDone&) = delete;
+  void Set() {
+    done_ = true;
+    if (event_) SetEvent(event_);
+  }
+  bool done() const { return done_.load(); }
+  HANDLE event() const { return event_; }
 
  private:
-  HCURSOR previous_;
+  std::atomic<bool> done_{false};
+  HANDLE event_;
 };
 
 class ComScope {
@@ -146,7 +160,11 @@ class Win32MainWindow final : public MainWindow {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu() override;
-  void OpenUrl(const Text& url) override;
+  bool OpenUrl(const Text& url) override;
+  void SetBusy(bool busy) override;
+  void SetStatusText(const Text& text) override;
+  void RunAside(std::function<void()> work) override;
+  void StopWaiting() override { stopWaiting_ = true; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -157,8 +175,12 @@ class Win32MainWindow final : public MainWindow {
   HWND MakeControl(DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
                    int id);
   void PlaceControl(HWND control, const layout::Box& box) const;
+  // Hands an event to the commands; a close that had to wait for a command
+  // to unwind happens once it has.
   template <typename Command>
-  void RunCommand(Command command);
+  void Forward(Command command);
+  // One message through the dialog keys (Tab, Enter, Esc) or to its window.
+  void Dispatch(MSG& msg);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -170,23 +192,26 @@ class Win32MainWindow final : public MainWindow {
   MenuHandle menuBar_;    // holds "下载"; never attached, so it stays hidden
   FontHandle labelFont_, listFont_, buttonFont_, editFont_;
   UINT dpi_ = kBaseDpi;
-  std::optional<WaitCursor> wait_;
-  bool inCommand_ = false;
+  HWND status_ = nullptr;
+  FontHandle statusFont_;
+  bool busy_ = false;
+  bool stopWaiting_ = false;
+  bool closePending_ = false;
 };
 
-// Commands never overlap. Should a nested message loop (the shell's, a menu's)
-// hand the window another event while one runs, that event is dropped.
+// The commands decide what an event does while another one runs (cancel,
+// ignore); the window only forwards.
 template <typename Command>
-void Win32MainWindow::RunCommand(Command command) {
-  if (inCommand_) return;
-  inCommand_ = true;
+void Win32MainWindow::Forward(Command command) {
   command();
-  wait_.reset();
-  inCommand_ = false;
+  if (closePending_ && !CommandRunning() && hwnd_) {
+    closePending_ = false;
+    DestroyWindow(hwnd_);
+  }
 }
 
 void Win32MainWindow::RunCreatedEvent() {
-  RunCommand([this] { OnMainWindowCreated(*this); });
+  Forward([this] { OnMainWindowCreated(*this); });
 }
 
 bool Win32MainWindow::Create() {
@@ -252,7 +277,9 @@ bool Win32MainWindow::CreateControls() {
                         IDC_SEARCH);
   edit_ = MakeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                       IDC_SEARCH_BOX);
-  if (!label_ || !list_ || !button_ || !edit_) return false;
+  status_ = MakeControl(0, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
+                        IDC_STATUS);
+  if (!label_ || !list_ || !button_ || !edit_ || !status_) return false;
 
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   ListView_SetTextColor(list_, RGB(0, 0, 0));
@@ -284,20 +311,24 @@ void Win32MainWindow::ApplyDpi(UINT dpi) {
   FontHandle list = MakeFont(layout::kListFontPx, dpi);
   FontHandle button = MakeFont(layout::kButtonFontPx, dpi);
   FontHandle edit = MakeFont(layout::kEditFontPx, dpi);
+  FontHandle status = MakeFont(layout::kStatusFontPx, dpi);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(label.get()), TRUE);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(list.get()), TRUE);
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(button.get()), TRUE);
   SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(edit.get()), TRUE);
+  SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(status.get()), TRUE);
   // The controls now use the new fonts; the old ones can go.
   labelFont_ = std::move(label);
   listFont_ = std::move(list);
   buttonFont_ = std::move(button);
   editFont_ = std::move(edit);
+  statusFont_ = std::move(status);
 
   PlaceControl(label_, layout::kLabel);
   PlaceControl(list_, layout::kList);
   PlaceControl(button_, layout::kButton);
   PlaceControl(edit_, layout::kEdit);
+  PlaceControl(status_, layout::kStatus);
   ListView_SetColumnWidth(list_, 0, Scale(layout::kColumnWidth));
 }
 
@@ -323,14 +354,21 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp);
       const int code = HIWORD(wp);
       if (id == IDC_SEARCH && code == BN_CLICKED) {
-        RunCommand([this] {
-          wait_.emplace();
-          OnSearchClicked(*this);
-        });
+        // Enter in the edit box presses the default button with the focus
+        // still in the box; a click or Space has given the button the focus.
+        if (GetFocus() == edit_) {
+          Forward([this] { OnSearchEntered(*this); });
+        } else {
+          Forward([this] { OnSearchClicked(*this); });
+        }
+        return 0;
+      }
+      if (id == IDCANCEL) {  // Esc, through the dialog keys
+        Forward([this] { OnEscapePressed(*this); });
         return 0;
       }
       if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
-        RunCommand([this] { OnPromoLabelClicked(*this); });
+        Forward([this] { OnPromoLabelClicked(*this); });
         return 0;
       }
       break;
@@ -340,7 +378,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
       if (hdr->hwndFrom == list_ && hdr->code == static_cast<UINT>(NM_RCLICK)) {
         // The route chosen from the menu runs inside this call.
-        RunCommand([this] { OnResultsRightClicked(*this); });
+        Forward([this] { OnResultsRightClicked(*this); });
         return 0;
       }
       break;
@@ -359,12 +397,24 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
 
+    // The arrow with the hourglass: busy, and still answering.
     case WM_SETCURSOR:
-      if (wait_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      if (busy_ && LOWORD(lp) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
       break;
+
+    // A command still unwinding keeps the window object alive: the window
+    // disappears now and goes once the command has returned.
+    case WM_CLOSE:
+      if (OnCloseRequested(*this)) {
+        DestroyWindow(hwnd_);
+      } else {
+        closePending_ = true;
+        ShowWindow(hwnd_, SW_HIDE);
+      }
+      return 0;
 
     // Keyboard focus goes back to the control that had it, as in a dialog.
     case WM_ACTIVATE:
@@ -393,7 +443,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = nullptr;
+      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = nullptr;
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
   }
@@ -405,11 +455,55 @@ int Win32MainWindow::RunMessageLoop() {
   BOOL got;
   while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
-    if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Dispatch(msg);
   }
   return static_cast<int>(msg.wParam);
+}
+
+void Win32MainWindow::Dispatch(MSG& msg) {
+  if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+// A nested message loop around the worker: the window paints, moves, takes
+// typing and runs its handlers until the work ends or a handler stops the
+// wait (cancel, close).
+void Win32MainWindow::RunAside(std::function<void()> work) {
+  auto done = std::make_shared<AsideDone>();
+  std::thread([done, work = std::move(work)] {
+    work();
+    done->Set();
+  }).detach();
+  stopWaiting_ = false;
+  HANDLE event = done->event();
+  while (!done->done() && !stopWaiting_) {
+    MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, event ? INFINITE : 10,
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG msg;
+    while (!done->done() && !stopWaiting_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {  // for the outer loop to see
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        stopWaiting_ = true;
+        break;
+      }
+      Dispatch(msg);
+    }
+  }
+}
+
+void Win32MainWindow::SetBusy(bool busy) {
+  busy_ = busy;
+  SetWindowTextW(button_, ToWide(busy ? ui::kCancelButton : ui::kSearchButton).c_str());
+  POINT pt{};
+  if (GetCursorPos(&pt) && WindowFromPoint(pt) && (WindowFromPoint(pt) == hwnd_ ||
+                                                   IsChild(hwnd_, WindowFromPoint(pt)))) {
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
+  }
+}
+
+void Win32MainWindow::SetStatusText(const Text& text) {
+  SetWindowTextW(status_, ToWide(text).c_str());
 }
 
 Text Win32MainWindow::SearchText() {
@@ -449,10 +543,8 @@ MenuChoice Win32MainWindow::PopupDownloadMenu() {
                                      pt.y + offset, 0, hwnd_, nullptr);
   switch (chosen) {
     case IDM_NET_DISK:
-      wait_.emplace();  // the route's request follows
       return MenuChoice::NetDisk;
     case IDM_LINE2:
-      wait_.emplace();
       return MenuChoice::Line2;
     default:
       return MenuChoice::None;
@@ -460,12 +552,14 @@ MenuChoice Win32MainWindow::PopupDownloadMenu() {
 }
 
 // One argument to the shell's open action; no command line is ever built.
-void Win32MainWindow::OpenUrl(const Text& url) {
+bool Win32MainWindow::OpenUrl(const Text& url) {
   // The shell runs programs and opens paths as readily as web addresses; only
   // an http(s) address with a plain host is ever handed to it.
-  if (!IsOpenableWebAddress(url)) return;
+  if (!IsOpenableWebAddress(url)) return false;
   const std::wstring wide = ToWide(url);
-  ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;  // 32 and below are the shell's error codes
 }
 
 }  // namespace
@@ -481,5 +575,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!window.Create()) return 1;
   window.Show();
   window.RunCreatedEvent();
-  return window.RunMessageLoop();
+  const int code = window.RunMessageLoop();
+  // A request abandoned by closing may still be blocked in the transport;
+  // exit handlers must not run under it.
+  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  return code;
 }

@@ -7,6 +7,7 @@
 #define IDC_RESULTS 102
 #define IDC_SEARCH 103
 #define IDC_SEARCH_BOX 104
+#define IDC_STATUS 105
 
 #define IDM_NET_DISK 201
 #define IDM_LINE2 202

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/scraper.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window.h"
 #include "text/charset.h"

@@ -2,16 +2,26 @@
 // start-up, search and scraping, download routes, the request shape.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/status_texts.h"
+#include "app/ui_texts.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/clock.h"
 #include "text/text.h"
+#include "web/inet.h"
+#include "web/request_status.h"
 
 namespace ktv {
 namespace {
@@ -42,7 +52,51 @@ class FakeWindow : public MainWindow {
     ++popups;
     return choice;
   }
-  void OpenUrl(const Text& url) override { opened.push_back(url); }
+  bool OpenUrl(const Text& url) override {
+    opened.push_back(url);
+    return openerWorks;
+  }
+
+  // Busy state, status line, and requests run aside.
+  bool busy = false;
+  std::vector<bool> busyChanges;
+  std::vector<Text> statuses;
+  bool openerWorks = true;
+  // Run on the window's thread while a request runs aside, one per request,
+  // as the handlers a real window dispatches meanwhile.
+  std::deque<std::function<void()>> whileRunning;
+  int requestsRun = 0;
+
+  void SetBusy(bool b) override {
+    busy = b;
+    busyChanges.push_back(b);
+  }
+  void SetStatusText(const Text& text) override { statuses.push_back(text); }
+  void RunAside(std::function<void()> work) override {
+    ++requestsRun;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([work = std::move(work), done] {
+      work();
+      done->store(true);
+    });
+    stopped_ = false;
+    if (!whileRunning.empty()) {
+      auto handler = std::move(whileRunning.front());
+      whileRunning.pop_front();
+      handler();
+    }
+    while (!done->load() && !stopped_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (done->load()) {
+      worker.join();
+    } else {
+      worker.detach();  // abandoned, as a real window abandons it
+    }
+  }
+  void StopWaiting() override { stopped_ = true; }
+  Text LastStatus() const { return statuses.empty() ? Text() : statuses.back(); }
+
+ private:
+  bool stopped_ = false;
 };
 
 // --- Results scraper -------------------------------------------------------
@@ -78,8 +132,8 @@ TEST(ScrapeResults, PiecesAndRows) {
        {head, "id=3 <b>x</b>"}, {""}},
       {"no title end after the start", head + kRow + "</span></a></td> class=link><span>x",
        {head, "</span></a></td> class=link><span>x"}, {""}},
-      {"entities and tags kept", head + Row("4", "a &amp; <i>b</i>"),
-       {head, "id=4 class=link><span>a &amp; <i>b</i></span></a></td>"}, {"a &amp; <i>b</i>"}},
+      {"entities decoded and tags dropped in the row only", head + Row("4", "a &amp; <i>b</i>"),
+       {head, "id=4 class=link><span>a &amp; <i>b</i></span></a></td>"}, {"a & b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,6 +385,233 @@ TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
   window.choice = MenuChoice::Line2;
   OnResultsRightClicked(window, catalogue_);
   EXPECT_EQ(window.opened, (std::vector<Text>{"http://dl2.sample.lan/mv/1009.mpg"}));
+}
+
+
+// --- The status line, cancel and no overlap ------------------------------
+
+RequestStatus Why(RequestOutcome outcome, int httpStatus = 0) {
+  RequestStatus s;
+  s.outcome = outcome;
+  s.httpStatus = httpStatus;
+  return s;
+}
+
+TEST_F(CatalogueTest, SearchSaysWhatItFound) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");
+  EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("\xCC\xEC"), status::Found(2)}));
+  EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
+  EXPECT_EQ(window.requestsRun, 1);
+
+  Search(window, "no such song");
+  EXPECT_EQ(window.LastStatus(), status::NoResults("no such song"));
+  EXPECT_TRUE(window.rows.empty());
+}
+
+// Every way a search can fail is said, and lists nothing.
+TEST_F(CatalogueTest, SearchSaysWhyItFailed) {
+  test::ServerProcess wire;
+  ASSERT_TRUE(wire.Start(test::TestsDir() + "/web/wire_server.py", {"--lifetime", "120"}));
+  inet::SetDefaultTimeoutsForTesting(3000, 1500);
+  const Text wireBase(wire.baseUrl());
+  struct Case {
+    const char* name;
+    Text searchUrl;
+    RequestStatus why;
+  };
+  const Case cases[] = {
+      {"server error", wireBase + "/e500/reply?status=500&body=x", Why(RequestOutcome::Answered, 500)},
+      {"not found", wireBase + "/e404/reply?status=404", Why(RequestOutcome::Answered, 404)},
+      {"refused", "http://127.0.0.1:1/isearch.asp", Why(RequestOutcome::ConnectionRefused)},
+      {"unknown host", "http://no-such-catalogue.invalid/isearch.asp",
+       Why(RequestOutcome::HostNotFound)},
+      {"silent", wireBase + "/quiet/silent", Why(RequestOutcome::TimedOut)},
+      {"TLS to a plain server", Text("https://") + Text(wire.baseUrl().substr(7).c_str()) + "/x",
+       Why(RequestOutcome::TlsFailed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    Search(window, "");  // a full list first: a failure must empty it
+    ASSERT_FALSE(window.rows.empty());
+    window.searchText = "ab";
+    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    EXPECT_TRUE(window.rows.empty());
+    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_EQ(window.LastStatus(), status::SearchFailed(c.why));
+    EXPECT_FALSE(window.busy);
+  }
+  inet::SetDefaultTimeoutsForTesting(0, 0);
+}
+
+TEST_F(CatalogueTest, RoutesSayWhatHappened) {
+  struct Case {
+    const char* name;
+    const char* piece;
+    bool netDisk;
+    bool openerWorks;
+    Text status;
+    std::vector<Text> opened;
+  };
+  const Case cases[] = {
+      {"opened", "id=1016 x", true, true, status::Opened(), {"https://pan.sample.lan/s/1016"}},
+      {"no https link", "id=9001 x", true, true, status::NoLink(ui::kNetDiskRoute), {}},
+      {"no http link", "id=9002 x", false, true, status::NoLink(ui::kLine2Route), {}},
+      {"a path, not an address", "id=9101 x", true, true, status::BadAddress(), {}},
+      {"no such song", "id=5 x", true, true, status::OpenFailed(Why(RequestOutcome::Answered, 404)),
+       {}},
+      {"browser cannot start", "id=1016 x", false, false,
+       status::NoBrowser("http://dl2.sample.lan/mv/1016.mpg"), {"http://dl2.sample.lan/mv/1016.mpg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    window.openerWorks = c.openerWorks;
+    ResultPieces() = {"head", c.piece};
+    window.selected = 0;
+    if (c.netDisk) {
+      OnNetDiskRouteSelected(window, catalogue_);
+    } else {
+      OnLine2RouteSelected(window, catalogue_);
+    }
+    EXPECT_EQ(window.statuses, (std::vector<Text>{status::Opening(), c.status}));
+    EXPECT_EQ(window.opened, c.opened);
+    EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
+  }
+  // The catalogue down: the route says why.
+  FakeWindow window;
+  ResultPieces() = {"head", "id=1016 x"};
+  window.selected = 0;
+  server_.Stop();
+  OnNetDiskRouteSelected(window, catalogue_);
+  EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::ConnectionRefused)));
+  EXPECT_TRUE(window.opened.empty());
+}
+
+TEST_F(CatalogueTest, PromoLinkSaysWhenNoBrowserStarts) {
+  FakeWindow window;
+  window.openerWorks = false;
+  OnPromoLabelClicked(window);
+  EXPECT_EQ(window.statuses, (std::vector<Text>{status::NoBrowser(PromoSiteUrl())}));
+}
+
+// Esc, the button or Enter cancel a request at any stage: nothing is listed
+// or opened, the status says so and the window is free again.
+TEST_F(CatalogueTest, CancelAtEachStage) {
+  test::ServerProcess wire;
+  ASSERT_TRUE(wire.Start(test::TestsDir() + "/web/wire_server.py", {"--lifetime", "120"}));
+  const Text wireBase(wire.baseUrl());
+  const auto after = [](int ms, std::function<void()> f) {
+    return [ms, f] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      f();
+    };
+  };
+  struct Case {
+    const char* name;
+    Text searchUrl;
+    int cancelAfterMs;
+    bool button;  // the button, else Esc
+  };
+  const Case cases[] = {
+      {"before anything is sent", catalogue_.searchUrl + "?delay=2000", 0, false},
+      {"waiting for the answer", wireBase + "/c1/silent", 300, false},
+      {"while the body trickles in", wireBase + "/c2/trickle?n=60&gap=100", 400, true},
+      {"a slow catalogue, with the button", catalogue_.searchUrl + "?delay=3000", 300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    Search(window, "");
+    ASSERT_FALSE(window.rows.empty());
+    window.searchText = "ab";
+    bool escHandled = false;
+    window.whileRunning.push_back(after(c.cancelAfterMs, [&] {
+      if (c.button) {
+        OnSearchClicked(window, catalogue_);
+      } else {
+        escHandled = OnEscapePressed(window);
+      }
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(c.button || escHandled);
+    EXPECT_TRUE(window.rows.empty());
+    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_EQ(window.LastStatus(), status::Cancelled());
+    EXPECT_FALSE(window.busy);
+    EXPECT_FALSE(CommandRunning());
+  }
+
+  // A route cancelled while the detail page is slow to come opens nothing.
+  FakeWindow window;
+  ResultPieces() = {"head", "id=1016 x"};
+  window.selected = 0;
+  window.whileRunning.push_back(after(300, [&] { OnEscapePressed(window); }));
+  OnNetDiskRouteSelected(window, {catalogue_.searchUrl, wireBase + "/c3/silent?id="});
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_FALSE(OnEscapePressed(window));  // nothing runs now
+}
+
+TEST_F(CatalogueTest, EnterDuringASearchSearchesAgainForTheBoxsText) {
+  FakeWindow window;
+  window.searchText = "you";
+  window.whileRunning.push_back([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    window.searchText = "\xCC\xEC";
+    OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  });
+  // The first search is slow; the one Enter starts replaces it.
+  OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  EXPECT_EQ(window.requestsRun, 2);
+  EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
+  EXPECT_EQ(window.statuses,
+            (std::vector<Text>{status::Searching("you"), status::Cancelled(),
+                               status::Searching("\xCC\xEC"), status::Found(2)}));
+  EXPECT_FALSE(window.busy);
+}
+
+// While a request runs, nothing else starts: no menu, no route, no second
+// search; the button cancels.
+TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");
+  ASSERT_EQ(window.rows.size(), 2u);
+  const size_t requests = Log().size();
+  window.selected = 0;
+  window.choice = MenuChoice::NetDisk;
+  window.whileRunning.push_back([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the request is out
+    OnResultsRightClicked(window, catalogue_);
+    OnNetDiskRouteSelected(window, catalogue_);
+    SearchCatalogue(window, catalogue_);
+    EXPECT_TRUE(CommandRunning());
+    OnSearchClicked(window, catalogue_);  // "取消"
+  });
+  window.searchText = "ab";
+  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  EXPECT_EQ(window.popups, 0);
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_EQ(window.requestsRun, 2);  // the first search and this one
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_EQ(Log().size(), requests + 1);
+}
+
+TEST_F(CatalogueTest, ClosingMidRequestAbandonsIt) {
+  FakeWindow window;
+  EXPECT_TRUE(OnCloseRequested(window));  // nothing runs: close at once
+  bool closeNow = true;
+  window.whileRunning.push_back([&] { closeNow = OnCloseRequested(window); });
+  window.searchText = "ab";
+  const auto start = std::chrono::steady_clock::now();
+  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=5000", catalogue_.detailPrefix});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(closeNow);
+  EXPECT_FALSE(CommandRunning());
+  EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab")}));  // nothing after
 }
 
 }  // namespace

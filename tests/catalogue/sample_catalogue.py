@@ -2,7 +2,8 @@
 """Sample karaoke catalogue on loopback, for running and testing ktvfinder.
 
 Answers the two pages the tool asks for, in UTF-8 with quoted attributes:
-  POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page
+  POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page;
+                      ?delay=MS answers that much later
   POST /imv.asp?id=N  the detail page of song N, holding both script redirects
 Every request is recorded as one JSON line (method, path, headers, body as
 latin-1 text so each byte survives): appended to --log when given, and served
@@ -135,6 +136,9 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, "bye")
             threading.Thread(target=self.server.shutdown, daemon=True).start()
         elif url.path == "/isearch.asp":
+            # ?delay=MS holds the answer back, for tests of a slow catalogue.
+            delay = urllib.parse.parse_qs(url.query).get("delay", ["0"])[0]
+            time.sleep(min(int(delay) if delay.isdigit() else 0, 60000) / 1000.0)
             form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True,
                                         encoding="latin-1")
             raw = form.get("ktv", [""])[0].encode("latin-1")

@@ -1,0 +1,40 @@
+// Answer bytes to page text, a results page to pieces and titles, a detail
+// page to the URL a route opens.
+#include "app/scraper.h"
+
+#include <optional>
+
+#include "app/title_text.h"
+#include "app/web_address.h"
+#include "text/charset.h"
+#include "text/slicing.h"
+#include "text/text_ops.h"
+
+namespace ktv {
+
+Text AnswerToPage(const Bytes& answer) {
+  Text page = BytesToText(ConvertCharset(answer));
+  return ReplaceText(page, "\"", Text(), 1, std::nullopt, /*caseSensitive=*/true);
+}
+
+ScrapedPage ScrapePage(const Text& page) {
+  ScrapedPage scraped;
+  scraped.pieces = SplitText(page, kRowMarker);
+  if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
+  for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
+    scraped.titles.push_back(
+        TitleForDisplay(TextBetween(scraped.pieces[j], kTitleStart, kTitleEnd)));
+  }
+  return scraped;
+}
+
+RouteLink FindRouteLink(const Text& page, const Text& marker, const Text& prefix) {
+  const Text target = TextBetween(page, marker, ";");
+  if (target.empty()) return {};
+  Text url = prefix + target;
+  // The page chooses the target: only a web address may reach the opener.
+  if (!IsOpenableWebAddress(url)) return {RouteLink::Kind::Invalid, Text()};
+  return {RouteLink::Kind::Url, std::move(url)};
+}
+
+}  // namespace ktv

@@ -1,0 +1,43 @@
+// Reading the catalogue's answers: answer bytes to page text, a results page
+// to its pieces and the titles the list shows, and a detail page to the URL a
+// download route opens. Plain functions of their input, safe on any thread.
+// The markers are written as they read once every double quote has been
+// removed from a page.
+#pragma once
+
+#include <vector>
+
+#include "text/text.h"
+
+namespace ktv {
+
+inline constexpr char kRowMarker[] = "<td><a href=/imv.asp?";
+inline constexpr char kTitleStart[] = "class=link><span>";
+inline constexpr char kTitleEnd[] = "</span></a></td>";
+inline constexpr char kNetDiskMarker[] = "window.location.href=https:";
+inline constexpr char kLine2Marker[] = "window.location.href=http:";
+
+// The catalogue answers in UTF-8 with quoted attributes: this is the GBK text
+// with every double quote gone, which the markers are written for.
+Text AnswerToPage(const Bytes& answer);
+
+// A results page cut up: piece 1 is the page head, piece j (from 2) the text
+// after the (j-1)-th row marker; row r shows titles[r], cut from piece r + 2
+// and decoded for display.
+struct ScrapedPage {
+  TextArray pieces;
+  std::vector<Text> titles;
+};
+ScrapedPage ScrapePage(const Text& page);
+
+// What a detail page holds for a route: no link, a link that is no address
+// the opener may be given, or the URL to open (prefix + the text between the
+// marker and the next ";").
+struct RouteLink {
+  enum class Kind { None, Invalid, Url };
+  Kind kind = Kind::None;
+  Text url;
+};
+RouteLink FindRouteLink(const Text& page, const Text& marker, const Text& prefix);
+
+}  // namespace ktv
