@@ -1,0 +1,96 @@
+// How long a 100-row search keeps the window's thread from its message loop,
+// beside how long the same search's request takes. The real Qt window
+// (offscreen) runs the real search command against a 100-title catalogue on
+// loopback; a wrapper around the window times what runs aside (the request,
+// the decoding and the cutting up of the page) and everything else the
+// command does on the window's thread (clearing and filling the list, the
+// status line), plus the layout and painting that follow.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/qt/qt_window.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Forwards to the real window; times RunAside.
+class TimingWindow final : public ktv::MainWindow {
+ public:
+  explicit TimingWindow(ktv::MainWindow& inner) : inner_(inner) {}
+  Clock::duration aside{};
+
+  ktv::Text SearchText() override { return ""; }  // every title: 100 rows
+  void DeleteAllRows() override { inner_.DeleteAllRows(); }
+  void InsertRow(int position, const ktv::Text& title) override { inner_.InsertRow(position, title); }
+  int SelectedRow() override { return inner_.SelectedRow(); }
+  void SetPromoLabelVisible() override { inner_.SetPromoLabelVisible(); }
+  void SetDownloadMenuEnabled(bool enabled) override { inner_.SetDownloadMenuEnabled(enabled); }
+  ktv::MenuChoice PopupDownloadMenu() override { return inner_.PopupDownloadMenu(); }
+  bool OpenUrl(const ktv::Text& url) override { return inner_.OpenUrl(url); }
+  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
+  void SetStatusText(const ktv::Text& text) override { inner_.SetStatusText(text); }
+  void RunAside(std::function<void()> work) override {
+    const auto start = Clock::now();
+    inner_.RunAside(std::move(work));
+    aside += Clock::now() - start;
+  }
+  void StopWaiting() override { inner_.StopWaiting(); }
+
+ private:
+  ktv::MainWindow& inner_;
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_Search100WindowThread(benchmark::State& state) {
+  ktv::test::ServerProcess server;
+  if (!server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py", {"--lifetime", "600"})) {
+    state.SkipWithError("the catalogue did not start");
+    return;
+  }
+  const ktv::Text base(server.baseUrl());
+  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
+  ktv::qt::QtMainWindow window;
+  window.show();
+  QApplication::processEvents();
+  TimingWindow timing(window);
+
+  double requestMs = 0;
+  for (auto _ : state) {
+    timing.aside = {};
+    const auto start = Clock::now();
+    ktv::SearchCatalogue(timing, catalogue);
+    window.FlushRows();
+    QApplication::processEvents();  // layout
+    window.ResultsList()->viewport()->repaint();
+    const auto total = Clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(total - timing.aside).count());
+    requestMs += Ms(timing.aside);
+  }
+  if (window.Results()->rowCount() != 100) state.SkipWithError("not 100 rows");
+  state.counters["request_ms"] =
+      benchmark::Counter(requestMs / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_Search100WindowThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ktv::InitResultPieces();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
