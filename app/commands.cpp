@@ -237,7 +237,7 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
     const bool finished = RunRequest(window, [answer, url, body, headers](RequestCancel& cancel) {
       const Bytes bytes = WebRequest(url, {.method = kMethodPost, .postText = body,
                                            .headers = headers, .status = &answer->status,
-                                           .cancel = &cancel});
+                                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
       if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
     });
     activity.searching = false;
@@ -250,9 +250,12 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
       ResultPieces().clear();
       window.SetStatusText(status::SearchFailed(answer->status));
     } else {
-      const int rows = static_cast<int>(answer->page.titles.size());
+      const int rows = static_cast<int>(answer->page.rows);
+      const int listed = static_cast<int>(answer->page.titles.size());
       ShowScrapedPage(window, std::move(answer->page));
-      window.SetStatusText(rows > 0 ? status::Found(rows) : status::NoResults(title));
+      window.SetStatusText(rows == 0        ? status::NoResults(title)
+                           : rows > listed ? status::FoundMore(rows, listed)
+                                           : status::Found(rows));
     }
   } while (activity.searchAgain);
 }
@@ -303,7 +306,8 @@ void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& pre
   const bool finished = RunRequest(window, [answer, url, headers, marker, prefix](
                                                RequestCancel& cancel) {
     const Bytes bytes = WebRequest(url, {.method = kMethodPost, .headers = headers,
-                                         .status = &answer->status, .cancel = &cancel});
+                                         .status = &answer->status,
+                                         .maxBody = kMostDetailPageBytes, .cancel = &cancel});
     if (status::Usable(answer->status)) {
       answer->link = FindRouteLink(AnswerToPage(bytes), marker, prefix);
     }

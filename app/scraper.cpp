@@ -17,9 +17,11 @@ Text AnswerToPage(const Bytes& answer) {
   return ReplaceText(page, "\"", Text(), 1, std::nullopt, /*caseSensitive=*/true);
 }
 
-ScrapedPage ScrapePage(const Text& page) {
+ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {
   ScrapedPage scraped;
   scraped.pieces = SplitText(page, kRowMarker);
+  scraped.rows = scraped.pieces.empty() ? 0 : scraped.pieces.size() - 1;
+  if (scraped.rows > mostRows) scraped.pieces.resize(mostRows + 1);
   if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
   for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
     scraped.titles.push_back(

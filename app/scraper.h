@@ -24,11 +24,20 @@ Text AnswerToPage(const Bytes& answer);
 // A results page cut up: piece 1 is the page head, piece j (from 2) the text
 // after the (j-1)-th row marker; row r shows titles[r], cut from piece r + 2
 // and decoded for display.
+// At most `mostRows` rows are kept; `rows` counts them all.
 struct ScrapedPage {
   TextArray pieces;
   std::vector<Text> titles;
+  std::size_t rows = 0;
 };
-ScrapedPage ScrapePage(const Text& page);
+// The most rows a results list holds.
+inline constexpr std::size_t kMostRows = 20000;
+ScrapedPage ScrapePage(const Text& page, std::size_t mostRows = kMostRows);
+
+// The most bytes read of a results page and of a detail page; a real one is
+// well under 2 MB and a few KB.
+inline constexpr std::size_t kMostResultsPageBytes = 16u << 20;
+inline constexpr std::size_t kMostDetailPageBytes = 1u << 20;
 
 // What a detail page holds for a route: no link, a link that is no address
 // the opener may be given, or the URL to open (prefix + the text between the

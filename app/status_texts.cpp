@@ -40,6 +40,10 @@ constexpr char kTls[] = "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";    /
 constexpr char kLost[] = "\xC1\xAC\xBD\xD3\xD6\xD0\xB6\xCF";                  // 连接中断
 constexpr char kUnsafe[] = "\xC7\xEB\xC7\xF3\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  // 请求地址无效
 constexpr char kHttpError[] = "\xC7\xFA\xBF\xE2\xB7\xB5\xBB\xD8\xB4\xED\xCE\xF3 ";  // 曲库返回错误
+constexpr char kTooLarge[] =
+    "\xC7\xFA\xBF\xE2\xB5\xC4\xBB\xD8\xB4\xF0\xCC\xAB\xB4\xF3";  // 曲库的回答太大
+constexpr char kListedOnly[] = "\xA3\xAC\xD6\xBB\xC1\xD0\xB3\xF6\xC7\xB0 ";  // ，只列出前
+constexpr char kListedAfter[] = " \xB8\xF6";  // 个
 constexpr char kOtherError[] = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3 ";             // 网络错误
 
 Text Number(long long n) { return Text(std::to_string(n).c_str()); }
@@ -62,6 +66,8 @@ Text Reason(const RequestStatus& why) {
       return kLost;
     case RequestOutcome::UnsafeInput:
       return kUnsafe;
+    case RequestOutcome::TooLarge:
+      return kTooLarge;
     case RequestOutcome::Failed:
       break;
   }
@@ -72,6 +78,9 @@ Text Reason(const RequestStatus& why) {
 
 Text Searching(const Text& title) { return Text(kSearchingBefore) + title + kSearchingAfter; }
 Text Found(int rows) { return Text(kFoundBefore) + Number(rows) + kFoundAfter; }
+Text FoundMore(int rows, int listed) {
+  return Found(rows) + kListedOnly + Number(listed) + kListedAfter;
+}
 Text NoResults(const Text& title) { return Text(kNoResultsBefore) + title + kNoResultsAfter; }
 Text SearchFailed(const RequestStatus& why) { return Text(kSearchFailed) + Reason(why); }
 Text Cancelled() { return kCancelled; }

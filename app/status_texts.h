@@ -9,6 +9,7 @@ namespace ktv::status {
 
 Text Searching(const Text& title);
 Text Found(int rows);
+Text FoundMore(int rows, int listed);  // more rows than the list holds
 Text NoResults(const Text& title);
 Text SearchFailed(const RequestStatus& why);
 Text Cancelled();

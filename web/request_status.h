@@ -15,6 +15,7 @@ enum class RequestOutcome {
   TlsFailed,          // the secure connection could not be set up
   ConnectionLost,     // the connection broke off before the answer ended
   UnsafeInput,        // the URL or header text would have split a line
+  TooLarge,           // the body grew past the caller's limit; the transfer was cut
   Failed,             // anything else; see error
 };
 

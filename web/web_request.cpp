@@ -261,7 +261,9 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
 
   const Text rawHeaders = RawHeaders(request.get());
   Bytes result;
-  result.reserve(AnnouncedLength(rawHeaders));
+  std::size_t announced = AnnouncedLength(rawHeaders);
+  if (options.maxBody != 0 && announced > options.maxBody) announced = options.maxBody;
+  result.reserve(announced);
   char block[kReadBlock];
   // A body that breaks off is kept as far as it came; the status says so.
   std::uint32_t readError = 0;
@@ -272,6 +274,11 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
       break;
     }
     if (got == 0) break;
+    if (options.maxBody != 0 && result.size() + got > options.maxBody) {
+      // Nothing more is read: closing the handles ends the transfer.
+      report.Set(RequestOutcome::TooLarge, HttpStatusOf(rawHeaders));
+      return {};
+    }
     result.append(block, got);
   }
   // Nothing of a cancelled request reaches the caller.

@@ -1,6 +1,8 @@
 // One synchronous HTTP(S) request through the transport in web/inet.h.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text.h"
 #include "web/request_status.h"
 
@@ -30,6 +32,9 @@ struct WebRequestOptions {
   bool completeHeaders = true;
   bool normalizeHeaders = true;
   RequestStatus* status = nullptr;  // out: why the answer is what it is
+  // Most body bytes wanted (0: no limit). A longer body is not read on: the
+  // transfer is cut, the answer is empty and the status says TooLarge.
+  std::size_t maxBody = 0;
   // Lets another thread end the request; a cancelled request returns an
   // empty answer and touches no out parameter but `status`.
   class RequestCancel* cancel = nullptr;

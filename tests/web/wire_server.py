@@ -199,6 +199,38 @@ def handle_http(conn, raw, args):
         for i in range(n):
             time.sleep(gap / 1000.0)
             conn.sendall(b"%d" % (i % 10))
+    elif leaf == "/endless":
+        # A body that never ends (no length, no chunks): sent until the
+        # client goes or the server's lifetime ends.
+        conn.sendall(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
+        block = generated(65536)
+        try:
+            while True:
+                conn.sendall(block)
+        except OSError:
+            pass
+        return False
+    elif leaf == "/endlessheaders":
+        conn.sendall(b"HTTP/1.1 200 OK\r\n")
+        try:
+            for i in range(10000000):
+                conn.sendall(b"X-Filler-%d: %s\r\n" % (i, b"f" * 200))
+        except OSError:
+            pass
+        return False
+    elif leaf == "/longheader":
+        n = int(q("n", "102400"))
+        send_reply(conn, 200, ["X-Long: " + "l" * n], b"long header", method)
+    elif leaf == "/badchunks":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"5\r\nhello\r\nZZZ\r\ngarbage\r\n")
+        conn.shutdown(socket.SHUT_RDWR)
+        return False
+    elif leaf == "/length":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %s\r\nConnection: close\r\n\r\nsome bytes"
+                     % q("value", "-5").encode())
+        conn.shutdown(socket.SHUT_RDWR)
+        return False
     elif leaf == "/big":
         send_reply(conn, 200, [], generated(int(q("size", str(10 * 1024 * 1024)))), method)
     else:

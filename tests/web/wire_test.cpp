@@ -670,6 +670,43 @@ TEST_F(WireTest, CancelEndsABlockedRequestAtOnce) {
   EXPECT_TRUE(RequestsFor(HttpLog(), "/cancel3/").empty());
 }
 
+// A hostile server cannot make a request hang or grow without bound: each of
+// these ends within the time-outs, and a body is never held past the limit.
+TEST_F(WireTest, HostileAnswersEndBounded) {
+  Timeouts shortened(3000, 3000);
+  constexpr std::size_t kLimit = 1u << 20;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<RequestOutcome> outcome;  // nullopt: any failure or an answer
+  };
+  const Case cases[] = {
+      {"endless body", "/h1/endless", RequestOutcome::TooLarge},
+      {"body over the limit", "/h2/big?size=" + std::to_string(kLimit + 1), RequestOutcome::TooLarge},
+      {"body at the limit", "/h3/big?size=" + std::to_string(kLimit), RequestOutcome::Answered},
+      {"endless headers", "/h4/endlessheaders", std::nullopt},
+      {"100 KB header line", "/h5/longheader?n=102400", std::nullopt},
+      {"garbage chunks", "/h6/badchunks", std::nullopt},
+      {"negative length", "/h7/length?value=-5", std::nullopt},
+      {"4 GB length", "/h8/length?value=4294967296", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestStatus status;
+    const auto start = std::chrono::steady_clock::now();
+    const Bytes body = WebRequest(Text(Url(c.path)), {.status = &status, .maxBody = kLimit});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LE(body.size(), kLimit);
+    if (c.outcome) {
+      EXPECT_EQ(status.outcome, *c.outcome) << "error " << status.error;
+    }
+    if (status.outcome == RequestOutcome::TooLarge) {
+      EXPECT_TRUE(body.empty());
+    }
+    RecordProperty(c.name, static_cast<int>(status.outcome));
+  }
+}
+
 TEST_F(WireTest, SlowTrickleIsNotATimeout) {
   Timeouts shortened(5000, 1500);
   Bytes body = WebRequest(Text(Url("/trickle1/trickle?n=6&gap=400")));
