@@ -142,9 +142,7 @@ void CancelRequest(MainWindow& window) {
 
 void ShowScrapedPage(MainWindow& window, ScrapedPage scraped) {
   ResultPieces() = std::move(scraped.pieces);
-  for (std::size_t r = 0; r < scraped.titles.size(); ++r) {
-    window.InsertRow(static_cast<int>(r), scraped.titles[r]);
-  }
+  window.SetRows(std::move(scraped.titles));
 }
 
 void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
@@ -260,14 +258,29 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
   } while (activity.searchAgain);
 }
 
-void OnResultsRightClicked(MainWindow& window, const Catalogue& catalogue) {
+void OnResultsRightClicked(MainWindow& window, int row, const Catalogue& catalogue) {
+  if (row < 0) {
+    // Empty space: nothing is meant, so nothing stays selected (as a list
+    // view does on its own) and no menu offers a route.
+    window.ClearSelection();
+    window.SetDownloadMenuEnabled(false);
+    return;
+  }
+  OpenDownloadMenu(window, MenuPlace::Pointer, catalogue);
+}
+
+void OnResultsDoubleClicked(MainWindow& window, int row, const Catalogue& catalogue) {
+  OnResultsRightClicked(window, row, catalogue);
+}
+
+void OpenDownloadMenu(MainWindow& window, MenuPlace place, const Catalogue& catalogue) {
   if (activity.command) return;  // no menu over a request that runs
   if (window.SelectedRow() == -1) {
     window.SetDownloadMenuEnabled(false);
     return;
   }
   window.SetDownloadMenuEnabled(true);
-  switch (window.PopupDownloadMenu()) {
+  switch (window.PopupDownloadMenu(place)) {
     case MenuChoice::NetDisk:
       OnNetDiskRouteSelected(window, catalogue);
       break;

@@ -38,7 +38,19 @@ void OnSearchClicked(MainWindow& window, const Catalogue& catalogue = DefaultCat
 void OnSearchEntered(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 void SearchCatalogue(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 
-void OnResultsRightClicked(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
+// A right-click (or a double-click) in the list, `row` the row under the
+// pointer, -1 for the empty space below the rows: there the selection is
+// cleared and no menu shows; on a row the download menu pops up at the
+// pointer for the selected rows.
+void OnResultsRightClicked(MainWindow& window, int row,
+                           const Catalogue& catalogue = DefaultCatalogue());
+void OnResultsDoubleClicked(MainWindow& window, int row,
+                            const Catalogue& catalogue = DefaultCatalogue());
+// The download menu for the selected rows, at `place`; a route picked from it
+// runs before this returns. Nothing shows while a command runs, and a
+// disabled menu item is all there is with no row selected.
+void OpenDownloadMenu(MainWindow& window, MenuPlace place,
+                      const Catalogue& catalogue = DefaultCatalogue());
 void OnNetDiskRouteSelected(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 void OnLine2RouteSelected(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
 void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& prefix,

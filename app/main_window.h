@@ -4,12 +4,16 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "text/text.h"
 
 namespace ktv {
 
 enum class MenuChoice { None, NetDisk, Line2 };
+// Where the download menu pops up: beside the pointer (mouse), or beside the
+// list's focused row (keyboard), that row scrolled into view first.
+enum class MenuPlace { Pointer, FocusedRow };
 
 class MainWindow {
  public:
@@ -20,13 +24,31 @@ class MainWindow {
   virtual void DeleteAllRows() = 0;
   // Inserts a row at a 0-based position with `title` in the one column.
   virtual void InsertRow(int position, const Text& title) = 0;
+  // Replaces every row in one step: the list is laid out and painted once,
+  // whatever the number of rows.
+  virtual void SetRows(std::vector<Text> titles) = 0;
+  virtual int RowCount() = 0;
+  // The title row `row` shows (GBK, as given); empty past the end.
+  virtual Text RowTitle(int row) = 0;
   // 0-based position of the topmost selected row, -1 when none.
   virtual int SelectedRow() = 0;
+  // Every selected row, ascending.
+  virtual std::vector<int> SelectedRows() = 0;
+  // The row that has the list's focus rectangle, -1 when none.
+  virtual int FocusedRow() = 0;
+  virtual void SelectAllRows() = 0;
+  virtual void ClearSelection() = 0;
+  // Gives the list the keyboard focus with `row` alone selected and focused,
+  // scrolled into view.
+  virtual void FocusRow(int row) = 0;
+  virtual void FocusSearchBox() = 0;
+  // Puts `text` (GBK, lines ended by "\n") on the clipboard as Unicode text.
+  virtual void CopyToClipboard(const Text& text) = 0;
   virtual void SetPromoLabelVisible() = 0;
   virtual void SetDownloadMenuEnabled(bool enabled) = 0;
-  // Pops the download menu up 3 px right of and below the pointer; returns
-  // when it closes, with the item chosen.
-  virtual MenuChoice PopupDownloadMenu() = 0;
+  // Pops the download menu up 3 px right of and below the pointer, or beside
+  // the focused row; returns when it closes, with the item chosen.
+  virtual MenuChoice PopupDownloadMenu(MenuPlace place) = 0;
   // Hands the URL to the desktop's opener; does not wait for the browser.
   // False when the opener could not be started.
   virtual bool OpenUrl(const Text& url) = 0;

@@ -12,4 +12,11 @@ inline constexpr char kResultsColumn[] = "\xB8\xE8\xC3\xFB";                    
 inline constexpr char kSearchButton[] = "\xCB\xD1\xCB\xF7";                        // 搜索
 inline constexpr char kCancelButton[] = "\xC8\xA1\xCF\xFB";                        // 取消
 
+
+// Names for screen readers only; the window's caption stays empty.
+inline constexpr char kWindowName[] = "KTV Finder";
+inline constexpr char kSearchBoxName[] = "\xCB\xD1\xCB\xF7\xB8\xE8\xC3\xFB";     // 搜索歌名
+inline constexpr char kResultsListName[] = "\xCB\xD1\xCB\xF7\xBD\xE1\xB9\xFB";   // 搜索结果
+inline constexpr char kStatusName[] = "\xD7\xB4\xCC\xAC";                         // 状态
+
 }  // namespace ktv::ui

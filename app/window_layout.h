@@ -33,4 +33,19 @@ inline constexpr int kStatusFontPx = 15;
 // The download menu pops up this far right of and below the pointer.
 inline constexpr int kMenuOffset = 3;
 
+// The scale the window is shown at, in parts of `base` (a DPI over 96, say):
+// `scale` itself where the scaled window fits `avail` (the work area, in the
+// same pixels as the scaled window), else the largest scale at which it
+// does, both sides scaled alike.
+constexpr int FitScale(int scale, int base, Size avail) {
+  int s = scale;
+  if (static_cast<long long>(kWindow.w) * s > static_cast<long long>(avail.w) * base) {
+    s = static_cast<int>(static_cast<long long>(avail.w) * base / kWindow.w);
+  }
+  if (static_cast<long long>(kWindow.h) * s > static_cast<long long>(avail.h) * base) {
+    s = static_cast<int>(static_cast<long long>(avail.h) * base / kWindow.h);
+  }
+  return s < 1 ? 1 : s;
+}
+
 }  // namespace ktv::layout

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   qt6-base-dev libcurl4-openssl-dev
   g++-mingw-w64-x86-64-posix wine64
-  xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
+  xvfb xdotool x11-utils xclip imagemagick fonts-wqy-microhei qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

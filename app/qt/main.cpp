@@ -1,5 +1,7 @@
 // Entry point of the Linux program: the application, the window, the event loop.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -8,6 +10,12 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt's own texts (the edit box's context menu) in Chinese, like the rest.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts);
+  }
   // An empty display name keeps Qt from putting the program's name in the
   // window's (empty) title.
   QGuiApplication::setApplicationDisplayName(QStringLiteral(""));

@@ -3,6 +3,9 @@
 #include "app/qt/qt_window.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -42,10 +47,41 @@ QFont ChineseFont(int pixelHeight) {
   return font;
 }
 
-QRect ToQRect(const layout::Box& box) { return QRect(box.x, box.y, box.w, box.h); }
+// The scale, in thousandths, at which the window fits the work area of the
+// screen it opens on.
+int FittingScale() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 1000;
+  const QRect area = screen->availableGeometry();
+  return layout::FitScale(1000, 1000, {area.width(), area.height()});
+}
 
-// The outer size of the window, frame included.
-constexpr QSize kOuterSize{layout::kWindow.w, layout::kWindow.h};
+// The list keys, as the front-end reads them from a key event.
+std::optional<ListKey> ListKeyOf(const QKeyEvent* event) {
+  const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (mods == Qt::NoModifier) {
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return ListKey::Enter;
+      case Qt::Key_Menu:
+        return ListKey::Menu;
+      case Qt::Key_Up:
+        return ListKey::Up;
+      case Qt::Key_Escape:
+        return ListKey::Escape;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (mods == Qt::ShiftModifier && key == Qt::Key_F10) return ListKey::Menu;
+  if (mods == Qt::ControlModifier && key == Qt::Key_A) return ListKey::SelectAll;
+  if (mods == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert)) {
+    return ListKey::Copy;
+  }
+  return std::nullopt;
+}
 
 // Wakes the window's event loop when a request run aside has ended. The
 // worker may outlive the window (abandoned on close), so it reaches the
@@ -68,14 +104,53 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
+// The row under a point of the screen; -1 over the empty space below the
+// rows, -2 outside the rows' area (the header, the scroll bars).
+int ResultsView::RowAt(const QPoint& globalPos) const {
+  const QPoint pos = viewport()->mapFromGlobal(globalPos);
+  if (!viewport()->rect().contains(pos)) return -2;
+  const QModelIndex index = indexAt(pos);
+  return index.isValid() ? index.row() : -1;
+}
+
 void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
-  // Only the mouse: the list has no keyboard route to the menu.
-  if (event->reason() != QContextMenuEvent::Mouse) {
-    QTableView::contextMenuEvent(event);
+  event->accept();
+  // The menu key and Shift+F10 arrive as key presses (keyPressEvent); the
+  // context menu event X sends for the menu key as well is not a second one.
+  if (event->reason() != QContextMenuEvent::Mouse) return;
+  const int row = RowAt(event->globalPos());
+  if (row >= -1 && onRightClick) onRightClick(row);
+}
+
+void ResultsView::keyPressEvent(QKeyEvent* event) {
+  if (const auto key = ListKeyOf(event); key && onKey && onKey(*key)) {
+    event->accept();
     return;
   }
-  event->accept();
-  emit rightClicked();
+  QTableView::keyPressEvent(event);
+}
+
+void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const int row = RowAt(event->globalPosition().toPoint());
+  if (row >= -1 && onDoubleClick) onDoubleClick(row);
+}
+
+// A title wider than its column shows whole in a tooltip.
+bool ResultsView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QRect cell = visualRect(index);
+  const QString title = index.isValid() ? index.data().toString() : QString();
+  // The cell's text margins (3 px each side in the usual styles) count too.
+  if (!title.isEmpty() && fontMetrics().horizontalAdvance(title) + 8 > cell.width()) {
+    QToolTip::showText(help->globalPos(), title, viewport(), cell);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 QtMainWindow::QtMainWindow(QWidget* parent)
@@ -83,14 +158,16 @@ QtMainWindow::QtMainWindow(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(QString());
-  setFixedSize(kOuterSize);
+  setAccessibleName(ToQString(Text(ui::kWindowName)));
+  scale_ = FittingScale();
+  setFixedSize(OuterSize());
   // Every control draws in the one Chinese face, so no second face gets loaded.
-  setFont(ChineseFont(layout::kLabelFontPx));
+  setFont(ChineseFont(Scaled(layout::kLabelFontPx)));
 
   label_ = new ClickableLabel(ToQString(Text(ui::kPromoLabel)), this);
-  label_->setGeometry(ToQRect(layout::kLabel));
+  label_->setGeometry(Scaled(layout::kLabel));
   label_->setAlignment(Qt::AlignCenter);
-  label_->setFont(ChineseFont(layout::kLabelFontPx));
+  label_->setFont(ChineseFont(Scaled(layout::kLabelFontPx)));
   label_->setAutoFillBackground(false);
   label_->setFocusPolicy(Qt::NoFocus);
   {
@@ -103,15 +180,15 @@ QtMainWindow::QtMainWindow(QWidget* parent)
 
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
-  menu_->setFont(ChineseFont(layout::kLabelFontPx));  // the plain text size
+  menu_->setFont(ChineseFont(Scaled(layout::kLabelFontPx)));  // the plain text size
   netDisk_ = menu_->addAction(ToQString(Text(ui::kNetDiskRoute)));
   line2_ = menu_->addAction(ToQString(Text(ui::kLine2Route)));
 
   model_ = new ResultsModel(ToQString(Text(ui::kResultsColumn)), this);
   list_ = new ResultsView(this);
   list_->setModel(model_);
-  list_->setGeometry(ToQRect(layout::kList));
-  list_->setFont(ChineseFont(layout::kListFontPx));
+  list_->setGeometry(Scaled(layout::kList));
+  list_->setFont(ChineseFont(Scaled(layout::kListFontPx)));
   list_->setFrameShape(QFrame::Box);
   list_->setFrameShadow(QFrame::Plain);
   list_->setLineWidth(1);
@@ -132,7 +209,7 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   list_->horizontalHeader()->setSectionsClickable(false);
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setStretchLastSection(false);
-  list_->setColumnWidth(0, layout::kColumnWidth);
+  list_->setColumnWidth(0, Scaled(layout::kColumnWidth));
   {
     QPalette p = list_->palette();
     p.setColor(QPalette::Base, Qt::white);
@@ -142,20 +219,29 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     list_->setPalette(p);
   }
-  connect(list_, &ResultsView::rightClicked, this,
-          [this] { Forward([this] { OnResultsRightClicked(*this); }); });
+  list_->setAccessibleName(ToQString(Text(ui::kResultsListName)));
+  list_->onRightClick = [this](int row) { Forward([this, row] { OnResultsRightClicked(*this, row); }); };
+  list_->onDoubleClick = [this](int row) {
+    Forward([this, row] { OnResultsDoubleClicked(*this, row); });
+  };
+  list_->onKey = [this](ListKey key) {
+    bool used = false;
+    Forward([this, key, &used] { used = OnListKey(*this, key); });
+    return used;
+  };
 
   button_ = new QPushButton(ToQString(Text(ui::kSearchButton)), this);
-  button_->setGeometry(ToQRect(layout::kButton));
-  button_->setFont(ChineseFont(layout::kButtonFontPx));
+  button_->setGeometry(Scaled(layout::kButton));
+  button_->setFont(ChineseFont(Scaled(layout::kButtonFontPx)));
   button_->setDefault(true);
   button_->setFocusPolicy(Qt::StrongFocus);
+  button_->setAccessibleName(button_->text());
   connect(button_, &QPushButton::clicked, this,
           [this] { Forward([this] { OnSearchClicked(*this); }); });
 
   edit_ = new QLineEdit(this);
-  edit_->setGeometry(ToQRect(layout::kEdit));
-  edit_->setFont(ChineseFont(layout::kEditFontPx));
+  edit_->setGeometry(Scaled(layout::kEdit));
+  edit_->setFont(ChineseFont(Scaled(layout::kEditFontPx)));
   edit_->setFrame(true);
   {
     QPalette p = edit_->palette();
@@ -164,21 +250,30 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     edit_->setPalette(p);
   }
   edit_->setFocusPolicy(Qt::StrongFocus);
+  edit_->setAccessibleName(ToQString(Text(ui::kSearchBoxName)));
+  edit_->installEventFilter(this);  // Down and Page Down lead to the list
   // Enter in the box searches, as the default button of a dialog would; while
   // a search runs it searches again for the box's text.
   connect(edit_, &QLineEdit::returnPressed, this,
           [this] { Forward([this] { OnSearchEntered(*this); }); });
 
   status_ = new QLabel(this);
-  status_->setGeometry(ToQRect(layout::kStatus));
-  status_->setFont(ChineseFont(layout::kStatusFontPx));
+  status_->setGeometry(Scaled(layout::kStatus));
+  status_->setFont(ChineseFont(Scaled(layout::kStatusFontPx)));
   status_->setTextFormat(Qt::PlainText);  // catalogue text is never markup
   status_->setFocusPolicy(Qt::NoFocus);
+  status_->setAccessibleName(ToQString(Text(ui::kStatusName)));
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this,
-          [this] { Forward([this] { OnEscapePressed(*this); }); });
+  connect(escape, &QShortcut::activated, this, [this] {
+    // In the list Esc also leads back to the search box.
+    if (list_->hasFocus()) {
+      Forward([this] { OnListKey(*this, ListKey::Escape); });
+    } else {
+      Forward([this] { OnEscapePressed(*this); });
+    }
+  });
 
   {
     std::lock_guard<std::mutex> lock(TheWaker().mutex);
@@ -216,12 +311,24 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+int QtMainWindow::Scaled(int px) const { return (px * scale_ + 500) / 1000; }
+
+QRect QtMainWindow::Scaled(const layout::Box& box) const {
+  return QRect(Scaled(box.x), Scaled(box.y), Scaled(box.w), Scaled(box.h));
+}
+
+QSize QtMainWindow::OuterSize() const {
+  return QSize(Scaled(layout::kWindow.w), Scaled(layout::kWindow.h));
+}
+
+// Centred in the work area, and never past its top or left edge.
 void QtMainWindow::Centre() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size().expandedTo(kOuterSize);
-  move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  const QSize outer = frameGeometry().size().expandedTo(OuterSize());
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 // A window manager adds its frame around the client area; shrink the client
@@ -231,8 +338,23 @@ void QtMainWindow::FitOuterSize() {
   const QSize frame = frameGeometry().size() - geometry().size();
   if (frame.width() <= 0 && frame.height() <= 0) return;
   outerFitted_ = true;
-  setFixedSize(kOuterSize - frame);
+  setFixedSize(OuterSize() - frame);
   Centre();
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)) {
+      const SearchBoxKey which =
+          key->key() == Qt::Key_Down ? SearchBoxKey::Down : SearchBoxKey::PageDown;
+      bool used = false;
+      Forward([this, which, &used] { used = OnSearchBoxKey(*this, which); });
+      return used;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool QtMainWindow::event(QEvent* event) {
@@ -262,6 +384,57 @@ void QtMainWindow::InsertRow(int position, const Text& title) {
   }
 }
 
+void QtMainWindow::SetRows(std::vector<Text> titles) {
+  std::vector<std::string> rows;
+  rows.reserve(titles.size());
+  for (const Text& title : titles) rows.push_back(title.str());
+  model_->SetRows(std::move(rows));
+}
+
+int QtMainWindow::RowCount() { return model_->TotalRows(); }
+
+Text QtMainWindow::RowTitle(int row) { return model_->RowTitle(row); }
+
+std::vector<int> QtMainWindow::SelectedRows() {
+  FlushRows();
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
+    if (!range.isValid()) continue;
+    for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+int QtMainWindow::FocusedRow() {
+  const QModelIndex current = list_->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void QtMainWindow::SelectAllRows() {
+  FlushRows();
+  list_->selectAll();
+}
+
+void QtMainWindow::ClearSelection() { list_->clearSelection(); }
+
+void QtMainWindow::FocusRow(int row) {
+  FlushRows();
+  const QModelIndex index = model_->index(row, 0);
+  if (!index.isValid()) return;
+  list_->setFocus(Qt::OtherFocusReason);
+  list_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list_->scrollTo(index);
+}
+
+void QtMainWindow::FocusSearchBox() { edit_->setFocus(Qt::OtherFocusReason); }
+
+void QtMainWindow::CopyToClipboard(const Text& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
 void QtMainWindow::FlushRows() {
   flushQueued_ = false;
   model_->Flush();
@@ -280,9 +453,21 @@ void QtMainWindow::SetPromoLabelVisible() { label_->setVisible(true); }
 
 void QtMainWindow::SetDownloadMenuEnabled(bool enabled) { menu_->setEnabled(enabled); }
 
-MenuChoice QtMainWindow::PopupDownloadMenu() {
+MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
   FlushRows();
-  const QAction* chosen = menu_->exec(QCursor::pos() + QPoint(layout::kMenuOffset, layout::kMenuOffset));
+  const int offset = layout::kMenuOffset;
+  QPoint at = QCursor::pos() + QPoint(offset, offset);
+  if (place == MenuPlace::FocusedRow) {
+    // Below the focused row's left end (the topmost selected row without
+    // one), so the row stays readable.
+    int row = FocusedRow();
+    if (row < 0) row = SelectedRow();
+    const QModelIndex index = model_->index(std::max(row, 0), 0);
+    list_->scrollTo(index);
+    const QRect cell = list_->visualRect(index);
+    at = list_->viewport()->mapToGlobal(QPoint(cell.left() + offset, cell.bottom() + 1));
+  }
+  const QAction* chosen = menu_->exec(at);
   MenuChoice choice = MenuChoice::None;
   if (chosen == netDisk_) choice = MenuChoice::NetDisk;
   if (chosen == line2_) choice = MenuChoice::Line2;

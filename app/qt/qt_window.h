@@ -6,8 +6,12 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
+#include "app/list_keys.h"
 #include "app/main_window.h"
 #include "app/qt/results_model.h"
+#include "app/window_layout.h"
 
 class QLineEdit;
 class QMenu;
@@ -29,17 +33,29 @@ class ClickableLabel final : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The results list. Its keys and clicks go to the handlers the window sets;
+// a title cut by the column shows whole in a tooltip.
 class ResultsView final : public QTableView {
   Q_OBJECT
 
  public:
   using QTableView::QTableView;
 
- signals:
-  void rightClicked();
+  // A list key; true when it was used.
+  std::function<bool(ListKey)> onKey;
+  // A right-click or a double-click, with the row under the pointer (-1 for
+  // the empty space below the rows).
+  std::function<void(int)> onRightClick;
+  std::function<void(int)> onDoubleClick;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  int RowAt(const QPoint& globalPos) const;
 };
 
 class QtMainWindow final : public QWidget, public MainWindow {
@@ -55,10 +71,20 @@ class QtMainWindow final : public QWidget, public MainWindow {
   Text SearchText() override;
   void DeleteAllRows() override;
   void InsertRow(int position, const Text& title) override;
+  void SetRows(std::vector<Text> titles) override;
+  int RowCount() override;
+  Text RowTitle(int row) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override;
+  int FocusedRow() override;
+  void SelectAllRows() override;
+  void ClearSelection() override;
+  void FocusRow(int row) override;
+  void FocusSearchBox() override;
+  void CopyToClipboard(const Text& text) override;
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
-  MenuChoice PopupDownloadMenu() override;
+  MenuChoice PopupDownloadMenu(MenuPlace place) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
   void SetStatusText(const Text& text) override;
@@ -74,6 +100,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -82,6 +109,10 @@ class QtMainWindow final : public QWidget, public MainWindow {
   template <typename Command>
   void Forward(Command command);
   void FitOuterSize();
+  // The layout's measures at the scale the window fits its screen with.
+  int Scaled(int px) const;
+  QRect Scaled(const layout::Box& box) const;
+  QSize OuterSize() const;
 
   ClickableLabel* label_ = nullptr;
   QMenu* menu_ = nullptr;
@@ -97,6 +128,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   bool busy_ = false;
   bool stopWaiting_ = false;
   bool closePending_ = false;
+  int scale_ = 1000;  // thousandths: below 1000 where the screen is too small
 };
 
 // Starts the desktop's opener (xdg-open, found in PATH) with the URL as its

@@ -75,6 +75,15 @@ void ResultsModel::Flush() {
   endInsertRows();
 }
 
+Text ResultsModel::RowTitle(int row) const {
+  if (row < 0) return Text();
+  const auto r = static_cast<std::size_t>(row);
+  if (r < rows_.size()) return Text(std::string_view(rows_[r]));
+  if (r - rows_.size() < pending_.size()) return Text(std::string_view(pending_[r - rows_.size()]));
+  return Text();
+}
+
+// The toolkit's batch path: the view lays its rows out once.
 void ResultsModel::SetRows(std::vector<std::string> titles) {
   beginResetModel();
   pending_.clear();

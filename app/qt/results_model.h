@@ -30,6 +30,10 @@ class ResultsModel final : public QAbstractTableModel {
   // below zero goes first.
   void InsertRow(int position, const Text& title);
   void Clear();
+  // Replaces every row in one reset.
+  void SetRows(std::vector<std::string> titles);
+  // The GBK title of a row (buffered ones included); empty past the end.
+  Text RowTitle(int row) const;
   // Hands buffered rows to the view. Cheap when nothing is pending.
   void Flush();
 
@@ -37,9 +41,6 @@ class ResultsModel final : public QAbstractTableModel {
   int TotalRows() const { return static_cast<int>(rows_.size() + pending_.size()); }
 
  private:
-  // Replaces every row in one reset: the toolkit's batch path.
-  void SetRows(std::vector<std::string> titles);
-
   QString header_;
   std::vector<std::string> rows_;
   std::vector<std::string> pending_;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/commands.h"
+#include "app/list_keys.h"
 #include "app/main_window.h"
 #include "app/web_address.h"
 #include "app/ui_texts.h"
@@ -67,16 +70,6 @@ UINT SystemDpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
 }
 
-UINT WindowDpi(HWND hwnd) {
-  using Fn = UINT(WINAPI*)(HWND);
-  static const Fn getDpiForWindow = User32Function<Fn>("GetDpiForWindow");
-  if (getDpiForWindow) {
-    const UINT dpi = getDpiForWindow(hwnd);
-    if (dpi > 0) return dpi;
-  }
-  return SystemDpi();
-}
-
 struct FontDeleter {
   void operator()(HFONT font) const { DeleteObject(font); }
 };
@@ -95,6 +88,50 @@ FontHandle MakeFont(int pixelHeight, UINT dpi) {
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   wcscpy_s(lf.lfFaceName, L"Microsoft YaHei");
   return FontHandle(CreateFontIndirectW(&lf));
+}
+
+// The list keys, as the front-end reads them from a key-down message.
+std::optional<ListKey> ListKeyOf(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return std::nullopt;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (alt) return std::nullopt;
+  switch (msg.wParam) {
+    case VK_RETURN:
+      return !ctrl && !shift ? std::optional(ListKey::Enter) : std::nullopt;
+    case VK_APPS:
+      return ListKey::Menu;
+    case VK_F10:
+      return shift && !ctrl ? std::optional(ListKey::Menu) : std::nullopt;
+    case VK_UP:
+      return !ctrl && !shift ? std::optional(ListKey::Up) : std::nullopt;
+    case VK_ESCAPE:
+      return ListKey::Escape;
+    case 'A':
+      return ctrl && !shift ? std::optional(ListKey::SelectAll) : std::nullopt;
+    case 'C':
+    case VK_INSERT:
+      return ctrl && !shift ? std::optional(ListKey::Copy) : std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Names for screen readers where the control's own text is something else
+// (the edit box's text is what was typed; the caption stays empty). MSAA and
+// UI Automation read them through the accessibility annotation service.
+void SetAccessibleName(HWND hwnd, const Text& name) {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services))) ||
+      !services) {
+    return;
+  }
+  const std::wstring wide = ToWide(name);
+  services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                           wide.c_str());
+  services->Release();
 }
 
 struct MenuDeleter {
@@ -156,10 +193,20 @@ class Win32MainWindow final : public MainWindow {
   Text SearchText() override;
   void DeleteAllRows() override;
   void InsertRow(int position, const Text& title) override;
+  void SetRows(std::vector<Text> titles) override;
+  int RowCount() override { return static_cast<int>(rows_.size()); }
+  Text RowTitle(int row) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override;
+  int FocusedRow() override;
+  void SelectAllRows() override;
+  void ClearSelection() override;
+  void FocusRow(int row) override;
+  void FocusSearchBox() override;
+  void CopyToClipboard(const Text& text) override;
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
-  MenuChoice PopupDownloadMenu() override;
+  MenuChoice PopupDownloadMenu(MenuPlace place) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
   void SetStatusText(const Text& text) override;
@@ -181,6 +228,11 @@ class Win32MainWindow final : public MainWindow {
   void Forward(Command command);
   // One message through the dialog keys (Tab, Enter, Esc) or to its window.
   void Dispatch(MSG& msg);
+  // The keys the commands decide on; true when the message was used.
+  bool HandleCommandKey(const MSG& msg);
+  // The list asks for the text of a row it shows, or for its tooltip.
+  void FillRowText(NMLVDISPINFOW& info);
+  void FillRowTip(NMLVGETINFOTIPW& tip);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -197,6 +249,10 @@ class Win32MainWindow final : public MainWindow {
   bool busy_ = false;
   bool stopWaiting_ = false;
   bool closePending_ = false;
+  // The rows of the virtual list (LVS_OWNERDATA): GBK titles, converted only
+  // when the list shows one.
+  std::vector<Text> rows_;
+  WPARAM swallowKeyUp_ = 0;  // the key whose key-down a command used
 };
 
 // The commands decide what an event does while another one runs (cancel,
@@ -229,13 +285,22 @@ bool Win32MainWindow::Create() {
   if (!RegisterClassExW(&wc)) return false;
 
   // Outer size as tabled, scaled to the DPI of the primary screen the window
-  // starts on, centred there. A screen smaller than the window keeps the
-  // caption reachable.
-  dpi_ = SystemDpi();
+  // starts on, centred in its work area. Where the scaled window would not
+  // fit the work area, a lower scale is used, the same for every measure.
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    work = monitor.rcWork;
+  }
+  const int workW = work.right - work.left;
+  const int workH = work.bottom - work.top;
+  dpi_ = static_cast<UINT>(
+      layout::FitScale(static_cast<int>(SystemDpi()), kBaseDpi, {workW, workH}));
   const int w = Scale(layout::kWindow.w);
   const int h = Scale(layout::kWindow.h);
-  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
-  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
+  const int x = work.left + std::max(0, (workW - w) / 2);
+  const int y = work.top + std::max(0, (workH - h) / 2);
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   hwnd_ = CreateWindowExW(0, kWindowClass, L"", style, x, y, w, h, nullptr, nullptr, instance_,
                           this);
@@ -272,7 +337,9 @@ bool Win32MainWindow::CreateControls() {
               ToWide(ui::kDownloadMenu).c_str());
   menuBar_ = std::move(bar);
 
-  list_ = MakeControl(0, WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, IDC_RESULTS);
+  // Not a tab stop: Down from the edit box leads into it (list_keys.h).
+  list_ = MakeControl(0, WC_LISTVIEWW, ToWide(ui::kResultsListName),
+                      WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, IDC_RESULTS);
   button_ = MakeControl(0, L"BUTTON", ToWide(ui::kSearchButton), WS_TABSTOP | BS_DEFPUSHBUTTON,
                         IDC_SEARCH);
   edit_ = MakeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
@@ -281,7 +348,8 @@ bool Win32MainWindow::CreateControls() {
                         IDC_STATUS);
   if (!label_ || !list_ || !button_ || !edit_ || !status_) return false;
 
-  ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  ListView_SetExtendedListViewStyle(
+      list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
   ListView_SetTextColor(list_, RGB(0, 0, 0));
   ListView_SetBkColor(list_, RGB(255, 255, 255));
   ListView_SetTextBkColor(list_, RGB(255, 255, 255));
@@ -293,8 +361,15 @@ bool Win32MainWindow::CreateControls() {
   column.pszText = heading.data();
   if (ListView_InsertColumn(list_, 0, &column) != 0) return false;
 
+  SetAccessibleName(hwnd_, ui::kWindowName);
+  SetAccessibleName(edit_, ui::kSearchBoxName);
+  SetAccessibleName(list_, ui::kResultsListName);
+  SetAccessibleName(status_, ui::kStatusName);
+
   focus_ = edit_;
-  ApplyDpi(WindowDpi(hwnd_));
+  // The scale chosen in Create(): the system DPI, lowered where the window
+  // would not fit its screen.
+  ApplyDpi(dpi_);
   return true;
 }
 
@@ -376,9 +451,24 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-      if (hdr->hwndFrom == list_ && hdr->code == static_cast<UINT>(NM_RCLICK)) {
-        // The route chosen from the menu runs inside this call.
-        Forward([this] { OnResultsRightClicked(*this); });
+      if (hdr->hwndFrom != list_) break;
+      if (hdr->code == static_cast<UINT>(NM_RCLICK) || hdr->code == static_cast<UINT>(NM_DBLCLK)) {
+        // iItem: the row under the pointer, -1 below the rows. The route
+        // chosen from the menu runs inside this call.
+        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem;
+        if (hdr->code == static_cast<UINT>(NM_RCLICK)) {
+          Forward([this, row] { OnResultsRightClicked(*this, row); });
+        } else {
+          Forward([this, row] { OnResultsDoubleClicked(*this, row); });
+        }
+        return 1;  // handled: no WM_CONTEXTMENU after it
+      }
+      if (hdr->code == LVN_GETDISPINFOW) {
+        FillRowText(*reinterpret_cast<NMLVDISPINFOW*>(lp));
+        return 0;
+      }
+      if (hdr->code == LVN_GETINFOTIPW) {
+        FillRowTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lp));
         return 0;
       }
       break;
@@ -461,9 +551,35 @@ int Win32MainWindow::RunMessageLoop() {
 }
 
 void Win32MainWindow::Dispatch(MSG& msg) {
+  if (hwnd_ && HandleCommandKey(msg)) return;
   if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
+}
+
+// Keys in the list and Down / Page Down in the edit box go to the commands
+// before the dialog keys see them: Enter in the list must not press the
+// search button. The key-up of a used key goes too (F10 alone would enter
+// menu mode).
+bool Win32MainWindow::HandleCommandKey(const MSG& msg) {
+  if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && swallowKeyUp_ != 0 &&
+      msg.wParam == swallowKeyUp_) {
+    swallowKeyUp_ = 0;
+    return true;
+  }
+  bool used = false;
+  if (msg.hwnd == list_) {
+    const std::optional<ListKey> key = ListKeyOf(msg);
+    if (!key) return false;
+    Forward([this, &key, &used] { used = OnListKey(*this, *key); });
+  } else if (msg.hwnd == edit_ && msg.message == WM_KEYDOWN &&
+             (msg.wParam == VK_DOWN || msg.wParam == VK_NEXT) && GetKeyState(VK_CONTROL) >= 0 &&
+             GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    const SearchBoxKey key = msg.wParam == VK_DOWN ? SearchBoxKey::Down : SearchBoxKey::PageDown;
+    Forward([this, key, &used] { used = OnSearchBoxKey(*this, key); });
+  }
+  if (used) swallowKeyUp_ = msg.wParam;
+  return used;
 }
 
 // A nested message loop around the worker: the window paints, moves, takes
@@ -514,19 +630,100 @@ Text Win32MainWindow::SearchText() {
   return FromWide(text);
 }
 
-void Win32MainWindow::DeleteAllRows() { ListView_DeleteAllItems(list_); }
+void Win32MainWindow::DeleteAllRows() {
+  rows_.clear();
+  ListView_DeleteAllItems(list_);
+}
 
+// The list holds no text of its own: a row count, and the rows asked for
+// when painted. Selection stays with the row positions.
 void Win32MainWindow::InsertRow(int position, const Text& title) {
-  std::wstring text = ToWide(title);
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = position;
-  item.iSubItem = 0;
-  item.pszText = text.data();
-  ListView_InsertItem(list_, &item);
+  const auto at = static_cast<std::size_t>(std::clamp(position, 0, RowCount()));
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), title);
+  ListView_SetItemCountEx(list_, RowCount(), LVSICF_NOSCROLL);
+}
+
+void Win32MainWindow::SetRows(std::vector<Text> titles) {
+  ListView_DeleteAllItems(list_);
+  rows_ = std::move(titles);
+  ListView_SetItemCountEx(list_, RowCount(), 0);
+}
+
+Text Win32MainWindow::RowTitle(int row) {
+  return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)] : Text();
+}
+
+void Win32MainWindow::FillRowText(NMLVDISPINFOW& info) {
+  if (!(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
+  const std::wstring text = ToWide(RowTitle(info.item.iItem));
+  wcsncpy_s(info.item.pszText, static_cast<std::size_t>(info.item.cchTextMax), text.c_str(),
+            _TRUNCATE);
+}
+
+// The whole title, for a row the column cuts short.
+void Win32MainWindow::FillRowTip(NMLVGETINFOTIPW& tip) {
+  if (!tip.pszText || tip.cchTextMax <= 0) return;
+  const std::wstring text = ToWide(RowTitle(tip.iItem));
+  const int margin = Scale(12);  // the cell's text margins
+  if (ListView_GetStringWidth(list_, text.c_str()) + margin <= ListView_GetColumnWidth(list_, 0)) {
+    return;
+  }
+  wcsncpy_s(tip.pszText, static_cast<std::size_t>(tip.cchTextMax), text.c_str(), _TRUNCATE);
 }
 
 int Win32MainWindow::SelectedRow() { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
+
+std::vector<int> Win32MainWindow::SelectedRows() {
+  std::vector<int> rows;
+  for (int r = ListView_GetNextItem(list_, -1, LVNI_SELECTED); r != -1;
+       r = ListView_GetNextItem(list_, r, LVNI_SELECTED)) {
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int Win32MainWindow::FocusedRow() { return ListView_GetNextItem(list_, -1, LVNI_FOCUSED); }
+
+void Win32MainWindow::SelectAllRows() { ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }
+
+void Win32MainWindow::ClearSelection() { ListView_SetItemState(list_, -1, 0, LVIS_SELECTED); }
+
+void Win32MainWindow::FocusRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  SetFocus(list_);
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetSelectionMark(list_, row);
+  ListView_EnsureVisible(list_, row, FALSE);
+}
+
+// As a dialog moves the focus: the box's text selected, ready to retype.
+void Win32MainWindow::FocusSearchBox() {
+  SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit_), TRUE);
+}
+
+// Unicode text, lines ended the Windows way.
+void Win32MainWindow::CopyToClipboard(const Text& text) {
+  std::wstring wide;
+  for (const wchar_t c : ToWide(text)) {
+    if (c == L'\n') wide += L'\r';
+    wide += c;
+  }
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return;
+  if (void* p = GlobalLock(memory)) {
+    std::memcpy(p, wide.c_str(), bytes);
+    GlobalUnlock(memory);
+  }
+  if (!OpenClipboard(hwnd_)) {
+    GlobalFree(memory);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);  // else the clipboard owns it
+  CloseClipboard();
+}
 
 void Win32MainWindow::SetPromoLabelVisible() { ShowWindow(label_, SW_SHOW); }
 
@@ -534,10 +731,22 @@ void Win32MainWindow::SetDownloadMenuEnabled(bool enabled) {
   EnableMenuItem(menuBar_.get(), 0, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-MenuChoice Win32MainWindow::PopupDownloadMenu() {
+MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
+  const int offset = Scale(layout::kMenuOffset);
   POINT pt{};
   GetCursorPos(&pt);
-  const int offset = Scale(layout::kMenuOffset);
+  if (place == MenuPlace::FocusedRow) {
+    // Below the focused row's left end (the topmost selected row without
+    // one), so the row stays readable.
+    int row = FocusedRow();
+    if (row < 0) row = SelectedRow();
+    RECT rc{};
+    ListView_EnsureVisible(list_, std::max(row, 0), FALSE);
+    if (ListView_GetItemRect(list_, std::max(row, 0), &rc, LVIR_BOUNDS)) {
+      pt = POINT{rc.left, rc.bottom + 1 - offset};
+      ClientToScreen(list_, &pt);
+    }
+  }
   const UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON | TPM_RETURNCMD;
   const BOOL chosen = TrackPopupMenu(GetSubMenu(menuBar_.get(), 0), flags, pt.x + offset,
                                      pt.y + offset, 0, hwnd_, nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/list_keys.h"
 #include "app/main_window.h"
 #include "app/status_texts.h"
 #include "app/ui_texts.h"
@@ -31,7 +32,11 @@ class FakeWindow : public MainWindow {
  public:
   Text searchText;
   std::vector<Text> rows;
-  int selected = -1;
+  std::vector<int> selection;  // ascending
+  int focused = -1;
+  enum class Focus { SearchBox, List } focus = Focus::SearchBox;
+  std::vector<MenuPlace> popupPlaces;
+  std::optional<Text> clipboard;
   int labelShown = 0;
   std::optional<bool> menuEnabled;
   int popups = 0;
@@ -45,11 +50,31 @@ class FakeWindow : public MainWindow {
     ASSERT_LE(position, static_cast<int>(rows.size()));
     rows.insert(rows.begin() + position, title);
   }
-  int SelectedRow() override { return selected; }
+  void SetRows(std::vector<Text> titles) override { rows = std::move(titles); }
+  int RowCount() override { return static_cast<int>(rows.size()); }
+  Text RowTitle(int row) override {
+    return row >= 0 && row < RowCount() ? rows[static_cast<std::size_t>(row)] : Text();
+  }
+  int SelectedRow() override { return selection.empty() ? -1 : selection.front(); }
+  std::vector<int> SelectedRows() override { return selection; }
+  int FocusedRow() override { return focused; }
+  void SelectAllRows() override {
+    selection.clear();
+    for (int r = 0; r < RowCount(); ++r) selection.push_back(r);
+  }
+  void ClearSelection() override { selection.clear(); }
+  void FocusRow(int row) override {
+    focus = Focus::List;
+    focused = row;
+    selection = {row};
+  }
+  void FocusSearchBox() override { focus = Focus::SearchBox; }
+  void CopyToClipboard(const Text& text) override { clipboard = text; }
   void SetPromoLabelVisible() override { ++labelShown; }
   void SetDownloadMenuEnabled(bool enabled) override { menuEnabled = enabled; }
-  MenuChoice PopupDownloadMenu() override {
+  MenuChoice PopupDownloadMenu(MenuPlace place) override {
     ++popups;
+    popupPlaces.push_back(place);
     return choice;
   }
   bool OpenUrl(const Text& url) override {
@@ -307,7 +332,7 @@ TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
   FakeWindow window;
   Search(window, "\xCC\xEC");
   ASSERT_EQ(window.rows.size(), 2u);
-  window.selected = 1;  // the topmost selected row
+  window.selection = {1};  // the topmost selected row
   OnNetDiskRouteSelected(window, catalogue_);
   OnLine2RouteSelected(window, catalogue_);
   EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1016",
@@ -353,7 +378,7 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
     ResultPieces() = {"head", "id=1 first", c.piece};
-    window.selected = 1;
+    window.selection = {1};
     OnNetDiskRouteSelected(window, catalogue_);
     OnLine2RouteSelected(window, catalogue_);
     EXPECT_EQ(window.opened, c.opened);
@@ -369,22 +394,133 @@ TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
   Search(window, "\xCC\xEC");
   const size_t requests = Log().size();
 
-  window.selected = -1;
-  OnResultsRightClicked(window, catalogue_);
+  window.selection = {};
+  OnResultsRightClicked(window, 0, catalogue_);
   EXPECT_EQ(window.menuEnabled, false);
   EXPECT_EQ(window.popups, 0);
 
-  window.selected = 0;
+  window.selection = {0};
   window.choice = MenuChoice::None;
-  OnResultsRightClicked(window, catalogue_);
+  OnResultsRightClicked(window, 0, catalogue_);
   EXPECT_EQ(window.menuEnabled, true);
   EXPECT_EQ(window.popups, 1);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(Log().size(), requests);  // nothing chosen, nothing fetched
 
   window.choice = MenuChoice::Line2;
-  OnResultsRightClicked(window, catalogue_);
+  OnResultsRightClicked(window, 0, catalogue_);
   EXPECT_EQ(window.opened, (std::vector<Text>{"http://dl2.sample.lan/mv/1009.mpg"}));
+}
+
+
+// --- The list from the keyboard and the mouse ------------------------------
+
+using Focus = FakeWindow::Focus;
+
+// Keyboard only: type, Enter, Down into the list, the menu key, a route; the
+// same with Enter in the list, which never searches again.
+TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
+  for (const ListKey key : {ListKey::Menu, ListKey::Enter}) {
+    SCOPED_TRACE(key == ListKey::Menu ? "menu key" : "Enter");
+    FakeWindow window;
+    window.searchText = "\xCC\xEC";  // 天
+    OnSearchEntered(window, catalogue_);
+    ASSERT_EQ(window.rows.size(), 2u);
+    ASSERT_TRUE(OnSearchBoxKey(window, SearchBoxKey::Down));
+    EXPECT_EQ(window.focus, Focus::List);
+    EXPECT_EQ(window.selection, (std::vector<int>{0}));
+    EXPECT_EQ(window.focused, 0);
+
+    const size_t requests = Log().size();
+    window.choice = MenuChoice::NetDisk;
+    EXPECT_TRUE(OnListKey(window, key, catalogue_));
+    EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::FocusedRow}));
+    EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1009"}));
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), requests + 1);  // the detail page only, no search
+    EXPECT_TRUE(Contains(log.back(), "\"path\": \"/imv.asp?id=1009\"")) << log.back();
+  }
+}
+
+TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
+  FakeWindow window;
+  EXPECT_FALSE(OnSearchBoxKey(window, SearchBoxKey::PageDown));  // nothing to go to
+  EXPECT_EQ(window.focus, Focus::SearchBox);
+
+  window.rows = {"A", "B", "C"};
+  window.selection = {1, 2};
+  EXPECT_TRUE(OnSearchBoxKey(window, SearchBoxKey::PageDown));
+  EXPECT_EQ(window.focus, Focus::List);
+  EXPECT_EQ(window.selection, (std::vector<int>{0}));
+
+  window.focused = 2;  // Up below the first row is the list's own move
+  EXPECT_FALSE(OnListKey(window, ListKey::Up));
+  EXPECT_EQ(window.focus, Focus::List);
+  window.focused = 0;
+  EXPECT_TRUE(OnListKey(window, ListKey::Up));
+  EXPECT_EQ(window.focus, Focus::SearchBox);
+
+  window.focus = Focus::List;
+  EXPECT_TRUE(OnListKey(window, ListKey::Escape));  // no request: back to the box
+  EXPECT_EQ(window.focus, Focus::SearchBox);
+  EXPECT_EQ(window.popups, 0);
+}
+
+TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
+  FakeWindow window;
+  window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
+  EXPECT_TRUE(OnListKey(window, ListKey::Copy));  // nothing selected: clipboard untouched
+  EXPECT_FALSE(window.clipboard.has_value());
+
+  window.selection = {1, 3};
+  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_EQ(window.clipboard, Text("\xC7\xE7\xCC\xEC\nC\n"));
+
+  EXPECT_TRUE(OnListKey(window, ListKey::SelectAll));
+  EXPECT_EQ(window.selection, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_EQ(window.clipboard, Text("a & b\n\xC7\xE7\xCC\xEC\n\nC\n"));
+}
+
+// Right-click and double-click: on a row, the menu at the pointer; on the
+// empty space below the rows, the selection goes and no menu shows.
+TEST(ListMouse, EmptySpaceClearsTheSelectionAndOffersNoMenu) {
+  FakeWindow window;
+  window.rows = {"A", "B"};
+  window.selection = {1};
+  OnResultsRightClicked(window, -1);
+  EXPECT_TRUE(window.selection.empty());
+  EXPECT_EQ(window.menuEnabled, false);
+  EXPECT_EQ(window.popups, 0);
+
+  window.selection = {0};
+  OnResultsDoubleClicked(window, -1);
+  EXPECT_TRUE(window.selection.empty());
+  EXPECT_EQ(window.popups, 0);
+
+  window.selection = {1};
+  OnResultsDoubleClicked(window, 1);  // choice None: the menu closes unused
+  OnResultsRightClicked(window, 1);
+  EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::Pointer, MenuPlace::Pointer}));
+  EXPECT_TRUE(window.opened.empty());
+}
+
+// Esc in the list while a search runs cancels it and leaves the focus where
+// it is; the menu keys offer nothing meanwhile.
+TEST_F(CatalogueTest, EscapeInTheListCancelsFirst) {
+  FakeWindow window;
+  Search(window, "\xCC\xEC");
+  window.FocusRow(0);
+  window.whileRunning.push_back([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(OnListKey(window, ListKey::Menu, catalogue_));
+    EXPECT_TRUE(OnListKey(window, ListKey::Escape, catalogue_));
+  });
+  window.searchText = "ab";
+  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_EQ(window.focus, Focus::List);
+  EXPECT_EQ(window.popups, 0);
 }
 
 
@@ -469,7 +605,7 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
     FakeWindow window;
     window.openerWorks = c.openerWorks;
     ResultPieces() = {"head", c.piece};
-    window.selected = 0;
+    window.selection = {0};
     if (c.netDisk) {
       OnNetDiskRouteSelected(window, catalogue_);
     } else {
@@ -482,7 +618,7 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
   // The catalogue down: the route says why.
   FakeWindow window;
   ResultPieces() = {"head", "id=1016 x"};
-  window.selected = 0;
+  window.selection = {0};
   server_.Stop();
   OnNetDiskRouteSelected(window, catalogue_);
   EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::ConnectionRefused)));
@@ -548,7 +684,7 @@ TEST_F(CatalogueTest, CancelAtEachStage) {
   // A route cancelled while the detail page is slow to come opens nothing.
   FakeWindow window;
   ResultPieces() = {"head", "id=1016 x"};
-  window.selected = 0;
+  window.selection = {0};
   window.whileRunning.push_back(after(300, [&] { OnEscapePressed(window); }));
   OnNetDiskRouteSelected(window, {catalogue_.searchUrl, wireBase + "/c3/silent?id="});
   EXPECT_TRUE(window.opened.empty());
@@ -581,11 +717,13 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
   Search(window, "\xCC\xEC");
   ASSERT_EQ(window.rows.size(), 2u);
   const size_t requests = Log().size();
-  window.selected = 0;
+  window.selection = {0};
   window.choice = MenuChoice::NetDisk;
   window.whileRunning.push_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the request is out
-    OnResultsRightClicked(window, catalogue_);
+    OnResultsRightClicked(window, 0, catalogue_);
+    OnListKey(window, ListKey::Enter, catalogue_);
+    OnListKey(window, ListKey::Menu, catalogue_);
     OnNetDiskRouteSelected(window, catalogue_);
     SearchCatalogue(window, catalogue_);
     EXPECT_TRUE(CommandRunning());

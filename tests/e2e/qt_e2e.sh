@@ -236,6 +236,133 @@ fi
 kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program ended"
 [[ $(wc -l < "$opener_log") -eq 6 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
 
+# ===========================================================================
+# The results list from the keyboard, the clipboard, empty space, a small
+# screen. Its own section: keyboard-only search, Down, Shift+F10, a route;
+# Enter in the list never searches; Ctrl+A, Ctrl+C; a right-click below the
+# rows offers no menu; at 150 % on 1366x768 the whole window is on screen.
+# ===========================================================================
+list_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  start_catalogue
+  local opened_before requests
+  opened_before=$(wc -l < "$opener_log")
+  requests=$("${check[@]}" count "$catalogue_log")
+  click 536 23  # the search box, emptied from the keyboard
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 120 '天'
+  xdotool key Return
+  wait_for 15 log_count $((requests + 1)) || { fail "keyboard search sent nothing"; return; }
+  sleep 0.5
+  xdotool key Down shift+F10
+  if wait_for 10 find_menu; then
+    # Below the focused (first) row, at the list's left end.
+    [[ $((mx - wx)) -ge 8 && $((mx - wx)) -le 24 && $((my - wy)) -ge $((list_y + header_h + row_h - 4)) &&
+       $((my - wy)) -le $((list_y + header_h + row_h + 12)) ]] &&
+      pass "Shift+F10 opens the menu at the focused row" || fail "keyboard menu at $mx,$my"
+    shot list_keyboard_menu
+    xdotool key Down Return
+    if wait_for 10 opener_lines $((opened_before + 1)) &&
+       [[ $(opener_line $((opened_before + 1))) == "1	https://pan.sample.lan/s/1009" ]]; then
+      pass "keyboard only: search, Down, Shift+F10, route opens the first row's page"
+    else
+      fail "keyboard route opened: $(opener_line $((opened_before + 1)))"
+    fi
+  else
+    fail "no menu after Down and Shift+F10"
+  fi
+  sleep 0.5
+
+  # Enter in the list opens the menu; it never searches.
+  requests=$("${check[@]}" count "$catalogue_log")
+  xdotool key Return
+  if wait_for 10 find_menu; then
+    pass "Enter in the list opens the menu"
+    xdotool key Escape
+    wait_for 10 menu_gone
+  else
+    fail "no menu after Enter in the list"
+  fi
+  sleep 1
+  [[ $("${check[@]}" count "$catalogue_log") -eq $requests ]] &&
+    pass "Enter in the list does not search" || fail "Enter in the list sent a request"
+
+  # Ctrl+A, Ctrl+C: every shown title, one a line.
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  local clip
+  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c | head -c 2000)
+  want=$(printf '晴天\n海阔天空\n' | od -c)
+  [[ $clip == "$want" ]] && pass "Ctrl+C copies the selected titles" ||
+    fail "clipboard: $(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+
+  # A right-click below the rows: no menu, and nothing stays selected (the
+  # menu key then offers none either).
+  xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 6))) click 3
+  sleep 1
+  find_menu && { fail "menu shown after a right-click on empty space"; xdotool key Escape; } ||
+    pass "no menu after a right-click on empty space"
+  xdotool key shift+F10
+  sleep 1
+  find_menu && { fail "the selection survived a right-click on empty space"; xdotool key Escape; } ||
+    pass "a right-click on empty space clears the selection"
+
+  # A double-click on a row opens the menu at the pointer.
+  xdotool mousemove --sync $((wx + 200)) $((wy + $(row_y 1))) click --repeat 2 --delay 80 1
+  if wait_for 10 find_menu; then
+    [[ $mx == $((wx + 203)) && $my == $((wy + $(row_y 1) + 3)) ]] &&
+      pass "double-click opens the menu at the pointer" || fail "double-click menu at $mx,$my"
+    xdotool key Escape
+    wait_for 10 menu_gone
+  else
+    fail "no menu after a double-click on a row"
+  fi
+
+  # Esc in the list goes back to the search box: typing lands there.
+  click 200 "$(row_y 0)"
+  requests=$("${check[@]}" count "$catalogue_log")
+  xdotool key Escape ctrl+a BackSpace
+  xdotool type --delay 80 'love'
+  xdotool key Return
+  if wait_for 15 log_count $((requests + 1)) &&
+     "${check[@]}" request "$catalogue_log" "$requests" POST /isearch.asp 'ktv=%6C%6F%76%65' \
+       "$catalogue_url/isearch.asp" >/dev/null; then
+    pass "Esc in the list returns to the search box"
+  else
+    fail "typing after Esc in the list did not search for 'love'"
+  fi
+}
+list_section
+
+# 150 % on a 1366x768 screen: the window is scaled down to fit, all of it on screen.
+small_screen() {
+  local fd_file pid sdisplay w
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fd_file" >"$art/xvfb_small.log" 2>&1 &
+  pid=$!
+  small_ready() { [[ -s $fd_file ]]; }
+  wait_for 20 small_ready || { fail "second Xvfb did not start"; kill $pid; return; }
+  sdisplay=":$(tr -d '\n' < "$fd_file")"
+  rm -f "$fd_file"
+  DISPLAY=$sdisplay PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 "$exe" >"$art/ktvfinder_small.out" 2>&1 &
+  local small_pid=$!
+  small_window() { w=$(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+  if wait_for 30 small_window; then
+    sleep 1
+    eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$w")"
+    DISPLAY=$sdisplay import -window root "$art/small_screen_150.png"
+    [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
+      pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
+      fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
+  else
+    fail "no window at 150 %"
+  fi
+  kill "$small_pid" "$pid" 2>/dev/null
+  wait "$small_pid" "$pid" 2>/dev/null
+}
+small_screen
+
 echo "# artifacts in $art"
 if ((failures)); then
   echo "$failures check(s) failed"

@@ -470,4 +470,98 @@ close_app
 
 [ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
   fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
+# ===========================================================================
+# The results list from the keyboard, the clipboard, a small screen. Its own
+# section: keyboard-only search, Down, Shift+F10, a route; Enter in the list
+# never searches; Ctrl+A, Ctrl+C; at 150 % on 1366x768 the whole window is on
+# screen. (A right-click below the rows is checked above.)
+# ===========================================================================
+set_dpi() {
+  timeout 60 "$wineserver" -w || true
+  timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >>"$work/wineboot.log" 2>&1 || fail "could not set LogPixels $1"
+  timeout 30 "$wineserver" -k 2>/dev/null || true
+}
+# key_menu KEYS...: presses KEYS and sets mx my mw mh to the menu that
+# appeared below the focused row (bands[0]); returns 1 when none did.
+key_menu() {
+  local px=$((cx + 4)) py=$((cy + bands[0] + 2)) end=$((SECONDS + 20))
+  shot "$work/before-key-menu.png"
+  xdo key "$@"
+  while :; do
+    sleep 0.25
+    shot "$work/key-menu.png"
+    read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-key-menu.png" \
+      "$work/key-menu.png" "$px" "$py" 2>/dev/null) && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
+}
+command -v xclip >/dev/null || fail "xclip is not installed"
+set_dpi 96
+start_app
+click "$edit_x" "$edit_y"  # then the keyboard only
+sleep 0.3
+mapfile -t expected < <(python3 "$screen_py" catalogue "$query")
+read -r row_id row_https row_http <<<"${expected[0]}"
+before=$(request_count)
+xdo type --delay 40 "$query"
+xdo key Return
+wait_for 30 "the search sent with Enter" requests_above "$before"
+wait_for 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
+xdo key Down
+sleep 0.5
+requests_before=$(request_count)
+opened_before=$(line_count "$opened")
+key_menu shift+F10 || fail "no menu after Down and Shift+F10"
+cp "$work/key-menu.png" "$artifacts/win32_keyboard_menu.png"
+[ "$mx" -le $((cx + 40)) ] && [ "$my" -ge $((cy + bands[0])) ] &&
+  [ "$my" -le $((cy + bands[0] + 3 * (bands[1] - bands[0]) / 2)) ] ||
+  fail "keyboard menu at $mx,$my, not below the first row (y $((cy + bands[0])))"
+xdo key Down Return
+wait_for 30 "the detail request from the keyboard" requests_above "$requests_before"
+[ "$(requests | tail -n 1)" = "POST /imv.asp?id=$row_id " ] ||
+  fail "keyboard route requested '$(requests | tail -n 1)', expected id $row_id"
+wait_for 30 "the keyboard route to open an address" opened_above "$opened_before"
+[ "$(tail -n 1 "$opened")" = "1	$row_https" ] || fail "keyboard route opened '$(tail -n 1 "$opened")'"
+log "keyboard only: search, Down, Shift+F10, route 1 -> $row_https"
+
+sleep 0.5
+requests_before=$(request_count)
+key_menu Return || fail "no menu after Enter in the list"
+xdo key Escape
+sleep 2
+[ "$(request_count)" -eq "$requests_before" ] || fail "Enter in the list sent a request"
+log "Enter in the list opens the menu and does not search"
+
+xdo key ctrl+a ctrl+c
+sleep 1
+mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+[ "${#copied[@]}" -eq "${#expected[@]}" ] ||
+  fail "clipboard holds ${#copied[@]} lines, expected ${#expected[@]}: ${copied[*]}"
+for line in "${copied[@]}"; do
+  [[ ${line,,} == *"$query"* ]] || fail "copied title '$line' does not hold '$query'"
+done
+log "Ctrl+A, Ctrl+C copied ${#copied[@]} titles: ${copied[*]}"
+close_app
+
+# 150 % on a 1366x768 screen.
+stop_pid "$xvfb_pid"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display-small" \
+  >"$work/xvfb-small.log" 2>&1 &
+xvfb_pid=$!
+echo "$xvfb_pid" >>"$work/pids"
+wait_for 20 "the small Xvfb to start" test -s "$work/display-small"
+export DISPLAY=":$(head -n 1 "$work/display-small")"
+set_dpi 144
+start_app
+sleep 2
+shot "$artifacts/win32_small_screen_150.png"
+[ "$cx" -ge 0 ] && [ "$cy" -ge 0 ] && [ $((cx + client_w)) -le 1366 ] && [ $((cy + client_h)) -le 768 ] ||
+  fail "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy leaves the screen"
+# Scaled down, not cut: the client keeps the layout's proportions.
+[ $((client_w * 100 / 1064)) -ge 110 ] || fail "150 % on 1366x768: client ${client_w}x${client_h} too small"
+log "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy"
+close_app
+set_dpi 96
+
 log "PASS"

@@ -1,0 +1,51 @@
+// The keys of the results list and the search box. The list is outside the
+// Tab order (edit box and button only); these keys reach it and leave it.
+#include "app/list_keys.h"
+
+namespace ktv {
+
+bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue) {
+  switch (key) {
+    case ListKey::Enter:
+    case ListKey::Menu:
+      // Never a search: Enter here is about the rows.
+      OpenDownloadMenu(window, MenuPlace::FocusedRow, catalogue);
+      return true;
+    case ListKey::Up:
+      if (window.FocusedRow() > 0) return false;
+      window.FocusSearchBox();
+      return true;
+    case ListKey::Escape:
+      // Esc first cancels a request that runs; with none it leaves the list.
+      if (!OnEscapePressed(window)) window.FocusSearchBox();
+      return true;
+    case ListKey::SelectAll:
+      window.SelectAllRows();
+      return true;
+    case ListKey::Copy: {
+      const Text text = SelectedTitlesText(window);
+      if (!text.empty()) window.CopyToClipboard(text);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OnSearchBoxKey(MainWindow& window, SearchBoxKey key) {
+  switch (key) {
+    case SearchBoxKey::Down:
+    case SearchBoxKey::PageDown:
+      if (window.RowCount() == 0) return false;
+      window.FocusRow(0);
+      return true;
+  }
+  return false;
+}
+
+Text SelectedTitlesText(MainWindow& window) {
+  Text text;
+  for (const int row : window.SelectedRows()) text += window.RowTitle(row) + "\n";
+  return text;
+}
+
+}  // namespace ktv

@@ -1,0 +1,34 @@
+// What the keys of the results list and the search box do: moving between
+// the two, the download menu from the keyboard, select all, copy. The
+// front-ends turn their key events into these and forward them.
+#pragma once
+
+#include "app/commands.h"
+#include "app/main_window.h"
+
+namespace ktv {
+
+enum class ListKey {
+  Enter,      // Enter or keypad Enter
+  Menu,       // the menu key, Shift+F10
+  Up,         // Up arrow
+  Escape,
+  SelectAll,  // Ctrl+A
+  Copy,       // Ctrl+C (Ctrl+Insert)
+};
+
+enum class SearchBoxKey { Down, PageDown };
+
+// A key pressed in the results list. True when it was used; false leaves it
+// to the list's own handling (Up on a row below the first, for one).
+bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue = DefaultCatalogue());
+
+// A key pressed in the search box. True when it was used (the focus went to
+// the list); false leaves it to the box.
+bool OnSearchBoxKey(MainWindow& window, SearchBoxKey key);
+
+// The selected rows' titles as the list shows them, one a line, each line
+// ended by "\n"; empty with no row selected.
+Text SelectedTitlesText(MainWindow& window);
+
+}  // namespace ktv
