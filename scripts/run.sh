@@ -42,7 +42,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  echo "== installing ${#missing[@]} Debian packages: ${missing[*]}"
+  echo "== installing Debian packages: ${missing[*]} (output in build/run.log)"
   sudo=()
   [[ $(id -u) -eq 0 ]] || sudo=(sudo)
   step "apt-get update" "${sudo[@]}" apt-get update -q
