@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/launch_options.h"
+#include "tests/support/text_print.h"
 #include "text/text.h"
 
 namespace ktv {
