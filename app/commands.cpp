@@ -155,11 +155,24 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
 
 }  // namespace
 
-const Catalogue& DefaultCatalogue() {
-  static const Catalogue catalogue{Text(KTVFINDER_CATALOGUE_URL "/isearch.asp"),
-                                   Text(KTVFINDER_CATALOGUE_URL "/imv.asp?id=")};
+namespace {
+
+Catalogue CatalogueAt(const Text& base) {
+  return {base + "/isearch.asp", base + "/imv.asp?id="};
+}
+
+Catalogue& ChosenCatalogue() {
+  static Catalogue catalogue = CatalogueAt(BuiltInCatalogueBase());
   return catalogue;
 }
+
+}  // namespace
+
+Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }
+
+void SetCatalogueBase(const Text& base) { ChosenCatalogue() = CatalogueAt(base); }
+
+const Catalogue& DefaultCatalogue() { return ChosenCatalogue(); }
 
 Text PromoSiteUrl() { return Text(KTVFINDER_PROMO_URL); }
 

@@ -14,7 +14,12 @@ struct Catalogue {
   Text searchUrl;     // base + "/isearch.asp"
   Text detailPrefix;  // base + "/imv.asp?id="
 };
-const Catalogue& DefaultCatalogue();  // from KTVFINDER_CATALOGUE_URL
+// The catalogue of this run: the built-in base (KTVFINDER_CATALOGUE_URL at
+// configure time) unless SetCatalogueBase chose another at start, before any
+// command runs. A base is http[s]://host[:port] with no trailing slash.
+const Catalogue& DefaultCatalogue();
+Text BuiltInCatalogueBase();
+void SetCatalogueBase(const Text& base);
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
 extern const char kBrowserAgent[];

@@ -11,15 +11,16 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev
   g++-mingw-w64-x86-64-posix wine64
   xvfb xdotool x11-utils xclip imagemagick fonts-wqy-microhei qt6-translations-l10n
+  dpkg-dev file unzip qt6-qpa-plugins
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 if ((${#missing[@]})); then
   echo "== installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
@@ -41,5 +42,33 @@ run ctest --preset linux-asan
 run cmake --preset windows
 run cmake --build --preset windows -j "$jobs"
 run ctest --preset windows
+
+# Packages: the .deb installs, the installed program reports the version,
+# and it removes cleanly; the zip holds exactly the exe, README and licence.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
+run cmake --build --preset linux --target package
+run cmake --build --preset windows --target package
+deb=build/linux/ktvfinder_${version}_amd64.deb
+zip=build/windows/ktvfinder-${version}-win64.zip
+
+run $sudo dpkg -i "$deb"
+reported=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ktvfinder --version 2>&1) || true
+echo "/usr/bin/ktvfinder --version: $reported"
+run $sudo dpkg -r ktvfinder
+if [[ $reported != "ktvfinder $version" ]]; then
+  echo "the installed ktvfinder should report version $version" >&2
+  exit 1
+fi
+if dpkg-query -W -f='${Status}' ktvfinder 2>/dev/null | grep -q 'ok installed' || [ -e /usr/bin/ktvfinder ]; then
+  echo "ktvfinder is still installed after dpkg -r" >&2
+  exit 1
+fi
+
+run unzip -l "$zip"
+entries=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+if [[ $entries != "LICENSE README.md ktvfinder.exe " ]]; then
+  echo "$zip should hold ktvfinder.exe, README.md and LICENSE only, not: $entries" >&2
+  exit 1
+fi
 
 echo "== all tests passed"

@@ -1,15 +1,38 @@
-// Entry point of the Linux program: the application, the window, the event loop.
+// The Linux program's start: the command line and the catalogue variable are
+// read first, so --help, --version and a refusal need no display; then the
+// window runs.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "app/commands.h"
+#include "app/launch_options.h"
 #include "app/qt/qt_window.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
+  // refused one is echoed back byte for byte.
+  const std::vector<ktv::Text> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const char* variable = std::getenv(ktv::kCatalogueVariable);
+  const ktv::LaunchOptions launch = ktv::ReadLaunchOptions(
+      args, variable ? std::optional<ktv::Text>(variable) : std::nullopt);
+  if (launch.action != ktv::LaunchAction::Run) {
+    std::FILE* out = launch.action == ktv::LaunchAction::Refuse ? stderr : stdout;
+    std::fputs(launch.message.c_str(), out);
+    return std::fflush(out) == 0 ? launch.exitCode : 1;
+  }
+  if (!launch.catalogueBase.empty()) ktv::SetCatalogueBase(launch.catalogueBase);
+
+  // Every argument has been read above; Qt is given none to reinterpret.
+  static char programName[] = "ktvfinder";
+  char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+  int qtArgc = 1;
+  QApplication app(qtArgc, qtArgv);
   // Qt's own texts (the edit box's context menu) in Chinese, like the rest.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),

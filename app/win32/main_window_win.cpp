@@ -26,6 +26,7 @@
 #include "app/main_window.h"
 #include "app/web_address.h"
 #include "app/ui_texts.h"
+#include "app/win32/launch_win.h"
 #include "app/win32/resource.h"
 #include "app/window_layout.h"
 #include "text/charset.h"
@@ -775,6 +776,7 @@ bool Win32MainWindow::OpenUrl(const Text& url) {
 }  // namespace ktv
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions()) return *exitCode;
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   ktv::ComScope com;  // the shell's open action may use COM

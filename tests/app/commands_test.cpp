@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/launch_options.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
 #include "app/status_texts.h"
@@ -387,6 +388,35 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
     EXPECT_TRUE(Contains(log.back(), std::string("\"path\": \"") + c.path + "\"")) << log.back();
     EXPECT_FALSE(Contains(log.back(), "X-Injected\", ")) << log.back();
   }
+}
+
+// A base chosen at start (here with the one trailing slash a user may type)
+// makes the commands send exactly the requests a built-in base would.
+TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
+  const LaunchOptions launch =
+      ReadLaunchOptions({"--catalogue", Text(server_.baseUrl() + "/")}, std::nullopt);
+  ASSERT_EQ(launch.action, LaunchAction::Run);
+  SetCatalogueBase(launch.catalogueBase);
+  FakeWindow chosen;
+  chosen.searchText = "\xCC\xEC";
+  OnSearchClicked(chosen);
+  chosen.selection = {0};
+  OnNetDiskRouteSelected(chosen);
+  const std::vector<std::string> viaChosen = Log();
+  SetCatalogueBase(BuiltInCatalogueBase());
+
+  FakeWindow given;
+  Search(given, "\xCC\xEC");
+  given.selection = {0};
+  OnNetDiskRouteSelected(given, catalogue_);
+  const std::vector<std::string> all = Log();
+  ASSERT_EQ(viaChosen.size(), 2u);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(viaChosen[0], all[2]);
+  EXPECT_EQ(viaChosen[1], all[3]);
+  EXPECT_EQ(chosen.rows, given.rows);
+  EXPECT_EQ(chosen.opened, given.opened);
+  EXPECT_EQ(DefaultCatalogue().searchUrl, BuiltInCatalogueBase() + "/isearch.asp");
 }
 
 TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {

@@ -1,0 +1,215 @@
+// Reading the command line and the catalogue variable into one decision, and
+// the check that a catalogue base URL names a host and nothing more.
+#include "app/launch_options.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/commands.h"
+
+#ifndef KTVFINDER_VERSION
+#error "KTVFINDER_VERSION comes from the project's version in CMake"
+#endif
+
+namespace ktv {
+namespace {
+
+constexpr std::size_t kEchoLimit = 200;  // bytes of a refused value repeated back
+constexpr std::size_t kHostLimit = 253;
+constexpr std::size_t kLabelLimit = 63;
+constexpr long kPortLimit = 65535;
+
+// A refused value is shown back to the person; control bytes would reach
+// their terminal or message box as they are, so they are shown as '?'.
+std::string Echo(std::string_view value) {
+  std::string out;
+  for (const char c : value.substr(0, kEchoLimit)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 0x20 || b == 0x7F) ? '?' : c;
+  }
+  if (value.size() > kEchoLimit) out += "...";
+  return out;
+}
+
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Empty when the host is fine, else why not.
+std::string CheckHost(std::string_view host) {
+  if (host.empty()) return "it has no host";
+  if (host.size() > kHostLimit) return "the host is longer than 253 characters";
+  for (const char c : host) {
+    if (!IsAsciiLetterOrDigit(c) && c != '.' && c != '-') {
+      return "the host may hold only letters, digits, dots and hyphens";
+    }
+  }
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = host.find('.', start);
+    const std::string_view label =
+        host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (label.empty()) return "the host has an empty part between dots";
+    if (label.size() > kLabelLimit) return "a part of the host is longer than 63 characters";
+    if (label.front() == '-' || label.back() == '-') {
+      return "a part of the host starts or ends with a hyphen";
+    }
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return {};
+}
+
+std::string CheckPort(std::string_view port) {
+  const std::string reason = "the port must be a number from 1 to 65535";
+  if (port.empty() || port.size() > 5) return reason;
+  long value = 0;
+  for (const char c : port) {
+    if (c < '0' || c > '9') return reason;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= kPortLimit ? std::string() : reason;
+}
+
+// Empty when the URL is a usable base, else why not; *base gets the base.
+std::string CheckBase(std::string_view url, std::string* base) {
+  if (url.empty()) return "it is empty";
+  for (const char c : url) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) return "it holds a space or a control character";
+  }
+  std::size_t schemeLength = 0;
+  if (StartsWithNoCase(url, "http://")) {
+    schemeLength = 7;
+  } else if (StartsWithNoCase(url, "https://")) {
+    schemeLength = 8;
+  } else {
+    return "it does not start with http:// or https://";
+  }
+  std::string_view authority = url.substr(schemeLength);
+  const std::size_t end = authority.find_first_of("/?#");
+  if (end != std::string_view::npos) {
+    switch (authority[end]) {
+      case '?':
+        return "it has a query (?...)";
+      case '#':
+        return "it has a fragment (#...)";
+      default:
+        // One "/" at the very end names the same base; anything more is a path.
+        if (end + 1 != authority.size()) return "it has a path after the host";
+        break;
+    }
+    authority = authority.substr(0, end);
+  }
+  if (authority.find('@') != std::string_view::npos) return "it has a user name or password (@)";
+  if (!authority.empty() && authority.front() == '[') {
+    return "IPv6 addresses in brackets are not supported; use a host name or an IPv4 address";
+  }
+  const std::size_t colon = authority.find(':');
+  std::string why = CheckHost(authority.substr(0, colon));
+  if (why.empty() && colon != std::string_view::npos) why = CheckPort(authority.substr(colon + 1));
+  if (!why.empty()) return why;
+  base->assign(url.substr(0, schemeLength + authority.size()));
+  return {};
+}
+
+Text Refusal(const std::string& what) {
+  return Text("ktvfinder: " + what + "\nTry \"ktvfinder --help\".\n");
+}
+
+LaunchOptions Answer(LaunchAction action, Text message, int exitCode) {
+  LaunchOptions options;
+  options.action = action;
+  options.message = std::move(message);
+  options.exitCode = exitCode;
+  return options;
+}
+
+}  // namespace
+
+std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason) {
+  std::string base;
+  const std::string why = CheckBase(url.view(), &base);
+  if (!why.empty()) {
+    if (reason) *reason = Text(why);
+    return std::nullopt;
+  }
+  return Text(base);
+}
+
+LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
+                                const std::optional<Text>& environmentValue) {
+  constexpr std::string_view kCatalogueOption = "--catalogue";
+  std::optional<Text> fromOption;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i].view();
+    if (arg == "--help" || arg == "-h") return Answer(LaunchAction::PrintHelp, HelpText(), 0);
+    if (arg == "--version") return Answer(LaunchAction::PrintVersion, VersionText(), 0);
+    if (arg == kCatalogueOption) {
+      if (i + 1 == args.size()) {
+        return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
+      }
+      fromOption = args[++i];  // the last one given wins
+    } else if (arg.substr(0, kCatalogueOption.size() + 1) == "--catalogue=") {
+      fromOption = Text(arg.substr(kCatalogueOption.size() + 1));
+    } else if (!arg.empty() && arg.front() == '-') {
+      return Answer(LaunchAction::Refuse, Refusal("unknown option \"" + Echo(arg) + "\"."),
+                    kRefusedExitCode);
+    } else {
+      return Answer(LaunchAction::Refuse, Refusal("unexpected argument \"" + Echo(arg) + "\"."),
+                    kRefusedExitCode);
+    }
+  }
+
+  // The option wins over the variable; the variable is then not even read.
+  std::optional<Text> chosen = fromOption;
+  std::string source = "--catalogue";
+  if (!chosen && environmentValue && !environmentValue->empty()) {
+    chosen = environmentValue;
+    source = kCatalogueVariable;
+  }
+  LaunchOptions options;
+  if (!chosen) return options;  // the built-in catalogue
+  Text reason;
+  if (const std::optional<Text> base = CheckCatalogueBase(*chosen, &reason)) {
+    options.catalogueBase = *base;
+    return options;
+  }
+  return Answer(LaunchAction::Refuse,
+                Refusal("cannot use \"" + Echo(chosen->view()) + "\" from " + source + ": " +
+                        reason.str() +
+                        ".\nA catalogue URL is http://host[:port] or https://host[:port]."),
+                kRefusedExitCode);
+}
+
+Text VersionText() { return Text("ktvfinder " KTVFINDER_VERSION "\n"); }
+
+Text HelpText() {
+  return Text(
+             "Usage: ktvfinder [--catalogue URL]\n"
+             "Finds songs and music videos in a karaoke catalogue.\n"
+             "\n"
+             "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
+             "                   https://, a host and an optional :port, nothing after it\n"
+             "                   (built in: ") +
+         BuiltInCatalogueBase() +
+         ")\n"
+         "  --help           show this text and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "The environment variable KTVFINDER_CATALOGUE_URL also sets the catalogue;\n"
+         "--catalogue wins over it.\n";
+}
+
+}  // namespace ktv

@@ -1,0 +1,43 @@
+// What a start is asked to do, read from the command line and the environment:
+// run against a catalogue, print the help or the version, or refuse.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "text/text.h"
+
+namespace ktv {
+
+// The environment variable that sets the catalogue's base URL; --catalogue wins.
+constexpr char kCatalogueVariable[] = "KTVFINDER_CATALOGUE_URL";
+constexpr int kRefusedExitCode = 2;
+
+enum class LaunchAction { Run, PrintHelp, PrintVersion, Refuse };
+
+struct LaunchOptions {
+  LaunchAction action = LaunchAction::Run;
+  // Run: the catalogue base chosen for this run; empty keeps the built-in one.
+  Text catalogueBase;
+  // PrintHelp, PrintVersion: the text for standard output; Refuse: the
+  // reason, for standard error or a message box. Ends with a line break.
+  Text message;
+  int exitCode = 0;  // for every action but Run
+};
+
+// args: the command line without the program's name. environmentValue: the
+// value of kCatalogueVariable, nullopt when it is not set (an empty value
+// counts as not set). --help and --version answer without looking at any URL.
+LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
+                                const std::optional<Text>& environmentValue);
+
+// Checks a catalogue base URL: http:// or https://, a host of letters, digits,
+// dots and hyphens, an optional :port (1-65535), and nothing after it but one
+// optional "/", which is dropped. On success returns the base to use; on
+// failure returns nullopt and says why in *reason.
+std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason);
+
+Text VersionText();  // "ktvfinder 1.1.0\n"
+Text HelpText();
+
+}  // namespace ktv

@@ -1,0 +1,124 @@
+// Start-up options on Windows: the wide command line and variable become GBK
+// texts for the shared reader; its message goes to a console or a stream when
+// there is one, so a script can read it, and to a message box otherwise.
+#include "app/win32/launch_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/launch_options.h"
+#include "text/charset.h"
+#include "text/text.h"
+
+namespace ktv::win32 {
+namespace {
+
+std::wstring ToWide(const Text& text) {
+  const Bytes wide = TextToWide(text, kCodePageGbk);
+  std::wstring out(wide.size() / sizeof(wchar_t), L'\0');
+  if (!out.empty()) std::memcpy(out.data(), wide.data(), out.size() * sizeof(wchar_t));
+  while (!out.empty() && out.back() == L'\0') out.pop_back();
+  return out;
+}
+
+Text FromWide(const wchar_t* wide, std::size_t count) {
+  return WideToText(Bytes(wide, count * sizeof(wchar_t)), kCodePageGbk);
+}
+
+struct LocalDeleter {
+  void operator()(LPWSTR* p) const { LocalFree(p); }
+};
+
+std::vector<Text> CommandLineArguments() {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, LocalDeleter> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+  std::vector<Text> args;
+  for (int i = 1; argv && i < count; ++i) args.push_back(FromWide(argv.get()[i], wcslen(argv.get()[i])));
+  return args;
+}
+
+std::optional<Text> CatalogueVariable() {
+  const std::wstring name(kCatalogueVariable, kCatalogueVariable + std::strlen(kCatalogueVariable));
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;  // not set, or empty
+  std::wstring value(size, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+  if (got == 0 || got >= size) return std::nullopt;
+  return FromWide(value.data(), got);
+}
+
+struct HandleCloser {
+  void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+bool IsStream(HANDLE h) {
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+bool WriteText(HANDLE h, const std::wstring& text) {
+  DWORD mode = 0;
+  if (GetConsoleMode(h, &mode)) {
+    DWORD written = 0;
+    return WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+  }
+  // A pipe or a file gets UTF-8, as a script on either system reads it.
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  }
+  DWORD written = 0;
+  return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+         written == bytes.size();
+}
+
+// The program's own standard stream when it was started with one (redirected,
+// or a console program's), else the console of the process that started it.
+bool WriteToStream(DWORD which, const std::wstring& text) {
+  const HANDLE own = GetStdHandle(which);
+  if (IsStream(own)) return WriteText(own, text);
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+  const OwnedHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+  const bool ok = console.get() != INVALID_HANDLE_VALUE && WriteText(console.get(), text);
+  FreeConsole();
+  return ok;
+}
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  for (const wchar_t c : text) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<int> HandleLaunchOptions() {
+  const LaunchOptions launch = ReadLaunchOptions(CommandLineArguments(), CatalogueVariable());
+  if (launch.action == LaunchAction::Run) {
+    if (!launch.catalogueBase.empty()) SetCatalogueBase(launch.catalogueBase);
+    return std::nullopt;
+  }
+  const bool refused = launch.action == LaunchAction::Refuse;
+  const std::wstring message = ToWide(launch.message);
+  if (!WriteToStream(refused ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {
+    MessageBoxW(nullptr, message.c_str(), L"KTV Finder",
+                MB_OK | (refused ? MB_ICONERROR : MB_ICONINFORMATION));
+  }
+  return launch.exitCode;
+}
+
+}  // namespace ktv::win32

@@ -1,0 +1,15 @@
+// The Windows program's command line and catalogue variable, read before any
+// window exists.
+#pragma once
+
+#include <optional>
+
+namespace ktv::win32 {
+
+// Reads the command line and KTVFINDER_CATALOGUE_URL and sets the catalogue
+// of this run. Returns an exit code when the window must not open (--help,
+// --version, a refusal), after showing the message: on the console or the
+// redirected output the program was started with, else in a message box.
+std::optional<int> HandleLaunchOptions();
+
+}  // namespace ktv::win32
