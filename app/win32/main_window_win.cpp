@@ -122,15 +122,24 @@ std::optional<ListKey> ListKeyOf(const MSG& msg) {
 // Names for screen readers where the control's own text is something else
 // (the edit box's text is what was typed; the caption stays empty). MSAA and
 // UI Automation read them through the accessibility annotation service.
+// The three ids are spelled out here: taking them from libuuid would link in
+// every id it holds (40 KB).
+constexpr CLSID kClsidAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr IID kIidAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr MSAAPROPID kPropIdAccName = {
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+
 void SetAccessibleName(HWND hwnd, const Text& name) {
   IAccPropServices* services = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IAccPropServices, reinterpret_cast<void**>(&services))) ||
+  if (FAILED(CoCreateInstance(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              kIidAccPropServices, reinterpret_cast<void**>(&services))) ||
       !services) {
     return;
   }
   const std::wstring wide = ToWide(name);
-  services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+  services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdAccName,
                            wide.c_str());
   services->Release();
 }
