@@ -10,7 +10,7 @@ latin-1 text so each byte survives): appended to --log when given, and served
 back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
-                      [--log FILE] [--lifetime SECONDS] [--odd-rows]
+                      [--log FILE] [--lifetime SECONDS] [--odd-rows] [--stall]
 """
 import argparse
 import html
@@ -93,6 +93,7 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_path = None
     odd_rows = False
+    stall = 0
     log_lock = threading.Lock()
     entries = []
 
@@ -132,6 +133,10 @@ class Handler(BaseHTTPRequestHandler):
                 self.reply(200, "".join(self.entries))
             return
         self.record(body)
+        if self.stall and url.path in ("/isearch.asp", "/imv.asp"):
+            # Takes the request and never answers, like a catalogue that hangs.
+            time.sleep(self.stall)
+            return
         if url.path == "/__quit":
             self.reply(200, "bye")
             threading.Thread(target=self.server.shutdown, daemon=True).start()
@@ -172,9 +177,12 @@ def main():
     ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
     ap.add_argument("--odd-rows", action="store_true",
                     help="also list the odd and hostile detail pages (titles 'odd ...')")
+    ap.add_argument("--stall", action="store_true",
+                    help="take searches and detail requests and never answer them")
     args = ap.parse_args()
 
     Handler.log_path = args.log
+    Handler.stall = (args.lifetime or 3600) if args.stall else 0
     Handler.odd_rows = args.odd_rows
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
