@@ -18,6 +18,10 @@ if ((${#targets[@]} == 0)); then
 fi
 
 for t in "${targets[@]}"; do
+  if [ ! -x "$bin/${t}_fuzz" ]; then
+    echo "== no $bin/${t}_fuzz: cmake --preset fuzz && cmake --build --preset fuzz"
+    exit 1
+  fi
   dir="$runs/$t"
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/artifacts"
