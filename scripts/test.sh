@@ -43,7 +43,7 @@ run ctest --preset linux-asan
 
 run cmake --preset fuzz
 run cmake --build --preset fuzz -j "$jobs"
-run scripts/fuzz.sh 6
+run scripts/fuzz.sh 5
 
 run cmake --preset windows
 run cmake --build --preset windows -j "$jobs"
