@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: Linux (unit, wire, end to end), the
-# same unit tests under AddressSanitizer and UBSan, and the Windows build's
-# tests and end-to-end run under Wine. Installs what is missing first.
+# same unit tests under AddressSanitizer and UBSan, every libFuzzer target for
+# a few seconds, and the Windows build's tests and end-to-end run under Wine.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake make pkg-config python3 openssl
+  clang-14 libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev
   qt6-base-dev libcurl4-openssl-dev
   g++-mingw-w64-x86-64-posix wine64
@@ -38,6 +40,10 @@ run ctest --preset linux
 run cmake --preset linux-asan
 run cmake --build --preset linux-asan -j "$jobs"
 run ctest --preset linux-asan
+
+run cmake --preset fuzz
+run cmake --build --preset fuzz -j "$jobs"
+run scripts/fuzz.sh 5
 
 run cmake --preset windows
 run cmake --build --preset windows -j "$jobs"

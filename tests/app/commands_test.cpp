@@ -16,6 +16,7 @@
 #include "app/launch_options.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
+#include "app/scraper.h"
 #include "app/status_texts.h"
 #include "app/ui_texts.h"
 #include "tests/support/server_process.h"
@@ -160,6 +161,12 @@ TEST(ScrapeResults, PiecesAndRows) {
        {head, "</span></a></td> class=link><span>x"}, {""}},
       {"entities decoded and tags dropped in the row only", head + Row("4", "a &amp; <i>b</i>"),
        {head, "id=4 class=link><span>a &amp; <i>b</i></span></a></td>"}, {"a & b"}},
+      // 0x80 (the euro sign) and 0xFF are characters of their own: they take
+      // no byte of a marker after them.
+      {"title ending in the euro sign", head + Row("5", "\xBC\xDB\x80"),
+       {head, "id=5 class=link><span>\xBC\xDB\x80</span></a></td>"}, {"\xBC\xDB\x80"}},
+      {"0xFF right before the row marker", Text("x\xFF") + Row("6", "B"),
+       {"x\xFF", "id=6 class=link><span>B</span></a></td>"}, {"B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +185,62 @@ TEST(ScrapeResults, SecondPageReplacesTheFirst) {
   ScrapeResults(window, Text("k") + Row("9", "Z"));
   EXPECT_EQ(ResultPieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
   EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
+}
+
+TEST(AnswerToPage, GbkWithEveryQuoteRemoved) {
+  struct Case {
+    const char* name;
+    std::string answer;  // UTF-8, as the catalogue sends it
+    Text page;
+  };
+  const Case cases[] = {
+      {"quoted attributes", "<a href=\"/imv.asp?id=1\" class=\"link\">", "<a href=/imv.asp?id=1 class=link>"},
+      {"Chinese before a quote", "\xE4\xB8\xAD\"", "\xD6\xD0"},
+      {"euro sign before a quote", "\xE2\x82\xAC\"x\"", "\x80x"},
+      {"U+F8F5 (0xFF) before a quote", "\xEF\xA3\xB5\"\"", "\xFF"},
+      {"a zero byte ends the page", std::string("a\"\0b", 4), "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnswerToPage(Bytes(c.answer)), c.page);
+  }
+}
+
+TEST(FindRouteLink, PrefixAndTheTextUpToTheSemicolon) {
+  using Kind = RouteLink::Kind;
+  struct Case {
+    const char* name;
+    Text page;
+    const char* marker;
+    const char* prefix;
+    Kind kind;
+    Text url;
+  };
+  const Case cases[] = {
+      {"net disk", "<script>window.location.href=https://pan.a/s/1;</script>", kNetDiskMarker, "https:",
+       Kind::Url, "https://pan.a/s/1"},
+      {"line 2 skips the https marker", "window.location.href=https://a;window.location.href=http://b/c;",
+       kLine2Marker, "http:", Kind::Url, "http://b/c"},
+      {"no semicolon", "window.location.href=https://pan.a/s/1", kNetDiskMarker, "https:", Kind::None, ""},
+      {"nothing between marker and semicolon", "window.location.href=https:;", kNetDiskMarker, "https:",
+       Kind::None, ""},
+      // Found by fuzzing: 0x80 (the euro sign) and 0xFF are characters of
+      // their own and take no byte of a marker after them.
+      {"euro sign right before the marker", "\x80window.location.href=https://a/b;", kNetDiskMarker, "https:",
+       Kind::Url, "https://a/b"},
+      {"0xFF right before the semicolon", "window.location.href=http://a/\xFF;", kLine2Marker, "http:",
+       Kind::Url, "http://a/\xFF"},
+      {"a lead byte takes the first byte of the marker", "\xD6window.location.href=https://a/b;",
+       kNetDiskMarker, "https:", Kind::None, ""},
+      {"not a web address", "window.location.href=https:javascript:alert(1);", kNetDiskMarker, "https:",
+       Kind::Invalid, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RouteLink link = FindRouteLink(c.page, c.marker, c.prefix);
+    EXPECT_EQ(link.kind, c.kind);
+    EXPECT_EQ(link.url, c.url);
+  }
 }
 
 // --- Promotional link at start-up -----------------------------------------

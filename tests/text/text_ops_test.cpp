@@ -206,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                     S(kTrailSlash) + "/"},
         ReplaceCase{"\xB0\xA1\xB0\xA1", "\xA1\xB0", "x", 1, std::nullopt, true,
                     "\xB0\xA1\xB0\xA1"},
-        ReplaceCase{"ab\x81", "\x81", "c", 1, std::nullopt, true, "abc"}));
+        ReplaceCase{"ab\x81", "\x81", "c", 1, std::nullopt, true, "abc"},
+        // Found by fuzzing the scraper: a quote right after 0x80 or 0xFF
+        // survived quote removal.
+        ReplaceCase{"\x80\"x\xFF\"", "\"", "", 1, std::nullopt, true, "\x80x\xFF"}));
 
 struct SplitCase {
   std::string t;
@@ -235,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{S(kTrailI) + "d=5 id=6", "id=", {S(kTrailI) + "d=5 ", "6"}},
         SplitCase{S(kTrailBar) + "|x", "|", {S(kTrailBar), "x"}},
         SplitCase{"\xB0\xA1\xB0\xA1", "\xA1\xB0", {"\xB0\xA1\xB0\xA1"}},
-        SplitCase{"a,b\x81", ",", {"a", "b\x81"}}));
+        SplitCase{"a,b\x81", ",", {"a", "b\x81"}},
+        // Found by fuzzing: a row marker right after 0xFF or 0x80 was missed.
+        SplitCase{"x\xFF<td>y\x80<td>", "<td>", {"x\xFF", "y\x80"}}));
 
 struct TrimCase {
   std::string t;
@@ -259,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"\xB0\xA1", "\xB0\xA1"}, TrimCase{"\xB0\xA1\xA1\xA1", "\xB0\xA1"},
         TrimCase{"x\xA1\xA1\xA1", "x\xA1\xA1\xA1"}, TrimCase{"\x81\x20", "\x81\x20"},
         TrimCase{" \x81\x20 ", "\x81\x20"}, TrimCase{"\xA1\xA1\xA1", "\xA1"},
-        TrimCase{" a\x81", "a\x81"}));
+        TrimCase{" a\x81", "a\x81"},
+        // Found by fuzzing: 0x80 and 0xFF do not take the space after them.
+        TrimCase{" \x80 \xFF ", "\x80 \xFF"}));
 
 TEST(CaseChange, AsciiLettersOnlyAndNeverASecondByte) {
   EXPECT_EQ(ToUpper(Text("abc-XYZ-09")), Text("ABC-XYZ-09"));
@@ -268,6 +275,7 @@ TEST(CaseChange, AsciiLettersOnlyAndNeverASecondByte) {
   EXPECT_EQ(ToUpper(mixed), T(S(kTrailI) + "I" + "\x81\x49" "I" + kZhong));
   EXPECT_EQ(ToLower(mixed), T(S(kTrailI) + "i" + "\x81\x49" "i" + kZhong));
   EXPECT_EQ(ToUpper(Text("a\x81")), Text("A\x81"));
+  EXPECT_EQ(ToUpper(Text("\x80" "a\xFF" "b")), Text("\x80" "A\xFF" "B"));  // found by fuzzing
   EXPECT_EQ(ToUpper(Text()), Text());
 }
 
