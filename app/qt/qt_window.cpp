@@ -295,7 +295,8 @@ void QtMainWindow::Forward(Command command) {
   FlushRows();
   if (closePending_ && !CommandRunning()) {
     closePending_ = false;
-    close();
+    // Hidden already, so closing it is no "last window closed": end here.
+    if (close()) QCoreApplication::quit();
   }
 }
 

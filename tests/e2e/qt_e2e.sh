@@ -361,6 +361,72 @@ small_screen() {
   kill "$small_pid" "$pid" 2>/dev/null
   wait "$small_pid" "$pid" 2>/dev/null
 }
+# ===========================================================================
+# A catalogue that takes the request and never answers: the window keeps
+# taking typing, Esc cancels, Enter searches again for what is in the box,
+# and the window closes at once mid-request. The program is pointed at it
+# with --catalogue on a port of its own.
+stall_section() {
+  local port_file stall_pid stall_port stall_log="$art/stall_catalogue.log" pid w
+  port_file=$(mktemp -u)
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
+    --log "$stall_log" --lifetime 120 --stall >>"$art/catalogue.out" 2>&1 &
+  stall_pid=$!
+  stall_ready() { [[ -s $port_file ]]; }
+  wait_for 20 stall_ready || { fail "the stalled catalogue did not start"; kill $stall_pid; return; }
+  stall_port=$(tr -d '\n' < "$port_file")
+  rm -f "$port_file"
+  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    "$exe" --catalogue "http://127.0.0.1:$stall_port" >"$art/ktvfinder_stall.out" 2>&1 &
+  pid=$!
+  stall_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+  if ! wait_for 30 stall_window; then
+    fail "no window against the stalled catalogue"
+    kill $pid $stall_pid 2>/dev/null
+    return
+  fi
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  local sx=$X sy=$Y
+  xdotool mousemove --sync $((sx + 536)) $((sy + 23)) click 1
+  xdotool type --delay 50 'slow'
+  xdotool key Return
+  stall_requests() { [[ $("${check[@]}" count "$stall_log") -ge $1 ]]; }
+  wait_for 10 stall_requests 1 || fail "no search reached the stalled catalogue"
+  # The search runs; the box still takes typing.
+  xdotool type --delay 50 ' more'
+  sleep 0.5
+  import -window root "$art/stall_searching.png"
+  xdotool key Escape
+  sleep 0.5
+  import -window root "$art/stall_cancelled.png"
+  kill -0 "$pid" 2>/dev/null && pass "Esc cancelled the search; the program runs on" ||
+    fail "the program ended on Esc"
+  # Enter sends what was typed during the search: the box took it.
+  xdotool key Return
+  if wait_for 10 stall_requests 2 &&
+     grep -q '"body": "ktv=%73%6C%6F%77%20%6D%6F%72%65"' "$stall_log"; then
+    pass "typing during a search reached the box ('slow more' searched)"
+  else
+    fail "the second search did not send 'slow more': $(tail -n 1 "$stall_log")"
+  fi
+  # Closing mid-request: the window goes and the program ends within a second.
+  local closed_at
+  closed_at=$(date +%s%N)
+  python3 "$here/x_close.py" "$w"
+  program_gone() { ! kill -0 "$pid" 2>/dev/null; }
+  if wait_for 2 program_gone; then
+    pass "closing mid-request ended the program in $((($(date +%s%N) - closed_at) / 1000000)) ms"
+  else
+    fail "the program still ran 2 s after its window was closed mid-request"
+    kill -9 "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  kill "$stall_pid" 2>/dev/null
+  wait "$stall_pid" 2>/dev/null
+}
+stall_section
+
 small_screen
 
 echo "# artifacts in $art"
