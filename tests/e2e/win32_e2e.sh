@@ -203,8 +203,8 @@ find_window() {
   window=$(xdo search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }
-start_app() {
-  (cd "$work" && exec "$wine" "$exe") >>"$work/app.out" 2>&1 &
+start_app() {  # start_app [program arguments]
+  (cd "$work" && exec "$wine" "$exe" "$@") >>"$work/app.out" 2>&1 &
   app_pid=$!
   echo "$app_pid" >>"$work/pids"
   wait_for 120 "the main window" find_window
@@ -215,9 +215,12 @@ start_app() {
   log "client area ${client_w}x${client_h} at $cx,$cy"
 }
 close_app() {
+  local closed_at
+  closed_at=$(date +%s%N)
   xdo mousemove "$((cx + 600))" "$((cy + 20))"
   xdo key alt+F4
   wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
+  log "the program ended $((($(date +%s%N) - closed_at) / 1000000)) ms after its window was closed"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
 }
@@ -563,5 +566,43 @@ shot "$artifacts/win32_small_screen_150.png"
 log "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy"
 close_app
 set_dpi 96
+
+# --- a catalogue that takes the request and never answers ---------------------
+# The window keeps taking typing, Esc cancels, Enter searches again for what
+# is in the box, and closing mid-request ends the program at once. Wine's
+# WinINet goes on waiting underneath; the window does not wait for it.
+stall_log=$work/stall.log
+python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/stall-port" --log "$stall_log" \
+  --lifetime 300 --stall >>"$work/catalogue.err" 2>&1 &
+stall_pid=$!
+echo "$stall_pid" >>"$work/pids"
+wait_for 20 "the stalled catalogue" test -s "$work/stall-port"
+start_app --catalogue "http://127.0.0.1:$(cat "$work/stall-port")"
+stall_requests() { [ "$(line_count "$stall_log")" -ge "$1" ]; }
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdo type --delay 60 "slow"
+xdo key Return
+wait_for 30 "the search to reach the stalled catalogue" stall_requests 1
+xdo type --delay 60 " more"
+sleep 0.5
+shot "$artifacts/win32_stall_searching.png"
+xdo key Escape
+sleep 0.5
+shot "$artifacts/win32_stall_cancelled.png"
+alive "$app_pid" || fail "the program ended on Esc"
+xdo key Return
+wait_for 30 "the search sent again with Enter" stall_requests 2
+grep -q '"body": "ktv=%73%6C%6F%77%20%6D%6F%72%65"' "$stall_log" ||
+  fail "the second search did not send 'slow more': $(tail -n 1 "$stall_log")"
+log "typing during a search reached the box; Esc cancelled it; Enter searched again"
+closed_at=$(date +%s%N)
+xdo mousemove "$((cx + 600))" "$((cy + 20))"
+xdo key alt+F4
+wait_for 5 "the program to end after closing mid-request" eval '! alive "$app_pid"'
+log "closing mid-request ended the program in $((($(date +%s%N) - closed_at) / 1000000)) ms"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+stop_pid "$stall_pid"
 
 log "PASS"
