@@ -2,6 +2,7 @@
 // texts for the shared reader; its message goes to a console or a stream when
 // there is one, so a script can read it, and to a message box otherwise.
 #include "app/win32/launch_win.h"
+#include "app/win32/wide_text.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -18,18 +19,6 @@
 
 namespace ktv::win32 {
 namespace {
-
-std::wstring ToWide(const Text& text) {
-  const Bytes wide = TextToWide(text, kCodePageGbk);
-  std::wstring out(wide.size() / sizeof(wchar_t), L'\0');
-  if (!out.empty()) std::memcpy(out.data(), wide.data(), out.size() * sizeof(wchar_t));
-  while (!out.empty() && out.back() == L'\0') out.pop_back();
-  return out;
-}
-
-Text FromWide(const wchar_t* wide, std::size_t count) {
-  return WideToText(Bytes(wide, count * sizeof(wchar_t)), kCodePageGbk);
-}
 
 struct LocalDeleter {
   void operator()(LPWSTR* p) const { LocalFree(p); }

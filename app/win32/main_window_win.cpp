@@ -28,29 +28,21 @@
 #include "app/ui_texts.h"
 #include "app/win32/launch_win.h"
 #include "app/win32/resource.h"
+#include "app/win32/wide_text.h"
 #include "app/window_layout.h"
 #include "text/charset.h"
 #include "text/text.h"
 
 namespace ktv {
+using win32::FromWide;
+using win32::ToWide;
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KtvFinderMainWindow";
 constexpr int kBaseDpi = 96;
 
 
-std::wstring ToWide(const Text& text) {
-  const Bytes wide = TextToWide(text, kCodePageGbk);
-  std::wstring out(wide.size() / sizeof(wchar_t), L'\0');
-  if (!out.empty()) std::memcpy(out.data(), wide.data(), out.size() * sizeof(wchar_t));
-  // The converter ends the units with a zero; the string keeps its own.
-  while (!out.empty() && out.back() == L'\0') out.pop_back();
-  return out;
-}
-
-Text FromWide(const std::wstring& wide) {
-  return WideToText(Bytes(wide.data(), wide.size() * sizeof(wchar_t)), kCodePageGbk);
-}
 
 // DPI functions that older Windows lacks are looked up at run time.
 template <typename Fn>

@@ -10,6 +10,7 @@
 #include "app/scraper.h"
 #include "app/web_address.h"
 #include "fuzz_input.h"
+#include "page_input.h"
 #include "reference_text.h"
 #include "text/charset.h"
 
@@ -35,15 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Text page;
   std::string wantPage;
-  if (input.starts_with('P')) {
-    page = Text(input.substr(1));
-    wantPage = page.str();
-  } else {
-    const Bytes answer(input);
-    page = AnswerToPage(answer);
-    wantPage = fuzz::ref::Page(std::string(ConvertCharset(answer).view()));
-    Expect(page.str() == wantPage, "AnswerToPage", page.str(), wantPage);
-  }
+  fuzz::PageFromInput(input, page, wantPage);
 
   struct Route {
     const char* marker;

@@ -1,0 +1,16 @@
+// GBK text to and from the UTF-16 the W calls take, always through code page
+// 936, so the window reads right whatever the machine's ANSI code page is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "text/text.h"
+
+namespace ktv::win32 {
+
+std::wstring ToWide(const Text& text);
+Text FromWide(const wchar_t* wide, std::size_t count);
+inline Text FromWide(const std::wstring& wide) { return FromWide(wide.data(), wide.size()); }
+
+}  // namespace ktv::win32
