@@ -1,5 +1,7 @@
 // How long a 100-row search keeps the window's thread from its message loop,
-// beside how long the same search's request takes. The real Qt window
+// beside how long the same search's request takes; and a 10,000-row search
+// from the request to a painted list scrolled to its end, beside the same
+// answer fetched by plain libcurl (a reused handle) in the same run. The real Qt window
 // (offscreen) runs the real search command against a 100-title catalogue on
 // loopback; a wrapper around the window times what runs aside (the request,
 // the decoding and the cutting up of the page) and everything else the
@@ -9,11 +11,13 @@
 
 #include <QApplication>
 #include <QTableView>
+#include <curl/curl.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/commands.h"
 #include "app/qt/qt_window.h"
@@ -94,6 +98,83 @@ void BM_Search100WindowThread(benchmark::State& state) {
       benchmark::Counter(requestMs / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Search100WindowThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+// The same POST the search sends, by plain libcurl on one reused handle.
+class PlainFetch {
+ public:
+  explicit PlainFetch(const std::string& url) : easy_(curl_easy_init()) {
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, "ktv=");
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+  }
+  ~PlainFetch() { curl_easy_cleanup(easy_); }
+  PlainFetch(const PlainFetch&) = delete;
+  PlainFetch& operator=(const PlainFetch&) = delete;
+  std::size_t Fetch() {
+    body_.clear();
+    curl_easy_perform(easy_);
+    return body_.size();
+  }
+
+ private:
+  CURL* easy_;
+  std::string body_;
+};
+
+void BM_Search10kToScrolledList(benchmark::State& state) {
+  constexpr int kRows = 10000;
+  ktv::test::ServerProcess server;
+  if (!server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py",
+                    {"--lifetime", "600", "--titles", std::to_string(kRows)})) {
+    state.SkipWithError("the catalogue did not start");
+    return;
+  }
+  const ktv::Text base(server.baseUrl());
+  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
+  PlainFetch plain(server.baseUrl() + "/isearch.asp");
+  ktv::qt::QtMainWindow window;
+  window.show();
+  QApplication::processEvents();
+  TimingWindow timing(window);
+
+  double fetchMs = 0, listMs = 0, asideMs = 0;
+  for (auto _ : state) {
+    timing.aside = {};
+    auto start = Clock::now();
+    if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
+    const auto fetched = Clock::now() - start;
+    start = Clock::now();
+    ktv::SearchCatalogue(timing, catalogue);
+    window.FlushRows();
+    QApplication::processEvents();
+    window.ResultsList()->scrollToBottom();
+    window.ResultsList()->selectRow(kRows - 1);
+    window.ResultsList()->viewport()->repaint();
+    const auto total = Clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(total).count());
+    fetchMs += Ms(fetched);
+    // The list's own part: everything but a fetch of the same answer.
+    listMs += Ms(total) - Ms(fetched);
+    asideMs += Ms(timing.aside);
+  }
+  if (window.Results()->rowCount() != kRows) state.SkipWithError("wrong row count");
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["plain_fetch_ms"] = benchmark::Counter(fetchMs / n);
+  state.counters["list_part_ms"] = benchmark::Counter(listMs / n);
+  state.counters["list_part_per_row_us"] = benchmark::Counter(listMs / n * 1000.0 / kRows);
+  // Of the whole: the request with its decoding, on its own thread.
+  state.counters["aside_ms"] = benchmark::Counter(asideMs / n);
+}
+BENCHMARK(BM_Search10kToScrolledList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 
