@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64
   xvfb xdotool x11-utils xclip imagemagick fonts-wqy-microhei qt6-translations-l10n
   dpkg-dev file unzip qt6-qpa-plugins
+  at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do
