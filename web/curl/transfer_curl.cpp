@@ -57,8 +57,10 @@ class Shared {
 };
 
 // Unread body held here at most; beyond it the transfer pauses until the
-// reader catches up, so a large body never piles up twice in memory.
-constexpr std::size_t kPendingLimit = 48 * 1024;
+// reader catches up, so a large body never piles up twice in memory. Large
+// enough that a typical page does not stop and start the transfer again and
+// again while the caller reads it 1 KB at a time.
+constexpr std::size_t kPendingLimit = 256 * 1024;
 
 curl_slist* ProxyHeaders() {
   static curl_slist* list = curl_slist_append(nullptr, "Proxy-Connection:");
