@@ -107,12 +107,6 @@ class CommandScope {
   MainWindow& window_;
 };
 
-// The answer of one request, written by the thread that ran it.
-struct Fetched {
-  Bytes body;
-  RequestStatus status;
-};
-
 // Runs `work` aside while the window answers. The work gets the request's
 // cancel and writes only into what it owns (captured by value). False when
 // the request was cancelled or the window is closing: whatever it produced
@@ -152,10 +146,6 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
     window.SetStatusText(status::NoBrowser(url));
   }
 }
-
-}  // namespace
-
-namespace {
 
 Catalogue CatalogueAt(const Text& base) {
   return {base + "/isearch.asp", base + "/imv.asp?id="};

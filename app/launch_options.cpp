@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/commands.h"
+#include "web/url.h"
 
 #ifndef KTVFINDER_VERSION
 #error "KTVFINDER_VERSION comes from the project's version in CMake"
@@ -18,7 +19,6 @@ namespace {
 constexpr std::size_t kEchoLimit = 200;  // bytes of a refused value repeated back
 constexpr std::size_t kHostLimit = 253;
 constexpr std::size_t kLabelLimit = 63;
-constexpr long kPortLimit = 65535;
 
 // A refused value is shown back to the person; control bytes would reach
 // their terminal or message box as they are, so they are shown as '?'.
@@ -32,26 +32,12 @@ std::string Echo(std::string_view value) {
   return out;
 }
 
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Empty when the host is fine, else why not.
 std::string CheckHost(std::string_view host) {
   if (host.empty()) return "it has no host";
   if (host.size() > kHostLimit) return "the host is longer than 253 characters";
   for (const char c : host) {
-    if (!IsAsciiLetterOrDigit(c) && c != '.' && c != '-') {
+    if (!IsHostByte(c)) {
       return "the host may hold only letters, digits, dots and hyphens";
     }
   }
@@ -72,14 +58,7 @@ std::string CheckHost(std::string_view host) {
 }
 
 std::string CheckPort(std::string_view port) {
-  const std::string reason = "the port must be a number from 1 to 65535";
-  if (port.empty() || port.size() > 5) return reason;
-  long value = 0;
-  for (const char c : port) {
-    if (c < '0' || c > '9') return reason;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= kPortLimit ? std::string() : reason;
+  return IsPortText(port) ? std::string() : "the port must be a number from 1 to 65535";
 }
 
 // Empty when the URL is a usable base, else why not; *base gets the base.
@@ -89,14 +68,8 @@ std::string CheckBase(std::string_view url, std::string* base) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b == 0x7F) return "it holds a space or a control character";
   }
-  std::size_t schemeLength = 0;
-  if (StartsWithNoCase(url, "http://")) {
-    schemeLength = 7;
-  } else if (StartsWithNoCase(url, "https://")) {
-    schemeLength = 8;
-  } else {
-    return "it does not start with http:// or https://";
-  }
+  const std::size_t schemeLength = WebSchemeLength(url);
+  if (schemeLength == 0) return "it does not start with http:// or https://";
   std::string_view authority = url.substr(schemeLength);
   const std::size_t end = authority.find_first_of("/?#");
   if (end != std::string_view::npos) {

@@ -15,24 +15,6 @@ namespace {
 
 constexpr std::size_t kLongestReference = 10;  // "&#x10FFFF;"
 
-void AppendUtf8(std::uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // The GBK text of one Unicode character; "?" where GBK has none, a space
 // for control characters.
 Text CharacterText(std::uint32_t code) {
@@ -40,7 +22,7 @@ Text CharacterText(std::uint32_t code) {
   if (code == 0xA0) return " ";
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "?";
   std::string utf8;
-  AppendUtf8(code, utf8);
+  AppendUtf8(static_cast<char32_t>(code), utf8);
   return BytesToText(ConvertCharset(Bytes(std::string_view(utf8))));
 }
 

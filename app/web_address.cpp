@@ -3,15 +3,11 @@
 
 #include <string_view>
 
-#include "text/ascii.h"
 #include "text/percent.h"
+#include "web/url.h"
 
 namespace ktv {
 namespace {
-
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool IsVisibleAscii(char c) { return c > 0x20 && c < 0x7F; }
 
@@ -22,22 +18,6 @@ bool IsForbidden(char c) {
   return b <= 0x20 || b == 0x7F || c == '\\' || c == '"' || c == '\'';
 }
 
-// Strips "http://" or "https://" (either case) off the front of `rest`.
-bool TakeScheme(std::string_view& rest) {
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (rest.size() < scheme.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < scheme.size() && same; ++i) {
-      same = FoldLower(rest[i]) == scheme[i];
-    }
-    if (same) {
-      rest.remove_prefix(scheme.size());
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool IsOpenableWebAddress(const Text& url) {
@@ -46,21 +26,19 @@ bool IsOpenableWebAddress(const Text& url) {
   for (char c : rest) {
     if (IsForbidden(c)) return false;
   }
-  if (!TakeScheme(rest)) return false;
+  const size_t scheme = WebSchemeLength(rest);
+  if (scheme == 0) return false;
+  rest.remove_prefix(scheme);
 
-  size_t i = 0;
-  while (i < rest.size() && (IsAsciiAlnum(rest[i]) || rest[i] == '.' || rest[i] == '-')) ++i;
-  if (i == 0) return false;  // no host
-  if (i < rest.size() && rest[i] == ':') {
-    const size_t digits = ++i;
-    long port = 0;
-    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i - digits < 5) {
-      port = port * 10 + (rest[i] - '0');
-      ++i;
-    }
-    if (i == digits || port < 1 || port > 65535) return false;
+  // Host and port run to the first "/", "?" or "#", or to the end.
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  const size_t colon = authority.find(':');
+  const std::string_view host = authority.substr(0, colon);
+  if (host.empty()) return false;
+  for (char c : host) {
+    if (!IsHostByte(c)) return false;
   }
-  return i == rest.size() || rest[i] == '/' || rest[i] == '?' || rest[i] == '#';
+  return colon == std::string_view::npos || IsPortText(authority.substr(colon + 1));
 }
 
 Text IdForRequest(const Text& id) {

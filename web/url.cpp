@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/slicing.h"
 #include "text/text_ops.h"
 
@@ -48,5 +49,27 @@ Text ExtractHost(const Text& url, bool keepPort) {
 int ExtractPort(const Text& url) { return ParseUrl(url).port; }
 
 Text ExtractPath(const Text& url) { return std::move(ParseUrl(url).path); }
+
+std::size_t WebSchemeLength(std::string_view url) {
+  for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() < scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i) same = FoldLower(url[i]) == scheme[i];
+    if (same) return scheme.size();
+  }
+  return 0;
+}
+
+bool IsHostByte(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+bool IsPortText(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
 
 }  // namespace ktv

@@ -3,6 +3,9 @@
 // percent-decoding, no user information: "user:pw@host" yields host "user".
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "text/text.h"
 
 namespace ktv {
@@ -23,5 +26,14 @@ UrlParts ParseUrl(const Text& url);
 Text ExtractHost(const Text& url, bool keepPort = false);
 int ExtractPort(const Text& url);
 Text ExtractPath(const Text& url);
+
+// The strict shape of an http(s) address taken from outside (a page, the
+// command line), for the checks that decide whether to use it at all.
+// Length of a leading "http://" or "https://", in either case; 0 for neither.
+std::size_t WebSchemeLength(std::string_view url);
+// Letters, digits, dots and hyphens: the bytes a host name may hold.
+bool IsHostByte(char c);
+// One to five digits naming a port from 1 to 65535.
+bool IsPortText(std::string_view text);
 
 }  // namespace ktv

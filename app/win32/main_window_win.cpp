@@ -614,8 +614,8 @@ void Win32MainWindow::SetBusy(bool busy) {
   busy_ = busy;
   SetWindowTextW(button_, ToWide(busy ? ui::kCancelButton : ui::kSearchButton).c_str());
   POINT pt{};
-  if (GetCursorPos(&pt) && WindowFromPoint(pt) && (WindowFromPoint(pt) == hwnd_ ||
-                                                   IsChild(hwnd_, WindowFromPoint(pt)))) {
+  const HWND under = GetCursorPos(&pt) ? WindowFromPoint(pt) : nullptr;
+  if (under && (under == hwnd_ || IsChild(hwnd_, under))) {
     SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
   }
 }
