@@ -18,14 +18,16 @@ Text AnswerToPage(const Bytes& answer) {
 }
 
 ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {
+  // Made once: a page of 10,000 rows would otherwise build them per row.
+  static const Text rowMarker(kRowMarker), titleStart(kTitleStart), titleEnd(kTitleEnd);
   ScrapedPage scraped;
-  scraped.pieces = SplitText(page, kRowMarker);
+  scraped.pieces = SplitText(page, rowMarker);
   scraped.rows = scraped.pieces.empty() ? 0 : scraped.pieces.size() - 1;
   if (scraped.rows > mostRows) scraped.pieces.resize(mostRows + 1);
   if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
   for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
     scraped.titles.push_back(
-        TitleForDisplay(TextBetween(scraped.pieces[j], kTitleStart, kTitleEnd)));
+        TitleForDisplay(TextBetween(scraped.pieces[j], titleStart, titleEnd)));
   }
   return scraped;
 }

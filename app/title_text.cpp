@@ -3,6 +3,7 @@
 // plain byte scan finds them.
 #include "app/title_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,9 +65,14 @@ bool DecodeReference(std::string_view v, Text& out, std::size_t& used) {
 
 }  // namespace
 
-Text TitleForDisplay(const Text& raw) {
+Text TitleForDisplay(Text raw) {
   const std::string_view v = raw.view();
+  const auto plain = [](char c) {
+    return c != '<' && c != '&' && c != 0x7F && static_cast<unsigned char>(c) >= 0x20;
+  };
+  if (std::all_of(v.begin(), v.end(), plain)) return raw;
   Text out;
+  out.reserve(v.size());
   std::size_t plainFrom = 0;
   const auto flush = [&](std::size_t to) {
     out.append(v.substr(plainFrom, to - plainFrom));

@@ -7,6 +7,7 @@
 
 namespace ktv {
 
-Text TitleForDisplay(const Text& raw);
+// Taken by value: a title with nothing to decode is handed back as it came.
+Text TitleForDisplay(Text raw);
 
 }  // namespace ktv

@@ -12,8 +12,12 @@ namespace {
 // "#" followed by the GBK characters for "quotation mark".
 const Text kQuotePlaceholder("#\xD2\xFD\xBA\xC5");
 
-Text WithQuotes(const Text& marker) {
-  return ReplaceText(marker, kQuotePlaceholder, Text("\""), 1, std::nullopt, true);
+// The marker with each placeholder made a double quote; most markers hold
+// none and are used as they are, with no copy.
+const Text& WithQuotes(const Text& marker, Text& replaced) {
+  if (marker.view().find(kQuotePlaceholder.view()) == std::string_view::npos) return marker;
+  replaced = ReplaceText(marker, kQuotePlaceholder, Text("\""), 1, std::nullopt, true);
+  return replaced;
 }
 
 // |v| for a negative v, without overflowing on INT_MIN.
@@ -29,8 +33,9 @@ int ReverseStart(const Text& text, long long k) {
 
 Text TextBetween(const Text& text, const Text& left, const Text& right, int start,
                  bool ignoreCase) {
-  const Text l = WithQuotes(left);
-  const Text r = WithQuotes(right);
+  Text lReplaced, rReplaced;
+  const Text& l = WithQuotes(left, lReplaced);
+  const Text& r = WithQuotes(right, rReplaced);
   const int found = FindText(text, l, start < 1 ? 1 : start, ignoreCase);
   if (found < 0) return Text();
   const long long c = static_cast<long long>(found) + l.length();

@@ -26,7 +26,9 @@ class Text {
       : s_(whole.s_, pos < whole.s_.size() ? pos : whole.s_.size(), n) {}
 
   std::string_view view() const { return s_; }
-  const std::string& str() const { return s_; }
+  const std::string& str() const& { return s_; }
+  // A text about to go away hands its bytes over instead of copying them.
+  std::string str() && { return std::move(s_); }
   const char* c_str() const { return s_.c_str(); }
   int length() const { return static_cast<int>(s_.size()); }
   bool empty() const { return s_.empty(); }

@@ -99,6 +99,35 @@ bool HasFoldableLetter(string_view s, const std::vector<bool>& trail) {
   return false;
 }
 
+// Horspool's skip table for an exact pattern: a long marker in a long page
+// is found in strides instead of stopping at each '<' a first-byte scan
+// meets.
+class SkipSearch {
+ public:
+  explicit SkipSearch(string_view s) : s_(s) {
+    std::fill(std::begin(skip_), std::end(skip_), static_cast<std::uint32_t>(s.size()));
+    for (size_t k = 0; k + 1 < s.size(); ++k) {
+      skip_[U8(s[k])] = static_cast<std::uint32_t>(s.size() - 1 - k);
+    }
+  }
+
+  size_t Find(string_view t, size_t from) const {
+    const size_t m = s_.size();
+    const char last = s_[m - 1];
+    for (size_t p = from; m <= t.size() && p <= t.size() - m; p += skip_[U8(t[p + m - 1])]) {
+      if (t[p + m - 1] == last && t.compare(p, m - 1, s_.substr(0, m - 1)) == 0) return p;
+    }
+    return npos;
+  }
+
+  // Worth its table only for a pattern of a few bytes in a long text.
+  static bool Pays(string_view t, string_view s) { return s.size() >= 4 && t.size() >= 4096; }
+
+ private:
+  string_view s_;
+  std::uint32_t skip_[256];
+};
+
 // Occurrences of `s` in `t` that begin on a character boundary, found left to
 // right from a position that only moves forward.
 class ForwardSearch {
@@ -111,6 +140,8 @@ class ForwardSearch {
     if (fold_) {
       lo_ = FoldLower(s[0]);
       hi_ = FoldUpper(s[0]);
+    } else if (SkipSearch::Pays(t, s)) {
+      skip_.emplace(s);
     }
   }
 
@@ -119,7 +150,9 @@ class ForwardSearch {
   size_t Next(size_t from) {
     if (!fold_) {
       for (;;) {
-        const size_t p = s_.size() == 1 ? t_.find(s_[0], from) : t_.find(s_, from);
+        const size_t p = skip_              ? skip_->Find(t_, from)
+                         : s_.size() == 1 ? t_.find(s_[0], from)
+                                          : t_.find(s_, from);
         if (p == npos) return npos;
         if (bounds_.At(p)) return p;
         from = p + 1;
@@ -151,6 +184,7 @@ class ForwardSearch {
   string_view t_;
   string_view s_;
   ForwardBoundaries bounds_;
+  std::optional<SkipSearch> skip_;
   std::vector<bool> trail_;
   bool fold_ = false;
   char lo_ = 0;

@@ -388,7 +388,7 @@ void QtMainWindow::InsertRow(int position, const Text& title) {
 void QtMainWindow::SetRows(std::vector<Text> titles) {
   std::vector<std::string> rows;
   rows.reserve(titles.size());
-  for (const Text& title : titles) rows.push_back(title.str());
+  for (Text& title : titles) rows.push_back(std::move(title).str());
   model_->SetRows(std::move(rows));
 }
 
