@@ -3,6 +3,8 @@
 #include "app/scraper.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/title_text.h"
 #include "app/web_address.h"
@@ -13,8 +15,17 @@
 namespace ktv {
 
 Text AnswerToPage(const Bytes& answer) {
-  Text page = BytesToText(ConvertCharset(answer));
-  return ReplaceText(page, "\"", Text(), 1, std::nullopt, /*caseSensitive=*/true);
+  // The converter writes whole characters only, and 0x22 is never the
+  // second byte of one: every 0x22 it leaves is a quote, dropped in place
+  // instead of copying a page-sized text.
+  std::string page = ConvertCharset(answer).release();
+  char* kept = page.data();
+  for (const char c : page) {  // no branch: a page holds tens of thousands of quotes
+    *kept = c;
+    kept += c != '"';
+  }
+  page.resize(static_cast<std::size_t>(kept - page.data()));
+  return Text(std::move(page));
 }
 
 ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {

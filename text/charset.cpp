@@ -3,6 +3,8 @@
 #include "text/charset.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -157,6 +159,18 @@ void EncodeUtf8(std::u16string_view wide, std::string& out) {
   }
 }
 
+// The end of the ASCII run starting at `i`, eight bytes at a step: most of a
+// page is markup.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 // UTF-8 straight to GBK. ASCII runs are copied as they are; the rest is
 // decoded into a bounded UTF-16 buffer that goes to the platform converter
 // in large blocks.
@@ -168,14 +182,14 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
   wide.reserve(kFlushAt + 4);
   std::size_t i = 0;
   while (i < utf8.size()) {
-    std::size_t ascii = i;
-    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    const std::size_t ascii = AsciiRunEnd(utf8, i);
     if (ascii - i >= kAsciiRun || (ascii == utf8.size() && wide.empty())) {
       EncodeGbk(wide, out);
       wide.clear();
       out.append(utf8.data() + i, ascii - i);
     } else {
-      for (std::size_t k = i; k < ascii; ++k) wide.push_back(static_cast<unsigned char>(utf8[k]));
+      wide.append(utf8.begin() + static_cast<std::ptrdiff_t>(i),
+                  utf8.begin() + static_cast<std::ptrdiff_t>(ascii));
     }
     i = ascii;
     while (i < utf8.size()) {

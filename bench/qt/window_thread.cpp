@@ -1,7 +1,8 @@
 // How long a 100-row search keeps the window's thread from its message loop,
-// beside how long the same search's request takes; and a 10,000-row search
-// from the request to a painted list scrolled to its end, beside the same
-// answer fetched by plain libcurl (a reused handle) in the same run. The real Qt window
+// beside how long the same search's request takes; and, for 100 and 10,000
+// rows, the answer's bytes (and the whole search) to a painted list scrolled
+// to its end, beside the same answer fetched by plain libcurl (a reused
+// handle) in the same iteration. The real Qt window
 // (offscreen) runs the real search command against a 100-title catalogue on
 // loopback; a wrapper around the window times what runs aside (the request,
 // the decoding and the cutting up of the page) and everything else the
@@ -21,6 +22,7 @@
 
 #include "app/commands.h"
 #include "app/qt/qt_window.h"
+#include "app/scraper.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -104,34 +106,111 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) 
   return size * count;
 }
 
-// The same POST the search sends, by plain libcurl on one reused handle.
+// The same POST the search sends, by plain libcurl doing what the transport
+// does with it: a fresh easy handle per fetch, the connection kept between
+// fetches in a share object, HTTP/1.1, the body grown as it comes.
 class PlainFetch {
  public:
-  explicit PlainFetch(const std::string& url) : easy_(curl_easy_init()) {
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, "ktv=");
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+  explicit PlainFetch(std::string url) : url_(std::move(url)), share_(curl_share_init()) {
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
-  ~PlainFetch() { curl_easy_cleanup(easy_); }
+  ~PlainFetch() { curl_share_cleanup(share_); }
   PlainFetch(const PlainFetch&) = delete;
   PlainFetch& operator=(const PlainFetch&) = delete;
   std::size_t Fetch() {
     body_.clear();
-    curl_easy_perform(easy_);
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "ktv=");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
     return body_.size();
   }
+  const std::string& Body() const { return body_; }
 
  private:
-  CURL* easy_;
+  std::string url_;
+  CURLSH* share_;
   std::string body_;
 };
 
-void BM_Search10kToScrolledList(benchmark::State& state) {
-  constexpr int kRows = 10000;
+// Starts the loopback catalogue answering every search with `rows` titles.
+bool StartCatalogue(ktv::test::ServerProcess& server, int rows) {
+  return server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py",
+                      {"--lifetime", "600", "--titles", std::to_string(rows)});
+}
+
+// What the user waits for once the rows are in: the view laid out, scrolled
+// to its end with the last row selected, and painted.
+void ScrollToLastAndPaint(ktv::qt::QtMainWindow& window, int rows) {
+  window.FlushRows();
+  QApplication::processEvents();
+  window.ResultsList()->scrollToBottom();
+  window.ResultsList()->selectRow(rows - 1);
+  window.ResultsList()->viewport()->repaint();
+}
+
+void PerRowAndRatio(benchmark::State& state, double fetchMs, double listMs, int rows) {
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["plain_fetch_ms"] = benchmark::Counter(fetchMs / n);
+  state.counters["list_part_ms"] = benchmark::Counter(listMs / n);
+  state.counters["list_per_fetch"] = benchmark::Counter(listMs / fetchMs);
+  state.counters["list_per_row_us"] = benchmark::Counter(listMs / n * 1000.0 / rows);
+}
+
+// The list's own part: from the answer's bytes to a painted list scrolled to
+// its end, through the product's path (decode, quotes out, cut into pieces
+// and titles, the rows handed to the window), beside plain libcurl fetching
+// those bytes in the same iteration.
+void BM_AnswerToScrolledList(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   ktv::test::ServerProcess server;
-  if (!server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py",
-                    {"--lifetime", "600", "--titles", std::to_string(kRows)})) {
+  if (!StartCatalogue(server, rows)) {
+    state.SkipWithError("the catalogue did not start");
+    return;
+  }
+  PlainFetch plain(server.baseUrl() + "/isearch.asp");
+  ktv::qt::QtMainWindow window;
+  window.show();
+  QApplication::processEvents();
+
+  double fetchMs = 0, listMs = 0;
+  for (auto _ : state) {
+    window.DeleteAllRows();
+    QApplication::processEvents();
+    auto start = Clock::now();
+    if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
+    const auto fetched = Clock::now() - start;
+    const ktv::Bytes answer(plain.Body());
+    start = Clock::now();
+    ktv::ScrapeResults(window, ktv::AnswerToPage(answer));
+    ScrollToLastAndPaint(window, rows);
+    const auto listed = Clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(listed).count());
+    fetchMs += Ms(fetched);
+    listMs += Ms(listed);
+  }
+  if (window.Results()->rowCount() != rows) state.SkipWithError("wrong row count");
+  PerRowAndRatio(state, fetchMs, listMs, rows);
+}
+BENCHMARK(BM_AnswerToScrolledList)
+    ->Arg(100)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// The whole search, request included, to the same scrolled list; what it
+// takes beyond the plain fetch is charged to the list here, WebRequest's
+// own overhead over raw libcurl with it.
+void BM_SearchToScrolledList(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  ktv::test::ServerProcess server;
+  if (!StartCatalogue(server, rows)) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
@@ -151,30 +230,24 @@ void BM_Search10kToScrolledList(benchmark::State& state) {
     const auto fetched = Clock::now() - start;
     start = Clock::now();
     ktv::SearchCatalogue(timing, catalogue);
-    window.FlushRows();
-    QApplication::processEvents();
-    window.ResultsList()->scrollToBottom();
-    window.ResultsList()->selectRow(kRows - 1);
-    window.ResultsList()->viewport()->repaint();
+    ScrollToLastAndPaint(window, rows);
     const auto total = Clock::now() - start;
     state.SetIterationTime(std::chrono::duration<double>(total).count());
     fetchMs += Ms(fetched);
-    // The list's own part: everything but a fetch of the same answer.
     listMs += Ms(total) - Ms(fetched);
     asideMs += Ms(timing.aside);
   }
-  if (window.Results()->rowCount() != kRows) state.SkipWithError("wrong row count");
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["plain_fetch_ms"] = benchmark::Counter(fetchMs / n);
-  state.counters["list_part_ms"] = benchmark::Counter(listMs / n);
-  state.counters["list_part_per_row_us"] = benchmark::Counter(listMs / n * 1000.0 / kRows);
+  if (window.Results()->rowCount() != rows) state.SkipWithError("wrong row count");
+  PerRowAndRatio(state, fetchMs, listMs, rows);
   // Of the whole: the request with its decoding, on its own thread.
-  state.counters["aside_ms"] = benchmark::Counter(asideMs / n);
+  state.counters["aside_ms"] = benchmark::Counter(asideMs / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_Search10kToScrolledList)
+BENCHMARK(BM_SearchToScrolledList)
+    ->Arg(100)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(20);
 
 }  // namespace
 

@@ -91,6 +91,10 @@ def search_page(query, odd_rows=False):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in two writes; with Nagle on, a kept-alive
+    # connection would hold the body back until the client's delayed ACK
+    # (40 ms), which a real server does not make its clients wait.
+    disable_nagle_algorithm = True
     log_path = None
     odd_rows = False
     stall = 0
