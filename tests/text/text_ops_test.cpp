@@ -487,6 +487,31 @@ TEST(TextOpsRandom, AgreeWithCharacterByCharacterWalk) {
   }
 }
 
+// Long texts take the skip-table search for patterns of four bytes or more:
+// the same comparison with few distinct bytes, so that matches on and off
+// character boundaries and near-misses are common.
+TEST(TextOpsRandom, LongTextsAgreeWithCharacterByCharacterWalk) {
+  const std::string alphabet = "\x81\xA1\xB0<a\"";
+  std::mt19937 rng(20261212);
+  const auto randomText = [&](size_t length) {
+    std::string s(length, ' ');
+    for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const std::string t = randomText(4096 + rng() % 2048);
+    const std::string s = randomText(4 + rng() % 5);
+    const bool ic = (round & 1) != 0;
+    const int start = 1 + static_cast<int>(rng() % t.size());
+    const Text tt = T(t);
+    const Text st = T(s);
+    ASSERT_EQ(FindText(tt, st, start, ic), RefFind(t, s, start, ic)) << ::testing::PrintToString(st);
+    ASSERT_EQ(ReplaceText(tt, st, Text("#"), 1, std::nullopt, !ic), T(RefReplace(t, s, "#", ic)))
+        << ::testing::PrintToString(st);
+    ASSERT_EQ(Strings(SplitText(tt, st)), RefSplit(t, s)) << ::testing::PrintToString(st);
+  }
+}
+
 // High bytes only, with the pattern at every second byte and never on a
 // character boundary: deciding each candidate by walking back to the start of
 // the text would take seconds here (quadratic); the real work takes about a
