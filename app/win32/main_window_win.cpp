@@ -39,7 +39,7 @@ using win32::ToWide;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"KtvFinderMainWindow";
+constexpr wchar_t kWindowClass[] = KTV_MAIN_WINDOW_CLASS;
 constexpr int kBaseDpi = 96;
 
 

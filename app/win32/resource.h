@@ -1,5 +1,8 @@
-// Resource and control ids shared by the .rc file and the window code.
+// Resource and control ids shared by the .rc file and the window code, and
+// the main window's class name, by which other programs find the window.
 #pragma once
+
+#define KTV_MAIN_WINDOW_CLASS L"KtvFinderMainWindow"
 
 #define IDI_KTVFINDER 1
 

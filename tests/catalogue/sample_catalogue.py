@@ -72,11 +72,14 @@ ODD_DETAILS = {
     "9104": '<script>window.location.href="https:relative.exe";</script>',
     "9105": ('<script>window.location.href="http:javascript:alert(1)";\n'
              'window.location.href="https:file:///C:/windows/notepad.exe";</script>'),
+    # An ordinary page under a title far wider than the results column.
+    "9106": '<script>window.location.href="https://long-title.sample.lan/9106";</script>',
 }
 # With --odd-rows, searches also list these pages under their titles.
 ODD_TITLES = {
     "9101": "odd backslash path", "9102": "odd euro quote", "9103": "odd long address",
     "9104": "odd relative program", "9105": "odd scripts and files",
+    "9106": "odd long title: 串烧 Medley 夏日晚风 × 海边的星星 × 城市霓虹 × 一路向北 × 远方的家乡 (完整版)",
 }
 
 

@@ -3,7 +3,8 @@
 # against the sample catalogue, with a stand-in browser that records what it
 # is asked to open.
 #
-#   win32_e2e.sh <path of ktvfinder.exe> <artifacts dir> <path of the planted program>
+#   win32_e2e.sh <path of ktvfinder.exe> <artifacts dir> <path of the planted program> \
+#                <path of ktv_accessible_names.exe>
 #
 # Covers: the promotional site opened at start and on a click on the label; a
 # typed title searched with the button (exact request body); a row selected and
@@ -11,7 +12,8 @@
 # request and opened addresses of that row); a hostile detail page pointing at
 # a program planted in C:\windows (not run, nothing opened); a search with
 # the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
-# Tab from the edit box to the button; closing the window ends the program.
+# Tab from the edit box to the button; closing the window ends the program; the
+# names a screen reader reads, from another process.
 # Screenshots are kept in the artifacts dir.
 #
 # Needs Xvfb, xdotool, ImageMagick, the WenQuanYi Micro Hei font, wine64 and
@@ -19,8 +21,9 @@
 # client area, placed where the program asked.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 <path of ktvfinder.exe> <artifacts dir> <path of the planted program>" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: $0 <path of ktvfinder.exe> <artifacts dir> <path of the planted program>" \
+    "<path of ktv_accessible_names.exe>" >&2
   exit 2
 fi
 
@@ -30,6 +33,7 @@ exe=$(realpath "$1")
 mkdir -p "$2"
 artifacts=$(realpath "$2")
 planted_exe=$(realpath "$3")
+names_exe=$(realpath "$4")
 work=$artifacts/win32
 prefix=$(dirname "$artifacts")/win32-wineprefix
 wine=/usr/lib/wine/wine64
@@ -300,6 +304,24 @@ rows_shown() {
 wait_for 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
 cp "$work/rows.png" "$artifacts/win32_results.png"
 log "${#expected[@]} rows listed"
+
+# --- the names a screen reader reads, through MSAA from another process ------
+# Wine 8 answers AccessibleObjectFromWindow across processes with its own
+# standard objects, but its annotation service keeps nothing
+# (IAccPropServices::SetHwndPropStr is a stub returning E_NOTIMPL). So the
+# names set only that way (window, search box, status line) read as Wine's
+# objects make them: none for the captionless window, the promotional
+# label's text for the search box (the nearest label before it), the status
+# text for the status line. The program reports those as not checked where
+# the annotation service keeps nothing, and checks the button and the list,
+# which their own texts name.
+timeout 60 "$wine" "$names_exe" 20 >"$work/accessible-names.txt" 2>>"$work/app.out" ||
+  fail "screen-reader names: $(tr '\t' ' ' <"$work/accessible-names.txt")"
+while IFS= read -r line; do log "accessible name: ${line//$'\t'/ | }"; done <"$work/accessible-names.txt"
+
+# A title wider than its column is not checked for a tooltip here: Wine 8's
+# list view implements neither LVS_EX_LABELTIP nor LVS_EX_INFOTIP and never
+# sends LVN_GETINFOTIP, so no tooltip window ever appears under Wine.
 
 # --- select the second row, right-click it, take both routes -----------------
 # bands[r]: the client y of row r.
