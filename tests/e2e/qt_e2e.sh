@@ -427,6 +427,73 @@ stall_section() {
 }
 stall_section
 
+# ===========================================================================
+# A title wider than its column shows whole in a tooltip when the pointer
+# rests on it; a title that fits shows none. Against a catalogue that lists
+# the odd rows ("odd long address" fits, "odd long title: ..." does not),
+# on a port of its own. The tooltip is a window of the program's own.
+tooltip_section() {
+  local port_file cat_pid cat_port pid w tx ty
+  port_file=$(mktemp -u)
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
+    --lifetime 120 --odd-rows >>"$art/catalogue.out" 2>&1 &
+  cat_pid=$!
+  tip_catalogue_ready() { [[ -s $port_file ]]; }
+  wait_for 20 tip_catalogue_ready || { fail "the odd-rows catalogue did not start"; kill $cat_pid; return; }
+  cat_port=$(tr -d '\n' < "$port_file")
+  rm -f "$port_file"
+  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    "$exe" --catalogue "http://127.0.0.1:$cat_port" >"$art/ktvfinder_tooltip.out" 2>&1 &
+  pid=$!
+  tip_main() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+  if ! wait_for 30 tip_main; then
+    fail "no window against the odd-rows catalogue"
+    kill $pid $cat_pid 2>/dev/null
+    return
+  fi
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  tx=$X ty=$Y
+  # Any visible window of the program besides its main window.
+  tip_shown() {
+    local o
+    for o in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $o != "$w" ]] && return 0
+    done
+    return 1
+  }
+  xdotool mousemove --sync $((tx + 536)) $((ty + 23)) click 1
+  xdotool type --delay 50 'odd long'
+  xdotool key Return
+  sleep 2
+  # Rest the pointer on a row: moved there in two steps, as a hand does.
+  rest_on_row() {
+    xdotool mousemove --sync $((tx + 400)) $((ty + $(row_y "$1") - 4))
+    sleep 0.2
+    xdotool mousemove --sync $((tx + 404)) $((ty + $(row_y "$1")))
+  }
+  rest_on_row 0
+  sleep 2
+  if tip_shown; then
+    import -window root "$art/tooltip_short_title.png"
+    fail "a tooltip on a title that fits its column"
+  else
+    pass "no tooltip on a title that fits its column"
+  fi
+  rest_on_row 1
+  if wait_for 5 tip_shown; then
+    sleep 0.3
+    import -window root "$art/tooltip_long_title.png"
+    pass "a title wider than its column shows in a tooltip"
+  else
+    import -window root "$art/tooltip_missing.png"
+    fail "no tooltip on a title wider than its column"
+  fi
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+tooltip_section
+
 small_screen
 
 echo "# artifacts in $art"
