@@ -1,4 +1,4 @@
-// The Windows front-end: the main window and its controls over Win32, the
+// The Windows front-end: the main window and its controls over Win32, its
 // message loop, and OpenUrl through the shell. Every text crossing into or out
 // of Windows is converted with code page 936 explicitly, so the window reads
 // right whatever the ANSI code page of the machine is.
@@ -24,9 +24,9 @@
 #include "app/commands.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
-#include "app/web_address.h"
 #include "app/ui_texts.h"
-#include "app/win32/launch_win.h"
+#include "app/web_address.h"
+#include "app/win32/main_window_win.h"
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "app/window_layout.h"
@@ -164,20 +164,7 @@ class AsideDone {
   HANDLE event_;
 };
 
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool ok_;
-};
-
-class Win32MainWindow final : public MainWindow {
+class Win32MainWindow final : public win32::Win32Window {
  public:
   explicit Win32MainWindow(HINSTANCE instance) : instance_(instance) {}
   ~Win32MainWindow() override {
@@ -186,10 +173,12 @@ class Win32MainWindow final : public MainWindow {
   Win32MainWindow(const Win32MainWindow&) = delete;
   Win32MainWindow& operator=(const Win32MainWindow&) = delete;
 
-  bool Create();
-  void Show();
-  void RunCreatedEvent();
-  int RunMessageLoop();
+  bool Create() override;
+  void Show() override;
+  void RunCreatedEvent() override;
+  int RunMessageLoop() override;
+  HWND TopWindow() const override { return hwnd_; }
+  HWND ResultsList() const override { return list_; }
 
   // MainWindow
   Text SearchText() override;
@@ -774,22 +763,12 @@ bool Win32MainWindow::OpenUrl(const Text& url) {
 }
 
 }  // namespace
-}  // namespace ktv
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions()) return *exitCode;
-  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
-  ktv::ComScope com;  // the shell's open action may use COM
+namespace win32 {
 
-  ktv::InitResultPieces();
-  ktv::Win32MainWindow window(instance);
-  if (!window.Create()) return 1;
-  window.Show();
-  window.RunCreatedEvent();
-  const int code = window.RunMessageLoop();
-  // A request abandoned by closing may still be blocked in the transport;
-  // exit handlers must not run under it.
-  if (ktv::RequestsStillRunning()) std::_Exit(code);
-  return code;
+std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance) {
+  return std::make_unique<Win32MainWindow>(instance);
 }
+
+}  // namespace win32
+}  // namespace ktv

@@ -1,0 +1,48 @@
+// The Windows program's entry: the command line, then the main window and its
+// message loop.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/commands.h"
+#include "app/win32/launch_win.h"
+#include "app/win32/main_window_win.h"
+
+namespace {
+
+class ComScope {
+ public:
+  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComScope() {
+    if (ok_) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool ok_;
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions()) return *exitCode;
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  ComScope com;  // the shell's open action may use COM
+
+  ktv::InitResultPieces();
+  const std::unique_ptr<ktv::win32::Win32Window> window = ktv::win32::MakeMainWindow(instance);
+  if (!window->Create()) return 1;
+  window->Show();
+  window->RunCreatedEvent();
+  const int code = window->RunMessageLoop();
+  // A request abandoned by closing may still be blocked in the transport;
+  // exit handlers must not run under it.
+  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  return code;
+}
