@@ -1,0 +1,247 @@
+// Times the Windows results list against the fetch of the same answer, in one
+// run: a catalogue answer fetched by plain WinINet calls, then those bytes
+// through the program's own path into the real window (decoded, cut up,
+// listed, the last row selected and scrolled to, painted), and the whole
+// search end to end (request, list, scroll, paint). Prints medians and
+// ranges of each.
+//
+//   list_timing.exe <catalogue base URL> <rows the catalogue lists> [iterations]
+//
+// The catalogue must answer every title to an empty search (the e2e
+// catalogue with --titles N does); bench/win32/run_list_timing.sh starts it.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/scraper.h"
+#include "app/win32/main_window_win.h"
+#include "text/text.h"
+#include "web/url.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct InternetCloser {
+  void operator()(HINTERNET h) const { InternetCloseHandle(h); }
+};
+using Internet = std::unique_ptr<void, InternetCloser>;
+
+// How a plain fetch reads the answer.
+struct FetchWay {
+  DWORD flags;
+  DWORD readBlock;
+};
+// What the program's request does per search: a new internet handle, the
+// same request flags, 1 KB reads.
+constexpr FetchWay kAsTheProgram{
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, 1024};
+// The least a fetch can do: no cache file, 64 KB reads.
+constexpr FetchWay kBare{INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 64 * 1024};
+
+// POST "ktv=" to the search URL; the answer's bytes, empty on failure.
+std::string PlainFetch(const ktv::UrlParts& url, const FetchWay& way) {
+  const std::string headers = std::string("User-Agent: ") + ktv::kBrowserAgent;
+  const Internet internet(
+      InternetOpenA(ktv::kBrowserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  if (!internet) return {};
+  const Internet connection(InternetConnectA(internet.get(), url.host.c_str(),
+                                             static_cast<INTERNET_PORT>(url.port), nullptr,
+                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) return {};
+  const Internet request(HttpOpenRequestA(connection.get(), "POST", url.path.c_str(), "HTTP/1.1",
+                                          nullptr, nullptr, way.flags, 0));
+  if (!request) return {};
+  char body[] = "ktv=";
+  if (!HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), body,
+                        4)) {
+    return {};
+  }
+  DWORD status = 0, length = sizeof status;
+  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                      &length, nullptr) ||
+      status != 200) {
+    return {};
+  }
+  std::string answer;
+  std::vector<char> block(way.readBlock);
+  for (;;) {
+    DWORD got = 0;
+    if (!InternetReadFile(request.get(), block.data(), way.readBlock, &got)) return {};
+    if (got == 0) break;
+    answer.append(block.data(), got);
+  }
+  return answer;
+}
+
+// Repaints whatever the list's changes left invalid, now.
+void PaintNow(ktv::win32::Win32Window& window) {
+  RedrawWindow(window.TopWindow(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+}
+
+// Handles what is queued (the list's own notifications, timers), untimed.
+void Settle(ktv::win32::Win32Window& window) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  PaintNow(window);
+}
+
+void Clear(ktv::win32::Win32Window& window) {
+  window.DeleteAllRows();
+  Settle(window);
+}
+
+// The last row selected, focused and inside the list's visible rows.
+bool LastRowShown(ktv::win32::Win32Window& window, int rows) {
+  const HWND list = window.ResultsList();
+  const int top = ListView_GetTopIndex(list);
+  const int perPage = ListView_GetCountPerPage(list);
+  return window.RowCount() == rows && window.SelectedRows() == std::vector<int>{rows - 1} &&
+         window.FocusedRow() == rows - 1 && top <= rows - 1 && rows - 1 <= top + perPage;
+}
+
+struct Series {
+  const char* name;
+  std::vector<double> ms;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Print(const Series& s, int rows) {
+  const auto [lo, hi] = std::minmax_element(s.ms.begin(), s.ms.end());
+  const double median = Median(s.ms);
+  std::printf("  %-24s %10.3f ms  (%.3f .. %.3f)  %9.3f us/row\n", s.name, median, *lo, *hi,
+              median * 1000.0 / rows);
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "list_timing: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: list_timing <catalogue base URL> <rows> [iterations]\n");
+    return 2;
+  }
+  const ktv::Text base(argv[1]);
+  const int rows = std::atoi(argv[2]);
+  const int iterations = argc == 4 ? std::atoi(argv[3]) : 15;
+  constexpr int kWarmUps = 2;
+  if (rows <= 0 || iterations <= 0) return Fail("rows and iterations must be positive");
+  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
+  const ktv::UrlParts url = ktv::ParseUrl(catalogue.searchUrl);
+
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  ktv::InitResultPieces();
+  int code = 0;
+  {
+    const std::unique_ptr<ktv::win32::Win32Window> window =
+        ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr));
+    if (!window->Create()) return Fail("the window was not created");
+    window->Show();
+    Settle(*window);
+
+    Series fetch{"fetch (as the program)", {}}, bare{"fetch (bare)", {}};
+    Series list{"list part", {}}, decode{"  decode (AnswerToPage)", {}},
+        scrape{"  scrape into the list", {}}, focus{"  select last row", {}},
+        paint{"  paint", {}}, ratio{"list / fetch", {}}, whole{"search end to end", {}};
+    std::size_t answerBytes = 0;
+    for (int i = 0; i < kWarmUps + iterations && code == 0; ++i) {
+      const bool keep = i >= kWarmUps;
+      auto t0 = Clock::now();
+      const std::string bytes = PlainFetch(url, kAsTheProgram);
+      const auto fetched = Clock::now() - t0;
+      if (bytes.empty()) {
+        code = Fail("the plain fetch got nothing");
+        break;
+      }
+      answerBytes = bytes.size();
+      t0 = Clock::now();
+      if (PlainFetch(url, kBare).size() != bytes.size()) {
+        code = Fail("the two fetches differ");
+        break;
+      }
+      const auto bareFetched = Clock::now() - t0;
+
+      // The answer bytes to a painted list scrolled to its last row.
+      Clear(*window);
+      const ktv::Bytes answer(bytes);
+      t0 = Clock::now();
+      const ktv::Text page = ktv::AnswerToPage(answer);
+      const auto t1 = Clock::now();
+      ktv::ScrapeResults(*window, page);
+      const auto t2 = Clock::now();
+      window->FocusRow(rows - 1);
+      const auto t3 = Clock::now();
+      PaintNow(*window);
+      const auto t4 = Clock::now();
+      if (!LastRowShown(*window, rows)) {
+        code = Fail("the list does not show its last row selected");
+        break;
+      }
+
+      // The whole search through the window's own command.
+      Clear(*window);
+      const auto s0 = Clock::now();
+      ktv::SearchCatalogue(*window, catalogue);
+      window->FocusRow(rows - 1);
+      PaintNow(*window);
+      const auto searched = Clock::now() - s0;
+      if (!LastRowShown(*window, rows)) {
+        code = Fail("the search did not list every row");
+        break;
+      }
+
+      if (keep) {
+        fetch.ms.push_back(Ms(fetched));
+        bare.ms.push_back(Ms(bareFetched));
+        list.ms.push_back(Ms(t4 - t0));
+        decode.ms.push_back(Ms(t1 - t0));
+        scrape.ms.push_back(Ms(t2 - t1));
+        focus.ms.push_back(Ms(t3 - t2));
+        paint.ms.push_back(Ms(t4 - t3));
+        ratio.ms.push_back(Ms(t4 - t0) / Ms(fetched));
+        whole.ms.push_back(Ms(searched));
+      }
+    }
+    if (code == 0) {
+      std::printf("%d rows, %zu answer bytes, %d iterations after %d warm-ups; median (min .. max)\n",
+                  rows, answerBytes, iterations, kWarmUps);
+      for (const Series* s : {&fetch, &bare, &list, &decode, &scrape, &focus, &paint, &whole}) {
+        Print(*s, rows);
+      }
+      const auto [lo, hi] = std::minmax_element(ratio.ms.begin(), ratio.ms.end());
+      std::printf("  %-24s %10.3f     (%.3f .. %.3f)  goal <= 0.25 at 10000 rows\n", ratio.name,
+                  Median(ratio.ms), *lo, *hi);
+      std::printf("  %-24s %10.3f\n", "list / bare fetch", Median(list.ms) / Median(bare.ms));
+      std::fflush(stdout);
+    }
+  }
+  if (com) CoUninitialize();
+  return code;
+}
