@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
 
     Series fetch{"fetch (as the program)", {}}, bare{"fetch (bare)", {}};
     Series list{"list part", {}}, decode{"  decode (AnswerToPage)", {}},
-        scrape{"  scrape into the list", {}}, focus{"  select last row", {}},
+        scrape{"  scrape into the list", {}}, cutUp{"    of which ScrapePage", {}},
+        focus{"  select last row", {}},
         paint{"  paint", {}}, ratio{"list / fetch", {}}, whole{"search end to end", {}};
     std::size_t answerBytes = 0;
     for (int i = 0; i < kWarmUps + iterations && code == 0; ++i) {
@@ -204,6 +205,14 @@ int main(int argc, char** argv) {
         code = Fail("the list does not show its last row selected");
         break;
       }
+      // The cutting up alone, to tell it from the list's own filling.
+      const auto c0 = Clock::now();
+      const std::size_t cut = ktv::ScrapePage(page).titles.size();
+      const auto cutTime = Clock::now() - c0;
+      if (cut != static_cast<std::size_t>(rows)) {
+        code = Fail("the page does not cut into as many rows");
+        break;
+      }
 
       // The whole search through the window's own command.
       Clear(*window);
@@ -223,6 +232,7 @@ int main(int argc, char** argv) {
         list.ms.push_back(Ms(t4 - t0));
         decode.ms.push_back(Ms(t1 - t0));
         scrape.ms.push_back(Ms(t2 - t1));
+        cutUp.ms.push_back(Ms(cutTime));
         focus.ms.push_back(Ms(t3 - t2));
         paint.ms.push_back(Ms(t4 - t3));
         ratio.ms.push_back(Ms(t4 - t0) / Ms(fetched));
@@ -232,7 +242,7 @@ int main(int argc, char** argv) {
     if (code == 0) {
       std::printf("%d rows, %zu answer bytes, %d iterations after %d warm-ups; median (min .. max)\n",
                   rows, answerBytes, iterations, kWarmUps);
-      for (const Series* s : {&fetch, &bare, &list, &decode, &scrape, &focus, &paint, &whole}) {
+      for (const Series* s : {&fetch, &bare, &list, &decode, &scrape, &cutUp, &focus, &paint, &whole}) {
         Print(*s, rows);
       }
       const auto [lo, hi] = std::minmax_element(ratio.ms.begin(), ratio.ms.end());
