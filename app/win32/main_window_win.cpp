@@ -682,7 +682,11 @@ void Win32MainWindow::ClearSelection() { ListView_SetItemState(list_, -1, 0, LVI
 void Win32MainWindow::FocusRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   SetFocus(list_);
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  // Only the selection is cleared over every row: the list skips that when
+  // nothing is selected (as after a search), where a mask with LVIS_FOCUSED
+  // visits each row (6-10 ms for 10,000 under Wine). Focusing `row` takes
+  // the focus from the row that had it.
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
   ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetSelectionMark(list_, row);
   ListView_EnsureVisible(list_, row, FALSE);
