@@ -2,8 +2,9 @@
 // run: a catalogue answer fetched by plain WinINet calls, then those bytes
 // through the program's own path into the real window (decoded, cut up,
 // listed, the last row selected and scrolled to, painted), and the whole
-// search end to end (request, list, scroll, paint). Prints medians and
-// ranges of each.
+// search end to end (request, list, scroll, paint). The fetch is made twice:
+// the way the program's request makes it (the baseline of the ratio) and the
+// least a fetch can do. Prints the median, least and most of each figure.
 //
 //   list_timing.exe <catalogue base URL> <rows the catalogue lists> [iterations]
 //
@@ -58,8 +59,8 @@ std::string PlainFetch(const ktv::UrlParts& url, const FetchWay& way) {
       InternetOpenA(ktv::kBrowserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!internet) return {};
   const Internet connection(InternetConnectA(internet.get(), url.host.c_str(),
-                                             static_cast<INTERNET_PORT>(url.port), nullptr,
-                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+                                             static_cast<INTERNET_PORT>(url.port), nullptr, nullptr,
+                                             INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return {};
   const Internet request(HttpOpenRequestA(connection.get(), "POST", url.path.c_str(), "HTTP/1.1",
                                           nullptr, nullptr, way.flags, 0));
@@ -113,7 +114,7 @@ bool LastRowShown(ktv::win32::Win32Window& window, int rows) {
   const int top = ListView_GetTopIndex(list);
   const int perPage = ListView_GetCountPerPage(list);
   return window.RowCount() == rows && window.SelectedRows() == std::vector<int>{rows - 1} &&
-         window.FocusedRow() == rows - 1 && top <= rows - 1 && rows - 1 <= top + perPage;
+         window.FocusedRow() == rows - 1 && top <= rows - 1 && rows - 1 < top + perPage;
 }
 
 struct Series {
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
   const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
   const ktv::UrlParts url = ktv::ParseUrl(catalogue.searchUrl);
 
-  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
+                           ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   ktv::InitResultPieces();
@@ -162,15 +164,22 @@ int main(int argc, char** argv) {
   {
     const std::unique_ptr<ktv::win32::Win32Window> window =
         ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr));
-    if (!window->Create()) return Fail("the window was not created");
-    window->Show();
-    Settle(*window);
+    if (!window->Create()) code = Fail("the window was not created");
+    if (code == 0) {
+      window->Show();
+      Settle(*window);
+    }
 
-    Series fetch{"fetch (as the program)", {}}, bare{"fetch (bare)", {}};
-    Series list{"list part", {}}, decode{"  decode (AnswerToPage)", {}},
-        scrape{"  scrape into the list", {}}, cutUp{"    of which ScrapePage", {}},
-        focus{"  select last row", {}},
-        paint{"  paint", {}}, ratio{"list / fetch", {}}, whole{"search end to end", {}};
+    Series fetch{"fetch (as the program)", {}};
+    Series bare{"fetch (bare)", {}};
+    Series list{"list part", {}};
+    Series decode{"  decode (AnswerToPage)", {}};
+    Series scrape{"  scrape into the list", {}};
+    Series cutUp{"    of which ScrapePage", {}};
+    Series focus{"  select last row", {}};
+    Series paint{"  paint", {}};
+    Series ratio{"list / fetch", {}};
+    Series whole{"search end to end", {}};
     std::size_t answerBytes = 0;
     for (int i = 0; i < kWarmUps + iterations && code == 0; ++i) {
       const bool keep = i >= kWarmUps;
@@ -240,9 +249,11 @@ int main(int argc, char** argv) {
       }
     }
     if (code == 0) {
-      std::printf("%d rows, %zu answer bytes, %d iterations after %d warm-ups; median (min .. max)\n",
-                  rows, answerBytes, iterations, kWarmUps);
-      for (const Series* s : {&fetch, &bare, &list, &decode, &scrape, &cutUp, &focus, &paint, &whole}) {
+      std::printf(
+          "%d rows, %zu answer bytes, %d iterations after %d warm-ups; median (min .. max)\n", rows,
+          answerBytes, iterations, kWarmUps);
+      for (const Series* s :
+           {&fetch, &bare, &list, &decode, &scrape, &cutUp, &focus, &paint, &whole}) {
         Print(*s, rows);
       }
       const auto [lo, hi] = std::minmax_element(ratio.ms.begin(), ratio.ms.end());
