@@ -93,14 +93,21 @@ void PaintNow(ktv::win32::Win32Window& window) {
   GdiFlush();
 }
 
-// Handles what is queued (the list's own notifications, timers), untimed.
+// Handles what is queued (the list's own notifications, timers) and then
+// waits a moment with the queue empty, untimed: the window system takes the
+// drawing done so far when the thread waits (Wine hands it to the X server at
+// most every 50 ms otherwise), so no earlier drawing lands in a timed step.
 void Settle(ktv::win32::Win32Window& window) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
   PaintNow(window);
+  const auto until = Clock::now() + std::chrono::milliseconds(100);
+  do {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  } while (Clock::now() < until);
 }
 
 void Clear(ktv::win32::Win32Window& window) {
@@ -183,6 +190,7 @@ int main(int argc, char** argv) {
     std::size_t answerBytes = 0;
     for (int i = 0; i < kWarmUps + iterations && code == 0; ++i) {
       const bool keep = i >= kWarmUps;
+      Settle(*window);
       auto t0 = Clock::now();
       const std::string bytes = PlainFetch(url, kAsTheProgram);
       const auto fetched = Clock::now() - t0;
