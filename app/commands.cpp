@@ -198,6 +198,11 @@ void ScrapeResults(MainWindow& window, const Text& page) {
   ShowScrapedPage(window, ScrapePage(page));
 }
 
+void ClearResults(MainWindow& window) {
+  window.DeleteAllRows();
+  ResultPieces().clear();  // no rows, no pieces
+}
+
 void OnSearchClicked(MainWindow& window, const Catalogue& catalogue) {
   if (activity.cancel) {  // the button reads "取消" meanwhile
     CancelRequest(window);
@@ -220,7 +225,7 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
   const CommandScope scope(window);
   do {
     activity.searchAgain = false;
-    window.DeleteAllRows();
+    ClearResults(window);
     const Text title = window.SearchText();
     window.SetStatusText(status::Searching(title));
 
@@ -245,10 +250,8 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
     if (activity.closing) return;
 
     if (!finished) {
-      ResultPieces().clear();  // no rows, no pieces
       window.SetStatusText(status::Cancelled());
     } else if (!status::Usable(answer->status)) {
-      ResultPieces().clear();
       window.SetStatusText(status::SearchFailed(answer->status));
     } else {
       const int rows = static_cast<int>(answer->page.rows);

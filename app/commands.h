@@ -35,6 +35,10 @@ void OnPromoLabelClicked(MainWindow& window);
 void OpenPromoLink(MainWindow& window);
 
 void ScrapeResults(MainWindow& window, const Text& page);
+// Empties the list and the pieces behind it, as a search does before it
+// asks: the last page's memory goes back while the request runs, not in
+// the moment the new rows are shown.
+void ClearResults(MainWindow& window);
 
 // The search button: starts a search, or cancels the request that runs.
 void OnSearchClicked(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());

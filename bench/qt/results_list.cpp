@@ -116,7 +116,7 @@ void BM_AnswerToList(benchmark::State& state) {
   const auto settle = static_cast<Settle>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    f.window.DeleteAllRows();
+    ktv::ClearResults(f.window);
     QApplication::processEvents();
     state.ResumeTiming();
     f.Fill();
@@ -291,7 +291,7 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
                                           ktv::Text(), 1, std::nullopt, true);
   for (auto _ : state) {
     state.PauseTiming();
-    f.window.DeleteAllRows();
+    ktv::ClearResults(f.window);
     QApplication::processEvents();
     state.ResumeTiming();
     ktv::ScrapeResults(f.window, page);

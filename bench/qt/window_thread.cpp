@@ -180,7 +180,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
 
   double fetchMs = 0, listMs = 0;
   for (auto _ : state) {
-    window.DeleteAllRows();
+    ktv::ClearResults(window);
     QApplication::processEvents();
     auto start = Clock::now();
     if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");

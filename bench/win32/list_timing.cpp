@@ -111,7 +111,7 @@ void Settle(ktv::win32::Win32Window& window) {
 }
 
 void Clear(ktv::win32::Win32Window& window) {
-  window.DeleteAllRows();
+  ktv::ClearResults(window);  // as a search does before it asks
   Settle(window);
 }
 
