@@ -112,7 +112,17 @@ void Settle(ktv::win32::Win32Window& window) {
 
 void Clear(ktv::win32::Win32Window& window) {
   ktv::ClearResults(window);  // as a search does before it asks
+  window.FocusSearchBox();
   Settle(window);
+}
+
+// What the Qt benchmark's selectRow does: the last row selected and made
+// the current one, scrolled into view, while the keyboard focus stays in the
+// search box where the search was started.
+void SelectLastRow(ktv::win32::Win32Window& window, int rows) {
+  const HWND list = window.ResultsList();
+  ListView_SetItemState(list, rows - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list, rows - 1, FALSE);
 }
 
 // The last row selected, focused and inside the list's visible rows.
@@ -214,7 +224,7 @@ int main(int argc, char** argv) {
       const auto t1 = Clock::now();
       ktv::ScrapeResults(*window, page);
       const auto t2 = Clock::now();
-      window->FocusRow(rows - 1);
+      SelectLastRow(*window, rows);
       const auto t3 = Clock::now();
       PaintNow(*window);
       const auto t4 = Clock::now();
@@ -235,7 +245,7 @@ int main(int argc, char** argv) {
       Clear(*window);
       const auto s0 = Clock::now();
       ktv::SearchCatalogue(*window, catalogue);
-      window->FocusRow(rows - 1);
+      SelectLastRow(*window, rows);
       PaintNow(*window);
       const auto searched = Clock::now() - s0;
       if (!LastRowShown(*window, rows)) {
