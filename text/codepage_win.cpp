@@ -17,19 +17,21 @@ constexpr std::size_t kBlock = 4096;
 // Length of the character at the start of `gbk` by its lead byte alone.
 std::size_t CharLength(std::string_view gbk) { return IsGbkLead(static_cast<unsigned char>(gbk[0])) && gbk.size() > 1 ? 2 : 1; }
 
+// One kernel call each way: a GBK byte gives at most one UTF-16 unit and a
+// unit at most two GBK bytes, so the output is sized from the input instead
+// of by a measuring call first.
 bool DecodeExactly(std::string_view gbk, std::u16string& out) {
   if (gbk.empty()) return true;
   const int inSize = static_cast<int>(gbk.size());
-  const int n = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), inSize, nullptr, 0);
-  if (n <= 0) return false;
   const std::size_t old = out.size();
-  out.resize(old + static_cast<std::size_t>(n));
+  out.resize(old + gbk.size());
   const int written = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), inSize,
-                                          reinterpret_cast<wchar_t*>(out.data() + old), n);
-  if (written != n) {
+                                          reinterpret_cast<wchar_t*>(out.data() + old), inSize);
+  if (written <= 0) {
     out.resize(old);
     return false;
   }
+  out.resize(old + static_cast<std::size_t>(written));
   return true;
 }
 
@@ -40,17 +42,16 @@ bool EncodeExactly(std::u16string_view wide, std::string& out) {
   }
   const int inSize = static_cast<int>(wide.size());
   const auto* in = reinterpret_cast<const wchar_t*>(wide.data());
-  BOOL usedDefault = FALSE;
-  const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, nullptr, 0, "?", &usedDefault);
-  if (n <= 0 || usedDefault) return false;
   const std::size_t old = out.size();
-  out.resize(old + static_cast<std::size_t>(n));
-  const int written =
-      WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, out.data() + old, n, "?", &usedDefault);
-  if (written != n || usedDefault) {
+  out.resize(old + 2 * wide.size());
+  BOOL usedDefault = FALSE;
+  const int written = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, out.data() + old,
+                                          2 * inSize, "?", &usedDefault);
+  if (written <= 0 || usedDefault) {
     out.resize(old);
     return false;
   }
+  out.resize(old + static_cast<std::size_t>(written));
   return true;
 }
 
