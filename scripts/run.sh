@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Linux tool and shows its window against the sample catalogue on
-# 127.0.0.1 (port: tests/e2e/catalogue_port.sh). Installs what is missing
+# 127.0.0.1:47823, the built-in catalogue address. Installs what is missing
 # first (Debian). Needs a display.
 # Prints a few progress lines; the full apt, CMake and program output goes to
 # build/run.log, which is named when something fails.
@@ -63,8 +63,9 @@ if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR || ! -O $XDG_RUNTIME_DIR 
   export XDG_RUNTIME_DIR=$runtime_dir
 fi
 
-source tests/e2e/catalogue_port.sh
-port=$KTV_CATALOGUE_PORT
+# The port of the default KTVFINDER_CATALOGUE_URL (CMakeLists.txt): a window
+# opened later without --catalogue finds this catalogue too.
+port=47823
 base="http://127.0.0.1:$port"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 # The sample catalogue is known by a detail page no real catalogue serves.

@@ -5,7 +5,8 @@
       number of requests logged so far
   qt_check.py request LOG INDEX METHOD PATH BODY REFERER
       request INDEX (0-based) has that method, path and body (latin-1 text,
-      byte for byte) and exactly the headers the tool sends, in their order
+      byte for byte) and exactly the headers the tool sends, in their order;
+      Host names the catalogue in KTVFINDER_CATALOGUE_URL
   qt_check.py port-open PORT
       exit 0 when something listens on 127.0.0.1:PORT
 """
@@ -13,6 +14,7 @@ import json
 import os
 import socket
 import sys
+import urllib.parse
 
 AGENT = ("Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
          "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400")
@@ -49,7 +51,7 @@ def check_request(log, index, method, path, body, referer):
         "referer": referer,
         "accept-language": "zh-cn",
         "content-type": "application/x-www-form-urlencoded",
-        "host": "127.0.0.1:" + os.environ["KTV_CATALOGUE_PORT"],
+        "host": urllib.parse.urlsplit(os.environ["KTVFINDER_CATALOGUE_URL"]).netloc,
         "content-length": str(len(body.encode("latin-1"))),
     }
     for k, v in want_values.items():

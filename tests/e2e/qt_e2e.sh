@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the Linux window program: Xvfb (a display of its own, no
 # window manager, so the X window is the client area), the sample catalogue on
-# 127.0.0.1 (catalogue_port.sh), a stand-in xdg-open first in PATH, and xdotool as the user.
+# 127.0.0.1 on a free port (handed to the program in KTVFINDER_CATALOGUE_URL),
+# a stand-in xdg-open first in PATH, and xdotool as the user.
 #
 #   qt_e2e.sh <path of ktvfinder> <artifacts dir>
 #
@@ -19,9 +20,6 @@ art=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 check=("python3" "$here/qt_check.py")
-source "$here/catalogue_port.sh"
-port=$KTV_CATALOGUE_PORT
-catalogue_url="http://127.0.0.1:$port"
 promo="https://www.ktvfinder.example"
 
 for tool in Xvfb xdotool import python3; do
@@ -73,17 +71,25 @@ export DISPLAY=":$(tr -d '\n' < "$displayfd_file")"
 wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
 echo "# display $DISPLAY"
 
-# --- Sample catalogue. The program's catalogue address is compiled in, so the
-# port is fixed: wait a while for another test to give it up.
-port_free() { ! "${check[@]}" port-open $port; }
-wait_for 180 port_free || { echo "127.0.0.1:$port stays busy" >&2; exit 1; }
+# --- Sample catalogue on a free port; every program started below finds it
+# through KTVFINDER_CATALOGUE_URL unless given --catalogue. The first start
+# lets the system pick the port, a restart binds that same port again.
+port=0
 start_catalogue() {
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port $port --log "$catalogue_log" \
-    --lifetime 600 >>"$art/catalogue.out" 2>&1 &
+  local port_file
+  port_file=$(mktemp -u)
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port $port --port-file "$port_file" \
+    --log "$catalogue_log" --lifetime 600 >>"$art/catalogue.out" 2>&1 &
   catalogue_pid=$!
-  wait_for 20 "${check[@]}" port-open $port || { echo "catalogue did not start" >&2; exit 1; }
+  catalogue_ready() { [[ -s $port_file ]]; }
+  wait_for 20 catalogue_ready || { echo "catalogue did not start on port $port" >&2; exit 1; }
+  port=$(tr -d '\n' < "$port_file")
+  rm -f "$port_file"
 }
 start_catalogue
+catalogue_url="http://127.0.0.1:$port"
+export KTVFINDER_CATALOGUE_URL=$catalogue_url
+echo "# catalogue $catalogue_url"
 
 # --- The program, with the stand-in opener first in PATH.
 PATH="$here/bin:$PATH" KTV_OPENER_LOG="$opener_log" LANG=C.UTF-8 LC_ALL=C.UTF-8 \

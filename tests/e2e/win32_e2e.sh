@@ -40,8 +40,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 screen_py=$here/win32_screen.py
 catalogue_py=$source_dir/tests/catalogue/sample_catalogue.py
-source "$here/catalogue_port.sh"
-catalogue_port=$KTV_CATALOGUE_PORT
+catalogue_port=0  # picked by the system at the first start
 
 log() { printf '[win32_e2e] %s\n' "$*" >&2; }
 
@@ -53,10 +52,6 @@ case "$(fc-list : family 2>/dev/null)" in
   *) log "warning: WenQuanYi Micro Hei is not installed; Chinese texts will show as boxes" ;;
 esac
 [ -f "$exe" ] || { log "no such program: $exe"; exit 1; }
-grep -qa "http://127.0.0.1:$catalogue_port" "$exe" || {
-  log "$exe does not use the sample catalogue on 127.0.0.1:$catalogue_port"
-  exit 1
-}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -162,15 +157,20 @@ timeout 120 "$wine" regedit /S "$here/win32_prefix.reg" >>"$work/wineboot.log" 2
 timeout 120 "$wineserver" -w || true
 
 # --- sample catalogue -----------------------------------------------------
+# On a free port; a restart binds the same port again, so the program, which
+# finds it through KTVFINDER_CATALOGUE_URL (Wine hands the variable on), keeps
+# its address.
 start_catalogue() {
-  # Another run may still hold the fixed port for a moment.
-  wait_for 120 "port $catalogue_port to be free" port_free
-  python3 "$catalogue_py" --host 127.0.0.1 --port "$catalogue_port" --log "$catalogue_log" \
+  rm -f "$work/catalogue-port"
+  python3 "$catalogue_py" --host 127.0.0.1 --port "$catalogue_port" \
+    --port-file "$work/catalogue-port" --log "$catalogue_log" \
     --lifetime 900 --odd-rows >>"$work/catalogue.err" 2>&1 &
   catalogue_pid=$!
   echo "$catalogue_pid" >>"$work/pids"
-  wait_for 20 "the catalogue to listen" port_open
-  alive "$catalogue_pid" || fail "the catalogue did not start (port taken?)"
+  wait_for 20 "the catalogue to listen on port $catalogue_port" test -s "$work/catalogue-port"
+  catalogue_port=$(head -n 1 "$work/catalogue-port")
+  port_open || fail "nothing listens on the catalogue's port $catalogue_port"
+  export KTVFINDER_CATALOGUE_URL="http://127.0.0.1:$catalogue_port"
 }
 stop_catalogue() {
   stop_pid "$catalogue_pid"
