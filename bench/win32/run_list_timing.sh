@@ -32,15 +32,7 @@ done
 
 work=$(mktemp -d)
 xvfb_pid= catalogue_pid= bench_pid=
-stop_pid() {
-  kill "$1" 2>/dev/null || return 0
-  local i
-  for i in $(seq 40); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.25
-  done
-  kill -KILL "$1" 2>/dev/null
-}
+source "$source_dir/tests/e2e/stop_pid.sh"
 cleanup() {
   local rc=$?
   set +e

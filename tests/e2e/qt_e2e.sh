@@ -368,29 +368,53 @@ small_screen() {
   wait "$small_pid" "$pid" 2>/dev/null
 }
 # ===========================================================================
+# A catalogue and a program of a section's own. side_catalogue NAME
+# [options...] starts a sample catalogue on a free port (side_cat_pid,
+# side_port); side_program NAME starts the program against it (side_pid,
+# side_win). Each says what failed and returns false.
+side_catalogue() {
+  local name=$1 port_file
+  shift
+  port_file=$(mktemp -u)
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
+    --lifetime 120 "$@" >>"$art/catalogue.out" 2>&1 &
+  side_cat_pid=$!
+  side_catalogue_ready() { [[ -s $port_file ]]; }
+  if ! wait_for 20 side_catalogue_ready; then
+    fail "the $name catalogue did not start"
+    kill "$side_cat_pid" 2>/dev/null
+    return 1
+  fi
+  side_port=$(tr -d '\n' < "$port_file")
+  rm -f "$port_file"
+}
+side_program() {
+  local name=$1
+  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    "$exe" --catalogue "http://127.0.0.1:$side_port" >"$art/ktvfinder_$name.out" 2>&1 &
+  side_pid=$!
+  side_window() {
+    side_win=$(xdotool search --onlyvisible --pid "$side_pid" 2>/dev/null | head -n1)
+    [[ -n $side_win ]]
+  }
+  if ! wait_for 30 side_window; then
+    fail "no window against the $name catalogue"
+    kill "$side_pid" "$side_cat_pid" 2>/dev/null
+    return 1
+  fi
+}
+
+# ===========================================================================
 # A catalogue that takes the request and never answers: the window keeps
 # taking typing, Esc cancels, Enter searches again for what is in the box,
 # and the window closes at once mid-request. The program is pointed at it
 # with --catalogue on a port of its own.
 stall_section() {
-  local port_file stall_pid stall_port stall_log="$art/stall_catalogue.log" pid w
-  port_file=$(mktemp -u)
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
-    --log "$stall_log" --lifetime 120 --stall >>"$art/catalogue.out" 2>&1 &
-  stall_pid=$!
-  stall_ready() { [[ -s $port_file ]]; }
-  wait_for 20 stall_ready || { fail "the stalled catalogue did not start"; kill $stall_pid; return; }
-  stall_port=$(tr -d '\n' < "$port_file")
-  rm -f "$port_file"
-  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    "$exe" --catalogue "http://127.0.0.1:$stall_port" >"$art/ktvfinder_stall.out" 2>&1 &
-  pid=$!
-  stall_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
-  if ! wait_for 30 stall_window; then
-    fail "no window against the stalled catalogue"
-    kill $pid $stall_pid 2>/dev/null
-    return
-  fi
+  local stall_pid stall_log="$art/stall_catalogue.log" pid w
+  side_catalogue stalled --log "$stall_log" --stall || return
+  stall_pid=$side_cat_pid
+  side_program stalled || return
+  pid=$side_pid w=$side_win
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local sx=$X sy=$Y
@@ -439,24 +463,11 @@ stall_section
 # the odd rows ("odd long address" fits, "odd long title: ..." does not),
 # on a port of its own. The tooltip is a window of the program's own.
 tooltip_section() {
-  local port_file cat_pid cat_port pid w tx ty
-  port_file=$(mktemp -u)
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
-    --lifetime 120 --odd-rows >>"$art/catalogue.out" 2>&1 &
-  cat_pid=$!
-  tip_catalogue_ready() { [[ -s $port_file ]]; }
-  wait_for 20 tip_catalogue_ready || { fail "the odd-rows catalogue did not start"; kill $cat_pid; return; }
-  cat_port=$(tr -d '\n' < "$port_file")
-  rm -f "$port_file"
-  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    "$exe" --catalogue "http://127.0.0.1:$cat_port" >"$art/ktvfinder_tooltip.out" 2>&1 &
-  pid=$!
-  tip_main() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
-  if ! wait_for 30 tip_main; then
-    fail "no window against the odd-rows catalogue"
-    kill $pid $cat_pid 2>/dev/null
-    return
-  fi
+  local cat_pid pid w tx ty
+  side_catalogue odd-rows --odd-rows || return
+  cat_pid=$side_cat_pid
+  side_program odd-rows || return
+  pid=$side_pid w=$side_win
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   tx=$X ty=$Y

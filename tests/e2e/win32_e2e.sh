@@ -61,16 +61,7 @@ catalogue_log=$work/catalogue.log
 : >"$opened"
 
 xvfb_pid= catalogue_pid= app_pid= display_set= watchdog_pid=
-# stop_pid PID: TERM, then KILL when it is still there after 10 s.
-stop_pid() {
-  kill "$1" 2>/dev/null || return 0
-  local i
-  for i in $(seq 40); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.25
-  done
-  kill -KILL "$1" 2>/dev/null
-}
+source "$here/stop_pid.sh"
 cleanup() {
   local rc=$?
   set +e
