@@ -328,9 +328,10 @@ bool Win32MainWindow::CreateControls() {
               ToWide(ui::kDownloadMenu).c_str());
   menuBar_ = std::move(bar);
 
-  // Not a tab stop: Down from the edit box leads into it (list_keys.h).
+  // Not a tab stop: Down from the edit box leads into it (list_keys.h). The
+  // selection shows only while the list has the focus, as in the Qt build.
   list_ = MakeControl(0, WC_LISTVIEWW, ToWide(ui::kResultsListName),
-                      WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, IDC_RESULTS);
+                      WS_BORDER | LVS_REPORT | LVS_OWNERDATA, IDC_RESULTS);
   button_ = MakeControl(0, L"BUTTON", ToWide(ui::kSearchButton), WS_TABSTOP | BS_DEFPUSHBUTTON,
                         IDC_SEARCH);
   edit_ = MakeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
