@@ -41,13 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   struct Route {
     const char* marker;
     const char* prefix;
-    const char* refMarker;
   };
-  const Route routes[] = {{kNetDiskMarker, "https:", "window.location.href=https:"},
-                          {kLine2Marker, "http:", "window.location.href=http:"}};
+  const Route routes[] = {{kNetDiskMarker, "https:"}, {kLine2Marker, "http:"}};
   for (const Route& route : routes) {
     const RouteLink link = FindRouteLink(page, route.marker, route.prefix);
-    const std::string target = fuzz::ref::Between(wantPage, route.refMarker, ";");
+    const std::string target = fuzz::ref::Between(wantPage, route.marker, ";");
     const std::string whole = route.prefix + target;
     RouteLink::Kind kind = RouteLink::Kind::None;
     if (!target.empty()) kind = IsOpenableWebAddress(Text(whole)) ? RouteLink::Kind::Url : RouteLink::Kind::Invalid;

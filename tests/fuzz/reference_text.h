@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/scraper.h"
+#include "text/ascii.h"
+
 namespace ktv::fuzz::ref {
 
 using std::size_t;
@@ -176,7 +179,6 @@ inline string After(const string& text, const string& marker, long long start = 
 }
 
 inline string PercentEncode(const string& bytes, bool keepSafe) {
-  static const char kHex[] = "0123456789ABCDEF";
   string out;
   for (char c : bytes) {
     const auto v = static_cast<unsigned char>(c);
@@ -185,8 +187,8 @@ inline string PercentEncode(const string& bytes, bool keepSafe) {
       out += c;
     } else {
       out += '%';
-      out += kHex[v >> 4];
-      out += kHex[v & 0xF];
+      out += kHexDigits[v >> 4];
+      out += kHexDigits[v & 0xF];
     }
   }
   return out;
@@ -206,9 +208,9 @@ inline string Page(const string& converted) {
 
 inline Scrape ScrapePage(const string& page) {
   Scrape scrape;
-  scrape.pieces = Split(page, "<td><a href=/imv.asp?");
+  scrape.pieces = Split(page, kRowMarker);
   for (size_t j = 1; j < scrape.pieces.size(); ++j) {
-    scrape.rows.push_back(Between(scrape.pieces[j], "class=link><span>", "</span></a></td>"));
+    scrape.rows.push_back(Between(scrape.pieces[j], kTitleStart, kTitleEnd));
   }
   return scrape;
 }
