@@ -71,29 +71,42 @@ export DISPLAY=":$(tr -d '\n' < "$displayfd_file")"
 wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
 echo "# display $DISPLAY"
 
+# launch_catalogue PORT [options...]: a sample catalogue on PORT (0: one the
+# system picks); sets launched_pid and launched_port. False, with nothing left
+# running, when it does not start.
+launch_catalogue() {
+  local port_file
+  port_file=$(mktemp -u)
+  python3 "$src/tests/catalogue/sample_catalogue.py" --port "$1" --port-file "$port_file" \
+    "${@:2}" >>"$art/catalogue.out" 2>&1 &
+  launched_pid=$!
+  catalogue_ready() { [[ -s $port_file ]]; }
+  if ! wait_for 20 catalogue_ready; then
+    kill "$launched_pid" 2>/dev/null
+    return 1
+  fi
+  launched_port=$(tr -d '\n' < "$port_file")
+  rm -f "$port_file"
+}
+
 # --- Sample catalogue on a free port; every program started below finds it
 # through KTVFINDER_CATALOGUE_URL unless given --catalogue. The first start
 # lets the system pick the port, a restart binds that same port again.
 port=0
 start_catalogue() {
-  local port_file
-  port_file=$(mktemp -u)
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port $port --port-file "$port_file" \
-    --log "$catalogue_log" --lifetime 600 >>"$art/catalogue.out" 2>&1 &
-  catalogue_pid=$!
-  catalogue_ready() { [[ -s $port_file ]]; }
-  wait_for 20 catalogue_ready || { echo "catalogue did not start on port $port" >&2; exit 1; }
-  port=$(tr -d '\n' < "$port_file")
-  rm -f "$port_file"
+  launch_catalogue $port --log "$catalogue_log" --lifetime 600 ||
+    { echo "catalogue did not start on port $port" >&2; exit 1; }
+  catalogue_pid=$launched_pid port=$launched_port
 }
 start_catalogue
 catalogue_url="http://127.0.0.1:$port"
 export KTVFINDER_CATALOGUE_URL=$catalogue_url
 echo "# catalogue $catalogue_url"
 
-# --- The program, with the stand-in opener first in PATH.
-PATH="$here/bin:$PATH" KTV_OPENER_LOG="$opener_log" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-  QT_QPA_PLATFORM=xcb "$exe" >"$art/ktvfinder.out" 2>&1 &
+# --- The program, with the stand-in opener first in PATH. Every start of it
+# below runs under `env "${app_env[@]}"`.
+app_env=(PATH="$here/bin:$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb)
+env "${app_env[@]}" KTV_OPENER_LOG="$opener_log" "$exe" >"$art/ktvfinder.out" 2>&1 &
 app_pid=$!
 
 find_main() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1); [[ -n $wid ]]; }
@@ -350,8 +363,8 @@ small_screen() {
   wait_for 20 small_ready || { fail "second Xvfb did not start"; kill $pid; return; }
   sdisplay=":$(tr -d '\n' < "$fd_file")"
   rm -f "$fd_file"
-  DISPLAY=$sdisplay PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 "$exe" >"$art/ktvfinder_small.out" 2>&1 &
+  env "${app_env[@]}" "DISPLAY=$sdisplay" KTV_OPENER_LOG=/dev/null QT_SCALE_FACTOR=1.5 \
+    "$exe" >"$art/ktvfinder_small.out" 2>&1 &
   local small_pid=$!
   small_window() { w=$(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   if wait_for 30 small_window; then
@@ -373,25 +386,13 @@ small_screen() {
 # side_port); side_program NAME starts the program against it (side_pid,
 # side_win). Each says what failed and returns false.
 side_catalogue() {
-  local name=$1 port_file
-  shift
-  port_file=$(mktemp -u)
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port 0 --port-file "$port_file" \
-    --lifetime 120 "$@" >>"$art/catalogue.out" 2>&1 &
-  side_cat_pid=$!
-  side_catalogue_ready() { [[ -s $port_file ]]; }
-  if ! wait_for 20 side_catalogue_ready; then
-    fail "the $name catalogue did not start"
-    kill "$side_cat_pid" 2>/dev/null
-    return 1
-  fi
-  side_port=$(tr -d '\n' < "$port_file")
-  rm -f "$port_file"
+  launch_catalogue 0 --lifetime 120 "${@:2}" || { fail "the $1 catalogue did not start"; return 1; }
+  side_cat_pid=$launched_pid side_port=$launched_port
 }
 side_program() {
   local name=$1
-  PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    "$exe" --catalogue "http://127.0.0.1:$side_port" >"$art/ktvfinder_$name.out" 2>&1 &
+  env "${app_env[@]}" KTV_OPENER_LOG=/dev/null "$exe" --catalogue "http://127.0.0.1:$side_port" \
+    >"$art/ktvfinder_$name.out" 2>&1 &
   side_pid=$!
   side_window() {
     side_win=$(xdotool search --onlyvisible --pid "$side_pid" 2>/dev/null | head -n1)
