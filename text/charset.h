@@ -23,10 +23,10 @@ Text WideToText(const Bytes& wide, int codePage = 0);
 // Re-encodes `bytes` from charset `source` ("UTF-8" when empty) to `target`
 // ("GBK" when empty) by way of a GBK text; `start` skips that many leading
 // bytes of the result. An unknown charset name gives an empty byte set.
-// Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
-void AppendUtf8(char32_t code, std::string& out);
-
 Bytes ConvertCharset(const Bytes& bytes, const Text& source = Text(), const Text& target = Text(),
                      std::optional<int> start = std::nullopt);
+
+// Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
+void AppendUtf8(char32_t code, std::string& out);
 
 }  // namespace ktv
