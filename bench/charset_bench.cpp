@@ -10,12 +10,6 @@
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t code) {
-  out += static_cast<char>(0xE0 | (code >> 12));
-  out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (code & 0x3F));
-}
-
 // Rows shaped like a results page: markup and ids in ASCII, titles in
 // Chinese (CJK ideographs, all in GBK) with some Latin words.
 const std::string& Page() {
@@ -29,9 +23,9 @@ const std::string& Page() {
     while (s.size() < 8u * 1024 * 1024) {
       s += "<tr><td><a href=/imv.asp?id=" + std::to_string(next() * 7) + " target=_blank>";
       const unsigned chars = 3 + next() % 10;
-      for (unsigned i = 0; i < chars; ++i) AppendUtf8(s, 0x4E00 + next() % 0x51A0);
+      for (unsigned i = 0; i < chars; ++i) ktv::AppendUtf8(0x4E00 + next() % 0x51A0, s);
       if (next() % 3 == 0) s += " (Live) ";
-      for (unsigned i = 0; i < 4; ++i) AppendUtf8(s, 0x4E00 + next() % 0x51A0);
+      for (unsigned i = 0; i < 4; ++i) ktv::AppendUtf8(0x4E00 + next() % 0x51A0, s);
       s += "</a></td><td>MTV</td></tr>\r\n";
     }
     return s;
