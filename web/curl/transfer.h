@@ -13,6 +13,7 @@
 #include <string>
 
 #include "web/curl/wininet_rules.h"
+#include "web/inet.h"
 
 namespace ktv::inet::curl {
 
@@ -21,8 +22,8 @@ namespace ktv::inet::curl {
 struct Settings {
   std::string agent;
   std::string proxy;  // WinINet proxy list; empty: direct
-  int connectMs = kDefaultConnectMs;
-  int receiveMs = kDefaultReceiveMs;
+  int connectMs = kConnectTimeoutMs;  // the defaults both transports give (web/inet.h)
+  int receiveMs = kReceiveTimeoutMs;
 };
 
 // How a request asked to be sent, besides its target and headers.

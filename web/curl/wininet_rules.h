@@ -15,9 +15,6 @@
 
 namespace ktv::inet::curl {
 
-// The time-outs both transports give every handle (see web/inet.h).
-constexpr int kDefaultConnectMs = kConnectTimeoutMs;
-constexpr int kDefaultReceiveMs = kReceiveTimeoutMs;
 constexpr int kMaxRedirects = 30;
 constexpr int kDefaultProxyPort = 80;
 
