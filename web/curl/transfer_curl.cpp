@@ -281,11 +281,9 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
                      static_cast<curl_off_t>(hop.body->size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, hop.body->data());
     if (hop.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
-  } else if (hop.verb == "GET") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
+    if (hop.verb != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
   }
 
   headerList_ = ToCurlList(headers, hop.body != nullptr);
