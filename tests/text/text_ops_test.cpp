@@ -13,6 +13,7 @@
 
 #include "tests/support/text_print.h"
 #include "text/ascii.h"
+#include "text/gbk_bytes.h"
 
 namespace ktv {
 namespace {
@@ -361,12 +362,6 @@ TEST(PrintTo, EscapesNonAscii) {
   EXPECT_EQ(::testing::PrintToString(Text("a\xD6\xD0\"")), "\"a\\xD6\\xD0\\\"\"");
 }
 
-// Code page 936 as the reference reads it: 0x81..0xFE begin a pair.
-bool IsLeadByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x81 && b <= 0xFE;
-}
-
 // Reference implementations that walk the text character by character. The
 // real operations find candidates with a byte search and decide boundaries
 // from the bytes before them; random texts full of high bytes and letters
@@ -376,7 +371,7 @@ std::vector<bool> Starts(const std::string& t) {
   size_t i = 0;
   while (i < t.size()) {
     starts[i] = true;
-    i += IsLeadByte(t[i]) ? 2 : 1;
+    i += IsGbkLead(static_cast<unsigned char>(t[i])) ? 2 : 1;
   }
   if (i == t.size()) starts[i] = true;
   return starts;
@@ -392,7 +387,7 @@ bool RefMatch(const std::string& t, size_t p, const std::string& s, bool ignoreC
     // second byte; recompute it from the pattern.
     bool second = false;
     for (size_t j = 0; j < k; ++j) {
-      if (IsLeadByte(s[j])) {
+      if (IsGbkLead(static_cast<unsigned char>(s[j]))) {
         if (j + 1 == k) second = true;
         ++j;
       }
