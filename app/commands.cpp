@@ -147,16 +147,16 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
   }
 }
 
-Catalogue CatalogueAt(const Text& base) {
-  return {base + "/isearch.asp", base + "/imv.asp?id="};
-}
-
 Catalogue& ChosenCatalogue() {
   static Catalogue catalogue = CatalogueAt(BuiltInCatalogueBase());
   return catalogue;
 }
 
 }  // namespace
+
+Catalogue CatalogueAt(const Text& base) {
+  return {base + "/isearch.asp", base + "/imv.asp?id="};
+}
 
 Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }
 

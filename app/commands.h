@@ -14,6 +14,8 @@ struct Catalogue {
   Text searchUrl;     // base + "/isearch.asp"
   Text detailPrefix;  // base + "/imv.asp?id="
 };
+// The catalogue whose base URL is `base` (no trailing slash).
+Catalogue CatalogueAt(const Text& base);
 // The catalogue of this run: the built-in base (KTVFINDER_CATALOGUE_URL at
 // configure time) unless SetCatalogueBase chose another at start, before any
 // command runs. A base is http[s]://host[:port] with no trailing slash.

@@ -76,8 +76,7 @@ void BM_Search100WindowThread(benchmark::State& state) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
-  const ktv::Text base(server.baseUrl());
-  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(ktv::Text(server.baseUrl()));
   ktv::qt::QtMainWindow window;
   window.show();
   QApplication::processEvents();
@@ -173,7 +172,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
-  PlainFetch plain(server.baseUrl() + "/isearch.asp");
+  PlainFetch plain(ktv::CatalogueAt(ktv::Text(server.baseUrl())).searchUrl.str());
   ktv::qt::QtMainWindow window;
   window.show();
   QApplication::processEvents();
@@ -214,9 +213,8 @@ void BM_SearchToScrolledList(benchmark::State& state) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
-  const ktv::Text base(server.baseUrl());
-  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
-  PlainFetch plain(server.baseUrl() + "/isearch.asp");
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(ktv::Text(server.baseUrl()));
+  PlainFetch plain(catalogue.searchUrl.str());
   ktv::qt::QtMainWindow window;
   window.show();
   QApplication::processEvents();

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   const int iterations = argc == 4 ? std::atoi(argv[3]) : 15;
   constexpr int kWarmUps = 2;
   if (rows <= 0 || iterations <= 0) return Fail("rows and iterations must be positive");
-  const ktv::Catalogue catalogue{base + "/isearch.asp", base + "/imv.asp?id="};
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(base);
   const ktv::UrlParts url = ktv::ParseUrl(catalogue.searchUrl);
 
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),

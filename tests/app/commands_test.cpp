@@ -294,8 +294,7 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
-    const Text base(server_.baseUrl());
-    catalogue_ = {base + "/isearch.asp", base + "/imv.asp?id="};
+    catalogue_ = CatalogueAt(Text(server_.baseUrl()));
   }
 
   // The catalogue's log: one JSON line per request it received.
