@@ -3,23 +3,23 @@
 
 #include <string>
 
+#include "app/ui_texts.h"
+
 namespace ktv::status {
 namespace {
 
-constexpr char kSearchingBefore[] = "\xD5\xFD\xD4\xDA\xCB\xD1\xCB\xF7\xA1\xB0";  // 正在搜索“
-// ”…  按 Esc 或点“取消”停止
-constexpr char kSearchingAfter[] =
-    "\xA1\xB1\xA1\xAD  \xB0\xB4 Esc \xBB\xF2\xB5\xE3\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xCD\xA3\xD6\xB9";
+constexpr char kOpenQuote[] = "\xA1\xB0";   // “
+constexpr char kCloseQuote[] = "\xA1\xB1";  // ”
+constexpr char kSearching[] = "\xD5\xFD\xD4\xDA\xCB\xD1\xCB\xF7";  // 正在搜索
+// While a request runs: "…  按 Esc 或点“<the button's cancel text>”停止".
+constexpr char kStopHintBefore[] = "\xA1\xAD  \xB0\xB4 Esc \xBB\xF2\xB5\xE3";  // …  按 Esc 或点
+constexpr char kStopHintAfter[] = "\xCD\xA3\xD6\xB9";                          // 停止
 constexpr char kFoundBefore[] = "\xD5\xD2\xB5\xBD ";                            // 找到
 constexpr char kFoundAfter[] = " \xB8\xF6\xBD\xE1\xB9\xFB";                     // 个结果
-constexpr char kNoResultsBefore[] = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xA1\xB0";  // 没有找到“
-constexpr char kNoResultsAfter[] = "\xA1\xB1";                                  // ”
+constexpr char kNoResults[] = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD";  // 没有找到
 constexpr char kSearchFailed[] = "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC\xA3\xBA";    // 搜索失败：
 constexpr char kCancelled[] = "\xD2\xD1\xC8\xA1\xCF\xFB";                       // 已取消
-// 正在打开下载页…  按 Esc 或点“取消”停止
-constexpr char kOpening[] =
-    "\xD5\xFD\xD4\xDA\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3\xA1\xAD  \xB0\xB4 Esc "
-    "\xBB\xF2\xB5\xE3\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xCD\xA3\xD6\xB9";
+constexpr char kOpening[] = "\xD5\xFD\xD4\xDA\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3";  // 正在打开下载页
 constexpr char kOpenFailed[] = "\xB4\xF2\xBF\xAA\xCF\xC2\xD4\xD8\xD2\xB3\xCA\xA7\xB0\xDC\xA3\xBA";  // 打开下载页失败：
 // 已在浏览器中打开下载页
 constexpr char kOpened[] =
@@ -47,6 +47,10 @@ constexpr char kListedAfter[] = " \xB8\xF6";  // 个
 constexpr char kOtherError[] = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3 ";             // 网络错误
 
 Text Number(long long n) { return Text(std::to_string(n).c_str()); }
+
+Text Quoted(const Text& text) { return Text(kOpenQuote) + text + kCloseQuote; }
+
+Text StopHint() { return Text(kStopHintBefore) + Quoted(ui::kCancelButton) + kStopHintAfter; }
 
 Text Reason(const RequestStatus& why) {
   switch (why.outcome) {
@@ -76,15 +80,15 @@ Text Reason(const RequestStatus& why) {
 
 }  // namespace
 
-Text Searching(const Text& title) { return Text(kSearchingBefore) + title + kSearchingAfter; }
+Text Searching(const Text& title) { return Text(kSearching) + Quoted(title) + StopHint(); }
 Text Found(int rows) { return Text(kFoundBefore) + Number(rows) + kFoundAfter; }
 Text FoundMore(int rows, int listed) {
   return Found(rows) + kListedOnly + Number(listed) + kListedAfter;
 }
-Text NoResults(const Text& title) { return Text(kNoResultsBefore) + title + kNoResultsAfter; }
+Text NoResults(const Text& title) { return Text(kNoResults) + Quoted(title); }
 Text SearchFailed(const RequestStatus& why) { return Text(kSearchFailed) + Reason(why); }
 Text Cancelled() { return kCancelled; }
-Text Opening() { return kOpening; }
+Text Opening() { return Text(kOpening) + StopHint(); }
 Text OpenFailed(const RequestStatus& why) { return Text(kOpenFailed) + Reason(why); }
 Text Opened() { return kOpened; }
 Text NoLink(const Text& routeName) { return Text(kNoLinkBefore) + routeName + kNoLinkAfter; }
