@@ -84,15 +84,6 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
   return ok;
 }
 
-std::wstring WithCrLf(const std::wstring& text) {
-  std::wstring out;
-  for (const wchar_t c : text) {
-    if (c == L'\n') out += L'\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<int> HandleLaunchOptions() {

@@ -700,11 +700,7 @@ void Win32MainWindow::FocusSearchBox() {
 
 // Unicode text, lines ended the Windows way.
 void Win32MainWindow::CopyToClipboard(const Text& text) {
-  std::wstring wide;
-  for (const wchar_t c : ToWide(text)) {
-    if (c == L'\n') wide += L'\r';
-    wide += c;
-  }
+  const std::wstring wide = win32::WithCrLf(ToWide(text));
   const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (!memory) return;

@@ -1,4 +1,4 @@
-// GBK text to and from UTF-16.
+// GBK text to and from UTF-16; CR LF line ends.
 #include "app/win32/wide_text.h"
 
 #include <cstring>
@@ -13,6 +13,15 @@ std::wstring ToWide(const Text& text) {
   if (!out.empty()) std::memcpy(out.data(), wide.data(), out.size() * sizeof(wchar_t));
   // The converter ends the units with a zero; the string keeps its own.
   while (!out.empty() && out.back() == L'\0') out.pop_back();
+  return out;
+}
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  for (const wchar_t c : text) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
   return out;
 }
 
