@@ -42,6 +42,12 @@ bool OnSearchBoxKey(MainWindow& window, SearchBoxKey key) {
   return false;
 }
 
+int MenuAnchorRow(MainWindow& window) {
+  int row = window.FocusedRow();
+  if (row < 0) row = window.SelectedRow();
+  return row < 0 ? 0 : row;
+}
+
 Text SelectedTitlesText(MainWindow& window) {
   Text text;
   for (const int row : window.SelectedRows()) text += window.RowTitle(row) + "\n";

@@ -27,6 +27,10 @@ bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue = Def
 // the list); false leaves it to the box.
 bool OnSearchBoxKey(MainWindow& window, SearchBoxKey key);
 
+// The row the download menu opens beside when the keyboard asks for it: the
+// focused row, else the topmost selected one, else the first.
+int MenuAnchorRow(MainWindow& window);
+
 // The selected rows' titles as the list shows them, one a line, each line
 // ended by "\n"; empty with no row selected.
 Text SelectedTitlesText(MainWindow& window);

@@ -459,11 +459,8 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
   const int offset = layout::kMenuOffset;
   QPoint at = QCursor::pos() + QPoint(offset, offset);
   if (place == MenuPlace::FocusedRow) {
-    // Below the focused row's left end (the topmost selected row without
-    // one), so the row stays readable.
-    int row = FocusedRow();
-    if (row < 0) row = SelectedRow();
-    const QModelIndex index = model_->index(std::max(row, 0), 0);
+    // Below the row's left end, so the row stays readable.
+    const QModelIndex index = model_->index(MenuAnchorRow(*this), 0);
     list_->scrollTo(index);
     const QRect cell = list_->visualRect(index);
     at = list_->viewport()->mapToGlobal(QPoint(cell.left() + offset, cell.bottom() + 1));

@@ -728,13 +728,11 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
   POINT pt{};
   GetCursorPos(&pt);
   if (place == MenuPlace::FocusedRow) {
-    // Below the focused row's left end (the topmost selected row without
-    // one), so the row stays readable.
-    int row = FocusedRow();
-    if (row < 0) row = SelectedRow();
+    // Below the row's left end, so the row stays readable.
+    const int row = MenuAnchorRow(*this);
     RECT rc{};
-    ListView_EnsureVisible(list_, std::max(row, 0), FALSE);
-    if (ListView_GetItemRect(list_, std::max(row, 0), &rc, LVIR_BOUNDS)) {
+    ListView_EnsureVisible(list_, row, FALSE);
+    if (ListView_GetItemRect(list_, row, &rc, LVIR_BOUNDS)) {
       pt = POINT{rc.left, rc.bottom + 1 - offset};
       ClientToScreen(list_, &pt);
     }

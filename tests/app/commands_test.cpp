@@ -558,6 +558,29 @@ TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
   EXPECT_EQ(window.popups, 0);
 }
 
+// The keyboard's menu opens beside the focused row, else the topmost selected.
+TEST(ListKeys, MenuAnchorRow) {
+  struct Case {
+    const char* name;
+    int focused;
+    std::vector<int> selection;
+    int row;
+  };
+  const Case cases[] = {
+      {"focused row wins", 2, {1, 3}, 2},
+      {"no focus: topmost selected", -1, {1, 3}, 1},
+      {"neither: the first row", -1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    window.rows = {"A", "B", "C", "D"};
+    window.focused = c.focused;
+    window.selection = c.selection;
+    EXPECT_EQ(MenuAnchorRow(window), c.row);
+  }
+}
+
 TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
   FakeWindow window;
   window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
