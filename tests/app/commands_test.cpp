@@ -294,7 +294,8 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
-    catalogue_ = CatalogueAt(Text(server_.baseUrl()));
+    const Text base(server_.baseUrl());
+    catalogue_ = {base + "/isearch.asp", base + "/imv.asp?id="};
   }
 
   // The catalogue's log: one JSON line per request it received.
