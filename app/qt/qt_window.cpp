@@ -2,30 +2,30 @@
 // the commands, the MainWindow operations.
 #include "app/qt/qt_window.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QKeyEvent>
-#include <QToolTip>
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolTip>
+
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/commands.h"
@@ -370,7 +370,6 @@ bool QtMainWindow::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
-
 
 Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
 

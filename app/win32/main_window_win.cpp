@@ -11,13 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <functional>
-#include <thread>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -30,7 +29,6 @@
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "app/window_layout.h"
-#include "text/charset.h"
 #include "text/text.h"
 
 namespace ktv {
@@ -41,8 +39,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = KTV_MAIN_WINDOW_CLASS;
 constexpr int kBaseDpi = 96;
-
-
 
 // DPI functions that older Windows lacks are looked up at run time.
 template <typename Fn>
