@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -71,10 +71,7 @@ struct Fixture {
     QApplication::processEvents();
     // The titles as the scraper leaves them, for the per-row and stock runs.
     Fill();
-    const ktv::qt::ResultsModel& model = *window.Results();
-    for (int r = 0; r < model.rowCount(); ++r) {
-      titles.push_back(ktv::qt::FromQString(model.data(model.index(r, 0), Qt::DisplayRole).toString()).str());
-    }
+    for (int r = 0; r < window.RowCount(); ++r) titles.push_back(window.RowTitle(r).str());
     window.DeleteAllRows();
     QApplication::processEvents();
   }
