@@ -294,8 +294,7 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
-    const Text base(server_.baseUrl());
-    catalogue_ = {base + "/isearch.asp", base + "/imv.asp?id="};
+    catalogue_ = CatalogueAt(Text(server_.baseUrl()));
   }
 
   // The catalogue's log: one JSON line per request it received.
@@ -836,7 +835,13 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
   window.selection = {0};
   window.choice = MenuChoice::NetDisk;
   window.whileRunning.push_back([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the request is out
+    // The request is out once the catalogue has logged it. (Under Wine a
+    // cancelled request of an earlier test can still hold a connection for
+    // a while, so a fixed wait is not enough.)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Log().size() <= requests && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     OnResultsRightClicked(window, 0, catalogue_);
     OnListKey(window, ListKey::Enter, catalogue_);
     OnListKey(window, ListKey::Menu, catalogue_);
