@@ -48,6 +48,11 @@ run scripts/fuzz.sh 5
 
 run cmake --preset windows
 run cmake --build --preset windows -j "$jobs"
+# Wine makes its prefix on first use; made here once, so that no test pays
+# for it or meets it half made. Tried twice: a first start of Wine on a fresh
+# machine has been seen to end at once with nothing said.
+run timeout 300 /usr/lib/wine/wine64 wineboot --init ||
+  run timeout 300 /usr/lib/wine/wine64 wineboot --init
 run ctest --preset windows
 
 # Packages: the .deb installs, the installed program reports the version,
