@@ -42,6 +42,12 @@ constexpr char kUnsafe[] = "\xC7\xEB\xC7\xF3\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  
 constexpr char kHttpError[] = "\xC7\xFA\xBF\xE2\xB7\xB5\xBB\xD8\xB4\xED\xCE\xF3 ";  // 曲库返回错误
 constexpr char kTooLarge[] =
     "\xC7\xFA\xBF\xE2\xB5\xC4\xBB\xD8\xB4\xF0\xCC\xAB\xB4\xF3";  // 曲库的回答太大
+constexpr char kTooManyRedirects[] =
+    "\xC7\xFA\xBF\xE2\xD6\xD8\xB6\xA8\xCF\xF2\xCC\xAB\xB6\xE0\xB4\xCE";  // 曲库重定向太多次
+constexpr char kBadRedirect[] =
+    "\xC7\xFA\xBF\xE2\xB5\xC4\xD6\xD8\xB6\xA8\xCF\xF2\xCE\xDE\xD0\xA7 ";  // 曲库的重定向无效
+constexpr char kEmptyAnswer[] =
+    "\xC7\xFA\xBF\xE2\xB5\xC4\xBB\xD8\xB4\xF0\xCA\xC7\xBF\xD5\xB5\xC4 ";  // 曲库的回答是空的
 constexpr char kListedOnly[] = "\xA3\xAC\xD6\xBB\xC1\xD0\xB3\xF6\xC7\xB0 ";  // ，只列出前
 constexpr char kListedAfter[] = " \xB8\xF6";  // 个
 constexpr char kOtherError[] = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3 ";             // 网络错误
@@ -72,6 +78,12 @@ Text Reason(const RequestStatus& why) {
       return kUnsafe;
     case RequestOutcome::TooLarge:
       return kTooLarge;
+    case RequestOutcome::TooManyRedirects:
+      return kTooManyRedirects;
+    case RequestOutcome::BadRedirect:
+      return Text(kBadRedirect) + Number(why.httpStatus);
+    case RequestOutcome::EmptyAnswer:
+      return Text(kEmptyAnswer) + Number(why.httpStatus);
     case RequestOutcome::Failed:
       break;
   }

@@ -16,6 +16,9 @@ enum class RequestOutcome {
   ConnectionLost,     // the connection broke off before the answer ended
   UnsafeInput,        // the URL or header text would have split a line
   TooLarge,           // the body grew past the caller's limit; the transfer was cut
+  TooManyRedirects,   // the redirects went on past the hop limit
+  BadRedirect,        // a redirect with no Location, or to a scheme other than http/https
+  EmptyAnswer,        // a 2xx answer with no body where the caller needs one (set by callers)
   Failed,             // anything else; see error
 };
 
