@@ -61,7 +61,7 @@ Text BrowserHeaderText() {
 struct Route {
   const char* marker;
   const char* prefix;
-  const char* name;
+  ui::UiText name;
 };
 constexpr Route kRoutes[] = {
     {kNetDiskMarker, "https:", ui::kNetDiskRoute},

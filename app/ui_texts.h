@@ -1,22 +1,82 @@
-// The window's own texts, GBK bytes, shared by both front-ends.
+// Every text the user sees, written once, in one table: the window, the
+// menu and the status line. The source is UTF-8; each text is turned into
+// GBK, the core's charset, the first time any text is asked for.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "text/text.h"
 
 namespace ktv::ui {
 
-inline constexpr char kPromoLabel[] =
-    "\xCF\xB2\xBB\xB6\xCD\xE6" "Varkesh" "\xB5\xC4\xB5\xE3\xBB\xF7\xB4\xCB\xB4\xA6";
-inline constexpr char kDownloadMenu[] = "\xCF\xC2\xD4\xD8";                        // 下载
-inline constexpr char kNetDiskRoute[] = "\xCD\xF8\xC5\xCC\xCF\xC2\xD4\xD8";        // 网盘下载
-inline constexpr char kLine2Route[] = "\xCF\xC2\xD4\xD8\xCF\xDF\xC2\xB7" "2";      // 下载线路2
-inline constexpr char kResultsColumn[] = "\xB8\xE8\xC3\xFB";                       // 歌名
-inline constexpr char kSearchButton[] = "\xCB\xD1\xCB\xF7";                        // 搜索
-inline constexpr char kCancelButton[] = "\xC8\xA1\xCF\xFB";                        // 取消
+// Name, text. "%1" and "%2" stand for what Fill puts in.
+#define KTV_UI_TEXTS(X)                                               \
+  /* the window */                                                    \
+  X(kPromoLabel, "喜欢玩Varkesh的点击此处")                           \
+  X(kDownloadMenu, "下载")                                            \
+  X(kNetDiskRoute, "网盘下载")                                        \
+  X(kLine2Route, "下载线路2")                                         \
+  X(kResultsColumn, "歌名")                                           \
+  X(kSearchButton, "搜索")                                            \
+  X(kCancelButton, "取消")                                            \
+  /* names for screen readers only; the window's caption stays empty */ \
+  X(kWindowName, "KTV Finder")                                        \
+  X(kSearchBoxName, "搜索歌名")                                       \
+  X(kResultsListName, "搜索结果")                                     \
+  X(kStatusName, "状态")                                              \
+  /* the status line */                                               \
+  X(kStopHint, "…  按 Esc 或点“%1”停止")                              \
+  X(kSearching, "正在搜索“%1”")                                       \
+  X(kFound, "找到 %1 个结果")                                         \
+  X(kListedOnly, "，只列出前 %1 个")                                  \
+  X(kNoResults, "没有找到“%1”")                                       \
+  X(kSearchFailed, "搜索失败：%1")                                    \
+  X(kCancelled, "已取消")                                             \
+  X(kOpening, "正在打开下载页")                                       \
+  X(kOpenFailed, "打开下载页失败：%1")                                \
+  X(kOpened, "已在浏览器中打开下载页")                                \
+  X(kNoLink, "这首歌没有%1链接")                                      \
+  X(kBadAddress, "下载地址无效，没有打开")                            \
+  X(kNoBrowser, "无法打开浏览器：%1")                                 \
+  /* why a request failed, after "搜索失败：" or "打开下载页失败：" */ \
+  X(kRefused, "曲库拒绝连接")                                         \
+  X(kHostNotFound, "找不到曲库服务器")                                \
+  X(kTimedOut, "曲库没有回应（超时）")                                \
+  X(kTls, "安全连接失败")                                             \
+  X(kLost, "连接中断")                                                \
+  X(kUnsafe, "请求地址无效")                                          \
+  X(kHttpError, "曲库返回错误 %1")                                    \
+  X(kTooLarge, "曲库的回答太大")                                      \
+  X(kTooManyRedirects, "曲库重定向太多次")                            \
+  X(kBadRedirect, "曲库的重定向无效 %1")                              \
+  X(kEmptyAnswer, "曲库的回答是空的 %1")                              \
+  X(kOtherError, "网络错误 %1")
 
+enum class TextId : unsigned short {
+#define KTV_UI_TEXT_ID(name, utf8) name,
+  KTV_UI_TEXTS(KTV_UI_TEXT_ID)
+#undef KTV_UI_TEXT_ID
+};
 
-// Names for screen readers only; the window's caption stays empty.
-inline constexpr char kWindowName[] = "KTV Finder";
-inline constexpr char kSearchBoxName[] = "\xCB\xD1\xCB\xF7\xB8\xE8\xC3\xFB";     // 搜索歌名
-inline constexpr char kResultsListName[] = "\xCB\xD1\xCB\xF7\xBD\xE1\xB9\xFB";   // 搜索结果
-inline constexpr char kStatusName[] = "\xD7\xB4\xCC\xAC";                         // 状态
+// One entry of the table; it reads as its GBK text wherever a Text is wanted.
+struct UiText {
+  TextId id;
+  const Text& Gbk() const;
+  std::string_view Utf8() const;
+  operator const Text&() const { return Gbk(); }  // NOLINT: reads as the text it names
+};
+
+#define KTV_UI_TEXT_CONSTANT(name, utf8) inline constexpr UiText name{TextId::name};
+KTV_UI_TEXTS(KTV_UI_TEXT_CONSTANT)
+#undef KTV_UI_TEXT_CONSTANT
+
+// Every entry, in table order (for tests and tools that walk the table).
+std::size_t TextCount();
+UiText TextAt(std::size_t index);
+
+// The entry's GBK text with "%1" replaced by `first` and "%2" by `second`;
+// what is put in is never read for markers again.
+Text Fill(UiText entry, const Text& first, const Text& second = Text());
 
 }  // namespace ktv::ui

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   struct Control {
     const wchar_t* what;
     HWND hwnd;
-    const char* name;  // GBK, as the window has it
+    ktv::ui::UiText name;  // as the window has it
     bool byAnnotation;  // named only through the annotation service
   };
   const Control controls[] = {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   };
   int failures = 0;
   for (const Control& c : controls) {
-    const std::wstring want = ktv::win32::ToWide(ktv::Text(c.name));
+    const std::wstring want = ktv::win32::ToWide(c.name);
     const NameRead got = ReadName(c.hwnd);
     std::wstring verdict;
     if (got.text == want) {

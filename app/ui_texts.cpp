@@ -1,0 +1,60 @@
+// The table of user-visible texts in GBK, converted from its UTF-8 source
+// once, on first use: the kernel's or iconv's converter is the one the rest
+// of the tool trusts, and a few dozen short texts cost microseconds at start.
+#include "app/ui_texts.h"
+
+#include <array>
+#include <string>
+
+#include "text/charset.h"
+
+namespace ktv::ui {
+namespace {
+
+constexpr std::string_view kUtf8[] = {
+#define KTV_UI_TEXT_UTF8(name, utf8) utf8,
+    KTV_UI_TEXTS(KTV_UI_TEXT_UTF8)
+#undef KTV_UI_TEXT_UTF8
+};
+constexpr std::size_t kCount = std::size(kUtf8);
+
+const std::array<Text, kCount>& GbkTable() {
+  static const std::array<Text, kCount> table = [] {
+    std::array<Text, kCount> gbk;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      gbk[i] = Text(ConvertCharset(Bytes(kUtf8[i]), "UTF-8", "GBK").view());
+    }
+    return gbk;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const Text& UiText::Gbk() const { return GbkTable()[static_cast<std::size_t>(id)]; }
+
+std::string_view UiText::Utf8() const { return kUtf8[static_cast<std::size_t>(id)]; }
+
+std::size_t TextCount() { return kCount; }
+
+UiText TextAt(std::size_t index) { return UiText{static_cast<TextId>(index)}; }
+
+Text Fill(UiText entry, const Text& first, const Text& second) {
+  // "%" and digits are below every GBK trail byte, so "%1" never sits
+  // inside a two-byte character.
+  const std::string_view pattern = entry.Gbk().view();
+  std::string out;
+  out.reserve(pattern.size() + first.view().size() + second.view().size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+      out += (pattern[i + 1] == '1' ? first : second).view();
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return Text(std::move(out));
+}
+
+}  // namespace ktv::ui
