@@ -63,7 +63,7 @@ void RecentSearches::Load() {
 void RecentSearches::Add(const Text& title) {
   if (!Keepable(title)) return;
   const auto kept = std::find(titles_.begin(), titles_.end(), title);
-  if (kept == titles_.begin()) return;  // already the newest: nothing to write
+  if (kept != titles_.end() && kept == titles_.begin()) return;  // already the newest
   if (kept != titles_.end()) titles_.erase(kept);
   titles_.insert(titles_.begin(), title);
   if (titles_.size() > kMostRecentSearches) titles_.resize(kMostRecentSearches);
