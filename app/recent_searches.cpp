@@ -92,7 +92,7 @@ void RecentSearches::Save() const {
   std::string contents;
   for (const Text& title : titles_) contents += AnsiToUtf8(title).str() + "\n";
   // A failed write keeps the old file; the titles stay for this run.
-  ReplaceFile(path_, contents);
+  ReplaceFileContents(path_, contents);
 }
 
 void ConfigureRecentSearches(bool enabled, const std::string& path) {

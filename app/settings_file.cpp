@@ -199,7 +199,7 @@ bool SaveSetting(const std::string& path, std::string_view key, std::string_view
     if (reason) *reason = path + " is not UTF-8 text; it was left as it is";
     return false;
   }
-  return ReplaceFile(path, WithSetting(*contents, key, value), reason);
+  return ReplaceFileContents(path, WithSetting(*contents, key, value), reason);
 }
 
 }  // namespace ktv

@@ -88,7 +88,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return out;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason,
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
                  WriteStop stop) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
