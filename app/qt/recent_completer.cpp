@@ -24,8 +24,12 @@ RecentCompleter::RecentCompleter(QLineEdit* edit)
   completer_->setMaxVisibleItems(10);
   completer_->popup()->setFont(edit_->font());
   completer_->popup()->installEventFilter(this);
+  // Enter is taken in eventFilter; what arrives here is a click on an entry.
   connect(completer_, qOverload<const QString&>(&QCompleter::activated), edit_,
-          [this](const QString& title) { edit_->setText(title); });
+          [this](const QString& title) {
+            edit_->setText(title);
+            if (onChosen) onChosen();
+          });
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& typed) { Offer(typed); });
 }
 

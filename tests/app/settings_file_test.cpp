@@ -114,13 +114,13 @@ TEST(SettingsFile, ReadsWhatItCanAndNamesTheRest) {
 TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
   TempFolder folder;
   const std::string good = folder.File("good.conf");
-  ASSERT_TRUE(ReplaceFile(good, "history = off\n"));
+  ASSERT_TRUE(ReplaceFileContents(good, "history = off\n"));
   EXPECT_EQ(ReadSettingsFile(good).settings.history, false);
 
   const std::string huge = folder.File("huge.conf");
-  ASSERT_TRUE(ReplaceFile(huge, "history = off\n" + std::string(kMostSettingsFileBytes, '#')));
+  ASSERT_TRUE(ReplaceFileContents(huge, "history = off\n" + std::string(kMostSettingsFileBytes, '#')));
   const std::string empty = folder.File("empty.conf");
-  ASSERT_TRUE(ReplaceFile(empty, ""));
+  ASSERT_TRUE(ReplaceFileContents(empty, ""));
   for (const std::string& path : {huge, empty, folder.File("missing.conf"), folder.path()}) {
     SCOPED_TRACE(path);
     const SettingsRead read = ReadSettingsFile(path);
@@ -130,7 +130,7 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
   }
   // A problem names the file it is in.
   const std::string bad = folder.File("bad.conf");
-  ASSERT_TRUE(ReplaceFile(bad, "colour = red\n"));
+  ASSERT_TRUE(ReplaceFileContents(bad, "colour = red\n"));
   ASSERT_EQ(ReadSettingsFile(bad).problems.size(), 1u);
   EXPECT_TRUE(Contains(ReadSettingsFile(bad).problems[0], bad + ": line 1:"));
 }
@@ -171,12 +171,12 @@ TEST(SettingsFile, AnInterruptedWriteLeavesTheOldFileWhole) {
                              WriteStop::AfterFlush, WriteStop::BeforeRename};
   for (const WriteStop stop : stops) {
     SCOPED_TRACE(static_cast<int>(stop));
-    ASSERT_TRUE(ReplaceFile(path, before));
-    EXPECT_FALSE(ReplaceFile(path, after, nullptr, stop));
+    ASSERT_TRUE(ReplaceFileContents(path, before));
+    EXPECT_FALSE(ReplaceFileContents(path, after, nullptr, stop));
     EXPECT_EQ(ReadSmallFile(path, kMostSettingsFileBytes), before);
     EXPECT_EQ(ReadSettingsFile(path).settings.catalogueBase, Text("http://old.example"));
     // The next write after a crash still replaces it whole.
-    ASSERT_TRUE(ReplaceFile(path, after));
+    ASSERT_TRUE(ReplaceFileContents(path, after));
     EXPECT_EQ(ReadSmallFile(path, kMostSettingsFileBytes), after);
   }
 }
@@ -194,7 +194,7 @@ TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
   RemoveFile(path);
 
   const std::string gbk = folder.File("gbk.conf");
-  ASSERT_TRUE(ReplaceFile(gbk, "# \xC7\xE7\n"));
+  ASSERT_TRUE(ReplaceFileContents(gbk, "# \xC7\xE7\n"));
   EXPECT_FALSE(SaveSetting(gbk, kProxyKey, "p:1", &reason));
   EXPECT_TRUE(Contains(reason, "UTF-8"));
   EXPECT_EQ(ReadSmallFile(gbk, 100), "# \xC7\xE7\n");
@@ -296,7 +296,7 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.withFile) {
-      ASSERT_TRUE(ReplaceFile(file, fileSettings));
+      ASSERT_TRUE(ReplaceFileContents(file, fileSettings));
     } else {
       RemoveFile(file);
     }
@@ -321,7 +321,7 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
 TEST(SettingsOptions, SaveWritesTheGivenValuesToTheNamedFile) {
   TempFolder folder;
   const std::string file = folder.File("named.conf");
-  ASSERT_TRUE(ReplaceFile(file, "# mine\nhistory = off\n"));
+  ASSERT_TRUE(ReplaceFileContents(file, "# mine\nhistory = off\n"));
   const LaunchOptions launch = ReadLaunchOptions(
       {"--config", Text(file), "--catalogue", "http://saved.example/", "--proxy", "p:9", "--save"},
       Text("http://env.example"));
@@ -394,11 +394,11 @@ TEST(RecentSearches, KeptInAFileThatSurvivesDamage) {
   EXPECT_EQ(again.Titles(), (std::vector<Text>{"\xC7\xE7\xCC\xEC", "first"}));
 
   // Bad lines are skipped, the rest is read; a huge file is not read at all.
-  ASSERT_TRUE(ReplaceFile(path, "good\r\n\xC7\xE7\ngood\n\n" + std::string(300, 'x') +
+  ASSERT_TRUE(ReplaceFileContents(path, "good\r\n\xC7\xE7\ngood\n\n" + std::string(300, 'x') +
                                     "\nalso good"));
   again.Load();
   EXPECT_EQ(again.Titles(), (std::vector<Text>{"good", "also good"}));
-  ASSERT_TRUE(ReplaceFile(path, std::string(kMostSettingsFileBytes + 1, 'x')));
+  ASSERT_TRUE(ReplaceFileContents(path, std::string(kMostSettingsFileBytes + 1, 'x')));
   again.Load();
   EXPECT_TRUE(again.Titles().empty());
 }
@@ -406,7 +406,7 @@ TEST(RecentSearches, KeptInAFileThatSurvivesDamage) {
 TEST(RecentSearches, OffNeitherReadsNorWritesAndRemovesTheFile) {
   TempFolder folder;
   const std::string path = folder.File(kHistoryFileName);
-  ASSERT_TRUE(ReplaceFile(path, "old\n"));
+  ASSERT_TRUE(ReplaceFileContents(path, "old\n"));
   ConfigureRecentSearches(false, path);
   EXPECT_FALSE(PathExists(path));
   RememberSearch(Text("secret"));
