@@ -47,6 +47,8 @@ void RecentCompleter::Offer(const QString& typed) {
     completer_->popup()->hide();
   } else {
     completer_->complete(edit_->rect());
+    // Nothing chosen until Down: Enter still searches what was typed.
+    completer_->popup()->setCurrentIndex(QModelIndex());
   }
 }
 
