@@ -261,8 +261,8 @@ Text VersionText() { return Text("ktvfinder " KTVFINDER_VERSION "\n"); }
 
 Text HelpText() {
   return Text(
-             "Usage: ktvfinder [--catalogue URL] [--proxy HOST:PORT] [--config FILE]\n"
-             "                 [--save] [--insecure]\n"
+             "Usage: ktvfinder [--catalogue URL]\n"
+             "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
              "Finds songs and music videos in a karaoke catalogue.\n"
              "\n"
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
