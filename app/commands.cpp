@@ -249,10 +249,12 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
     activity.searching = true;
     // The page is decoded and cut up on the request's thread too: the
     // window's thread only fills the list.
-    const bool finished = RunRequest(window, [answer, url, body, headers, proxy](RequestCancel& cancel) {
-      const Bytes bytes = WebRequest(url, {.method = kMethodPost, .postText = body,
-                                           .headers = headers, .proxy = proxy, .status = &answer->status,
-                                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
+    const bool finished = RunRequest(window, [answer, url, body, headers,
+                                              proxy](RequestCancel& cancel) {
+      const Bytes bytes =
+          WebRequest(url, {.method = kMethodPost, .postText = body, .headers = headers,
+                           .proxy = proxy, .status = &answer->status,
+                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
       if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
     });
     activity.searching = false;

@@ -241,8 +241,8 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
   settings.catalogueGiven = fromOption.has_value();
   options.settings = settings;
   if (settings.save && !settings.catalogueGiven && !settings.proxy) {
-    return Answer(LaunchAction::Refuse, Refusal("--save needs --catalogue URL or --proxy HOST:PORT."),
-                  kRefusedExitCode);
+    return Answer(LaunchAction::Refuse,
+                  Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
   }
   if (!chosen) return options;  // the built-in catalogue
   Text reason;

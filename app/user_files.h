@@ -32,8 +32,8 @@ enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename }
 // the disk, and renames it over `path`; creates the folder when it is
 // missing. False (with *reason, when given) on any failure, the old file
 // then being untouched.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
-                 WriteStop stop = WriteStop::None);
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         std::string* reason = nullptr, WriteStop stop = WriteStop::None);
 
 // True when anything (a file, a folder, ...) is at `path`.
 bool PathExists(const std::string& path);

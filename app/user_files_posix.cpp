@@ -89,7 +89,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
-                 WriteStop stop) {
+                         WriteStop stop) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);

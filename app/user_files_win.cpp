@@ -76,7 +76,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     return std::nullopt;
   }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+  if (!GetFileSizeEx(file.get(), &size) ||
+      static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
     return std::nullopt;
   }
   std::string out;
@@ -92,7 +93,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
-                 WriteStop stop) {
+                         WriteStop stop) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
