@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/recent_searches.h"
 #include "app/scraper.h"
 #include "app/status_texts.h"
 #include "app/ui_texts.h"
@@ -160,7 +161,13 @@ Catalogue CatalogueAt(const Text& base) {
 
 Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }
 
-void SetCatalogueBase(const Text& base) { ChosenCatalogue() = CatalogueAt(base); }
+void SetCatalogueBase(const Text& base) {
+  const Text proxy = ChosenCatalogue().proxy;
+  ChosenCatalogue() = CatalogueAt(base);
+  ChosenCatalogue().proxy = proxy;
+}
+
+void SetCatalogueProxy(const Text& proxy) { ChosenCatalogue().proxy = proxy; }
 
 const Catalogue& DefaultCatalogue() { return ChosenCatalogue(); }
 
@@ -227,6 +234,7 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
     activity.searchAgain = false;
     ClearResults(window);
     const Text title = window.SearchText();
+    RememberSearch(title);
     window.SetStatusText(status::Searching(title));
 
     struct Answer {
@@ -235,15 +243,18 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
     };
     auto answer = std::make_shared<Answer>();
     const Text url = catalogue.searchUrl;
+    const Text proxy = catalogue.proxy;
     const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
     const Text headers = BrowserHeaderText();
     activity.searching = true;
     // The page is decoded and cut up on the request's thread too: the
     // window's thread only fills the list.
-    const bool finished = RunRequest(window, [answer, url, body, headers](RequestCancel& cancel) {
-      const Bytes bytes = WebRequest(url, {.method = kMethodPost, .postText = body,
-                                           .headers = headers, .status = &answer->status,
-                                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
+    const bool finished = RunRequest(window, [answer, url, body, headers,
+                                              proxy](RequestCancel& cancel) {
+      const Bytes bytes =
+          WebRequest(url, {.method = kMethodPost, .postText = body, .headers = headers,
+                           .proxy = proxy, .status = &answer->status,
+                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
       if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
     });
     activity.searching = false;
@@ -322,10 +333,11 @@ void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& pre
   auto answer = std::make_shared<Answer>();
   const Text url = catalogue.detailPrefix + IdForRequest(id);
   const Text headers = BrowserHeaderText();
-  const bool finished = RunRequest(window, [answer, url, headers, marker, prefix](
+  const Text proxy = catalogue.proxy;
+  const bool finished = RunRequest(window, [answer, url, headers, proxy, marker, prefix](
                                                RequestCancel& cancel) {
     const Bytes bytes = WebRequest(url, {.method = kMethodPost, .headers = headers,
-                                         .status = &answer->status,
+                                         .proxy = proxy, .status = &answer->status,
                                          .maxBody = kMostDetailPageBytes, .cancel = &cancel});
     if (status::Usable(answer->status)) {
       answer->link = FindRouteLink(AnswerToPage(bytes), marker, prefix);

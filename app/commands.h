@@ -13,6 +13,7 @@ namespace ktv {
 struct Catalogue {
   Text searchUrl;     // base + "/isearch.asp"
   Text detailPrefix;  // base + "/imv.asp?id="
+  Text proxy;         // an HTTP proxy "host:port"; empty: none
 };
 // The catalogue whose base URL is `base` (no trailing slash).
 Catalogue CatalogueAt(const Text& base);
@@ -22,6 +23,7 @@ Catalogue CatalogueAt(const Text& base);
 const Catalogue& DefaultCatalogue();
 Text BuiltInCatalogueBase();
 void SetCatalogueBase(const Text& base);
+void SetCatalogueProxy(const Text& proxy);  // "host:port"; empty: none
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
 extern const char kBrowserAgent[];

@@ -97,6 +97,75 @@ std::string CheckBase(std::string_view url, std::string* base) {
   return {};
 }
 
+// Empty when the proxy is usable, else why not; *hostPort gets "host:port".
+std::string CheckProxyText(std::string_view proxy, std::string* hostPort) {
+  if (proxy.empty()) return "it is empty";
+  for (const char c : proxy) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) return "it holds a space or a control character";
+  }
+  if (const std::size_t scheme = proxy.find("://"); scheme != std::string_view::npos) {
+    const std::size_t length = WebSchemeLength(proxy);
+    if (length != std::string_view("http://").size()) return "only an http:// proxy is supported";
+    proxy.remove_prefix(length);
+  }
+  if (!proxy.empty() && proxy.back() == '/') proxy.remove_suffix(1);
+  if (proxy.find_first_of("/?#@[") != std::string_view::npos) {
+    return "a proxy is host:port and nothing more";
+  }
+  const std::size_t colon = proxy.find(':');
+  if (colon == std::string_view::npos) return "it needs a :port";
+  std::string why = CheckHost(proxy.substr(0, colon));
+  if (why.empty()) why = CheckPort(proxy.substr(colon + 1));
+  if (!why.empty()) return why;
+  hostPort->assign(proxy);
+  return {};
+}
+
+// One of the settings options at args[i]: 1 when taken (i then on its last
+// argument), 0 when args[i] is none of them, -1 with *refusal when unusable.
+int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOptions& out,
+                       std::string* refusal) {
+  const std::string_view arg = args[i].view();
+  auto value = [&](std::string_view name) -> std::optional<Text> {
+    if (arg == name) {
+      if (i + 1 == args.size()) return std::nullopt;
+      return args[++i];
+    }
+    return Text(arg.substr(name.size() + 1));
+  };
+  auto named = [&](std::string_view name) {
+    return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                           arg[name.size()] == '=');
+  };
+  if (arg == "--save") {
+    out.save = true;
+  } else if (arg == "--insecure") {
+    out.insecure = true;
+  } else if (named("--config")) {
+    out.configPath = value("--config");
+    if (!out.configPath || out.configPath->empty()) {
+      *refusal = "--config needs a file.";
+      return -1;
+    }
+  } else if (named("--proxy")) {
+    const std::optional<Text> given = value("--proxy");
+    if (!given) {
+      *refusal = "--proxy needs HOST:PORT.";
+      return -1;
+    }
+    std::string hostPort;
+    if (const std::string why = CheckProxyText(given->view(), &hostPort); !why.empty()) {
+      *refusal = "cannot use \"" + Echo(given->view()) + "\" from --proxy: " + why + ".";
+      return -1;
+    }
+    out.proxy = Text(hostPort);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
 Text Refusal(const std::string& what) {
   return Text("ktvfinder: " + what + "\nTry \"ktvfinder --help\".\n");
 }
@@ -110,6 +179,16 @@ LaunchOptions Answer(LaunchAction action, Text message, int exitCode) {
 }
 
 }  // namespace
+
+std::optional<Text> CheckProxy(const Text& proxy, Text* reason) {
+  std::string hostPort;
+  const std::string why = CheckProxyText(proxy.view(), &hostPort);
+  if (!why.empty()) {
+    if (reason) *reason = Text(why);
+    return std::nullopt;
+  }
+  return Text(hostPort);
+}
 
 std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason) {
   std::string base;
@@ -125,8 +204,14 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
                                 const std::optional<Text>& environmentValue) {
   constexpr std::string_view kCatalogueOption = "--catalogue";
   std::optional<Text> fromOption;
+  SettingsOptions settings;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i].view();
+    std::string refusal;
+    if (const int taken = TakeSettingsOption(args, i, settings, &refusal); taken != 0) {
+      if (taken < 0) return Answer(LaunchAction::Refuse, Refusal(refusal), kRefusedExitCode);
+      continue;
+    }
     if (arg == "--help" || arg == "-h") return Answer(LaunchAction::PrintHelp, HelpText(), 0);
     if (arg == "--version") return Answer(LaunchAction::PrintVersion, VersionText(), 0);
     if (arg == kCatalogueOption) {
@@ -153,6 +238,12 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     source = kCatalogueVariable;
   }
   LaunchOptions options;
+  settings.catalogueGiven = fromOption.has_value();
+  options.settings = settings;
+  if (settings.save && !settings.catalogueGiven && !settings.proxy) {
+    return Answer(LaunchAction::Refuse,
+                  Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
+  }
   if (!chosen) return options;  // the built-in catalogue
   Text reason;
   if (const std::optional<Text> base = CheckCatalogueBase(*chosen, &reason)) {
@@ -171,6 +262,7 @@ Text VersionText() { return Text("ktvfinder " KTVFINDER_VERSION "\n"); }
 Text HelpText() {
   return Text(
              "Usage: ktvfinder [--catalogue URL]\n"
+             "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
              "Finds songs and music videos in a karaoke catalogue.\n"
              "\n"
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
@@ -178,11 +270,28 @@ Text HelpText() {
              "                   (built in: ") +
          BuiltInCatalogueBase() +
          ")\n"
+         "  --proxy HOST:PORT  an HTTP proxy for every request (http://HOST:PORT too)\n"
+         "  --config FILE    read (and with --save write) this settings file\n"
+         "  --save           write the --catalogue and --proxy given to the settings\n"
+         "                   file and exit, so later starts use them\n"
+         "  --insecure       do not check https certificates in this run; only for a\n"
+         "                   catalogue you trust on a network you trust\n"
          "  --help           show this text and exit\n"
          "  --version        show the version and exit\n"
          "\n"
-         "The environment variable KTVFINDER_CATALOGUE_URL also sets the catalogue;\n"
-         "--catalogue wins over it.\n";
+         "The environment variables KTVFINDER_CATALOGUE_URL and KTVFINDER_PROXY also\n"
+         "set them. The command line wins, then the environment, then the settings\n"
+         "file, then the built-in value.\n"
+         "\n"
+         "Settings file: $XDG_CONFIG_HOME/ktvfinder/ktvfinder.conf (~/.config/...)\n"
+         "on Linux, %APPDATA%\\KTV Finder\\ktvfinder.conf on Windows. UTF-8 lines\n"
+         "\"key = value\", \"#\" starts a comment. Keys:\n"
+         "  catalogue = URL        the catalogue, as --catalogue\n"
+         "  proxy = HOST:PORT      the proxy, as --proxy\n"
+         "  history = on|off       remember recent searches (on); off also deletes\n"
+         "                         them\n"
+         "A line that cannot be used is skipped and named; the rest still counts.\n"
+         "Recent searches are kept in the file \"history\" beside it.\n";
 }
 
 }  // namespace ktv

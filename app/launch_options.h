@@ -13,6 +13,18 @@ namespace ktv {
 constexpr char kCatalogueVariable[] = "KTVFINDER_CATALOGUE_URL";
 constexpr int kRefusedExitCode = 2;
 
+// The environment variable that sets the proxy; --proxy wins.
+constexpr char kProxyVariable[] = "KTVFINDER_PROXY";
+
+// The options about the settings file, the proxy and certificates.
+struct SettingsOptions {
+  std::optional<Text> configPath;  // --config FILE: another settings file
+  std::optional<Text> proxy;       // --proxy, checked: "host:port"
+  bool save = false;               // --save: write --catalogue / --proxy to the file, exit
+  bool insecure = false;           // --insecure: no certificate checks for this run
+  bool catalogueGiven = false;     // --catalogue was on the command line
+};
+
 enum class LaunchAction { Run, PrintHelp, PrintVersion, Refuse };
 
 struct LaunchOptions {
@@ -23,6 +35,7 @@ struct LaunchOptions {
   // reason, for standard error or a message box. Ends with a line break.
   Text message;
   int exitCode = 0;  // for every action but Run
+  SettingsOptions settings;
 };
 
 // args: the command line without the program's name. environmentValue: the
@@ -36,6 +49,11 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
 // optional "/", which is dropped. On success returns the base to use; on
 // failure returns nullopt and says why in *reason.
 std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason);
+
+// Checks a proxy: "host:port" or "http://host:port" (one trailing "/"
+// dropped), the host as in a catalogue base, the port required. Returns
+// "host:port", or nullopt with *reason.
+std::optional<Text> CheckProxy(const Text& proxy, Text* reason);
 
 Text VersionText();  // "ktvfinder 1.1.0\n"
 Text HelpText();

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/qt/qt_window.h"
+#include "app/start_settings.h"
+#include "app/user_files.h"
 
 int main(int argc, char** argv) {
   // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
@@ -26,7 +29,21 @@ int main(int argc, char** argv) {
     std::fputs(launch.message.c_str(), out);
     return std::fflush(out) == 0 ? launch.exitCode : 1;
   }
-  if (!launch.catalogueBase.empty()) ktv::SetCatalogueBase(launch.catalogueBase);
+  const char* proxyVariable = std::getenv(ktv::kProxyVariable);
+  const ktv::StartSettings start = ktv::ChooseStartSettings(
+      launch, proxyVariable ? std::optional<ktv::Text>(proxyVariable) : std::nullopt,
+      ktv::UserConfigFolder());
+  if (start.exitNow) {
+    std::FILE* out = start.exitCode == 0 ? stdout : stderr;
+    std::fputs(start.message.c_str(), out);
+    return std::fflush(out) == 0 ? start.exitCode : 1;
+  }
+  for (const std::string& note : start.notes) std::fprintf(stderr, "ktvfinder: %s\n", note.c_str());
+  if (start.insecure) {
+    // TO ENABLE once web/web_request.h declares it:
+    // ktv::TrustAnyCertificate(true);
+  }
+  ktv::ApplyStartSettings(start);
 
   // Every argument has been read above; Qt is given none to reinterpret.
   static char programName[] = "ktvfinder";

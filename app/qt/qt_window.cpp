@@ -30,6 +30,7 @@
 
 #include "app/commands.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/recent_completer.h"
 #include "app/ui_texts.h"
 #include "app/window_layout.h"
 
@@ -280,8 +281,15 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     TheWaker().dispatcher = QAbstractEventDispatcher::instance();
   }
 
+  SetUpRecentSearches();
   setTabOrder(edit_, button_);
   edit_->setFocus();
+}
+
+// The drop-down of recent searches under the box.
+void QtMainWindow::SetUpRecentSearches() {
+  recent_ = new RecentCompleter(edit_);
+  recent_->onChosen = [this] { Forward([this] { OnSearchEntered(*this); }); };
 }
 
 QtMainWindow::~QtMainWindow() {

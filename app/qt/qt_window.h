@@ -109,6 +109,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   template <typename Command>
   void Forward(Command command);
   void FitOuterSize();
+  void SetUpRecentSearches();
   // The layout's measures at the scale the window fits its screen with.
   int Scaled(int px) const;
   QRect Scaled(const layout::Box& box) const;
@@ -122,6 +123,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   ResultsView* list_ = nullptr;
   QPushButton* button_ = nullptr;
   QLineEdit* edit_ = nullptr;
+  class RecentCompleter* recent_ = nullptr;
   bool flushQueued_ = false;
   bool outerFitted_ = false;
   QLabel* status_ = nullptr;

@@ -14,6 +14,8 @@
 
 #include "app/commands.h"
 #include "app/launch_options.h"
+#include "app/start_settings.h"
+#include "app/user_files.h"
 #include "text/charset.h"
 #include "text/text.h"
 
@@ -32,8 +34,8 @@ std::vector<Text> CommandLineArguments() {
   return args;
 }
 
-std::optional<Text> CatalogueVariable() {
-  const std::wstring name(kCatalogueVariable, kCatalogueVariable + std::strlen(kCatalogueVariable));
+std::optional<Text> Variable(const char* variable) {
+  const std::wstring name(variable, variable + std::strlen(variable));
   const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
   if (size == 0) return std::nullopt;  // not set, or empty
   std::wstring value(size, L'\0');
@@ -41,6 +43,8 @@ std::optional<Text> CatalogueVariable() {
   if (got == 0 || got >= size) return std::nullopt;
   return FromWide(value.data(), got);
 }
+
+std::optional<Text> CatalogueVariable() { return Variable(kCatalogueVariable); }
 
 struct HandleCloser {
   void operator()(HANDLE h) const { CloseHandle(h); }
@@ -84,14 +88,62 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
   return ok;
 }
 
+std::wstring Utf8ToWide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  }
+  return out;
+}
+
+Text& StartNote() {
+  static Text note;
+  return note;
+}
+
+// The settings file, the proxy and the recent searches of this run; an exit
+// code when --save (or a refused proxy variable) ends the program here.
+std::optional<int> HandleStartSettings(LaunchOptions launch) {
+  // The file name came from the wide command line as GBK; the files take UTF-8.
+  if (launch.settings.configPath) {
+    launch.settings.configPath = AnsiToUtf8(*launch.settings.configPath);
+  }
+  const StartSettings start =
+      ChooseStartSettings(launch, Variable(kProxyVariable), UserConfigFolder());
+  if (start.exitNow) {
+    const std::wstring message = Utf8ToWide(start.message);
+    const bool failed = start.exitCode != 0;
+    if (!WriteToStream(failed ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {
+      MessageBoxW(nullptr, message.c_str(), L"KTV Finder",
+                  MB_OK | (failed ? MB_ICONERROR : MB_ICONINFORMATION));
+    }
+    return start.exitCode;
+  }
+  if (!start.notes.empty()) {
+    std::string notes;
+    for (const std::string& note : start.notes) notes += "ktvfinder: " + note + "\n";
+    // Without a console the first skipped line shows in the status line.
+    if (!WriteToStream(STD_ERROR_HANDLE, WithCrLf(Utf8ToWide(notes)))) {
+      StartNote() = FromWide(Utf8ToWide("ktvfinder: " + start.notes.front()));
+    }
+  }
+  if (start.insecure) {
+    // TO ENABLE once web/web_request.h declares it:
+    // ktv::TrustAnyCertificate(true);
+  }
+  ApplyStartSettings(start);
+  return std::nullopt;
+}
+
 }  // namespace
+
+Text StartStatusNote() { return StartNote(); }
 
 std::optional<int> HandleLaunchOptions() {
   const LaunchOptions launch = ReadLaunchOptions(CommandLineArguments(), CatalogueVariable());
-  if (launch.action == LaunchAction::Run) {
-    if (!launch.catalogueBase.empty()) SetCatalogueBase(launch.catalogueBase);
-    return std::nullopt;
-  }
+  if (launch.action == LaunchAction::Run) return HandleStartSettings(launch);
   const bool refused = launch.action == LaunchAction::Refuse;
   const std::wstring message = ToWide(launch.message);
   if (!WriteToStream(refused ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {

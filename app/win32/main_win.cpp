@@ -40,6 +40,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!window->Create()) return 1;
   window->Show();
   window->RunCreatedEvent();
+  if (const ktv::Text note = ktv::win32::StartStatusNote(); !note.empty()) {
+    window->SetStatusText(note);
+  }
   const int code = window->RunMessageLoop();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.

@@ -23,6 +23,7 @@
 #include "app/commands.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
+#include "app/recent_searches.h"
 #include "app/ui_texts.h"
 #include "app/web_address.h"
 #include "app/win32/main_window_win.h"
@@ -221,6 +222,16 @@ class Win32MainWindow final : public win32::Win32Window {
   void FillRowText(NMLVDISPINFOW& info);
   void FillRowTip(NMLVGETINFOTIPW& tip);
 
+  // The drop-down of recent searches under the edit box: a list of our own
+  // that never takes the focus; the box keeps it and its keys drive the list.
+  bool CreateRecentList();
+  void OfferRecentSearches();
+  void HideRecentSearches();
+  bool RecentListOpen() const { return recentList_ && IsWindowVisible(recentList_); }
+  // Up, Down, Enter, Esc and Delete while the drop-down is open.
+  bool HandleRecentKey(const MSG& msg);
+  void ChooseRecent(int index);
+
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   HWND label_ = nullptr;
@@ -240,6 +251,9 @@ class Win32MainWindow final : public win32::Win32Window {
   // when the list shows one.
   std::vector<Text> rows_;
   WPARAM swallowKeyUp_ = 0;  // the key whose key-down a command used
+  HWND recentList_ = nullptr;       // owned by the window, destroyed with it
+  std::vector<Text> recentTitles_;  // what the drop-down shows
+  bool choosingRecent_ = false;     // the box's text is being set from it
 };
 
 // The commands decide what an event does while another one runs (cancel,
@@ -354,6 +368,7 @@ bool Win32MainWindow::CreateControls() {
   SetAccessibleName(list_, ui::kResultsListName);
   SetAccessibleName(status_, ui::kStatusName);
 
+  if (!CreateRecentList()) return false;
   focus_ = edit_;
   // The scale chosen in Create(): the system DPI, lowered where the window
   // would not fit its screen.
@@ -426,6 +441,20 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
       }
+      if (id == IDC_SEARCH_BOX && code == EN_CHANGE) {
+        if (!choosingRecent_) OfferRecentSearches();
+        return 0;
+      }
+      if (id == IDC_SEARCH_BOX && code == EN_KILLFOCUS) {
+        HideRecentSearches();
+        return 0;
+      }
+      // A click on an entry of the drop-down (the keys set its selection
+      // without a notification).
+      if (recentList_ && reinterpret_cast<HWND>(lp) == recentList_ && code == LBN_SELCHANGE) {
+        ChooseRecent(static_cast<int>(SendMessageW(recentList_, LB_GETCURSEL, 0, 0)));
+        return 0;
+      }
       if (id == IDCANCEL) {  // Esc, through the dialog keys
         Forward([this] { OnEscapePressed(*this); });
         return 0;
@@ -494,9 +523,14 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
 
+    case WM_MOVE:
+      HideRecentSearches();
+      break;
+
     // Keyboard focus goes back to the control that had it, as in a dialog.
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
+        HideRecentSearches();
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd_, focus)) focus_ = focus;
       } else if (focus_ && !HIWORD(wp)) {
@@ -521,7 +555,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = nullptr;
+      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = recentList_ = nullptr;
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
   }
@@ -539,6 +573,7 @@ int Win32MainWindow::RunMessageLoop() {
 }
 
 void Win32MainWindow::Dispatch(MSG& msg) {
+  if (hwnd_ && HandleRecentKey(msg)) return;
   if (hwnd_ && HandleCommandKey(msg)) return;
   if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
   TranslateMessage(&msg);
@@ -766,4 +801,105 @@ std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance) {
 }
 
 }  // namespace win32
+}  // namespace ktv
+
+namespace ktv {
+namespace {
+
+constexpr int kMostRecentRowsShown = 10;
+
+}  // namespace
+
+bool Win32MainWindow::CreateRecentList() {
+  // A pop-up owned by the window: it may hang below the window's edge, and
+  // WS_EX_NOACTIVATE keeps a click on it from taking the window's focus.
+  recentList_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX",
+                                L"", WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
+                                         LBS_NOINTEGRALHEIGHT,
+                                0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
+  return recentList_ != nullptr;
+}
+
+void Win32MainWindow::OfferRecentSearches() {
+  const Text typed = SearchText();
+  recentTitles_ = typed.empty() ? std::vector<Text>() : RecentSearchesMatching(typed);
+  if (recentTitles_.empty()) {
+    HideRecentSearches();
+    return;
+  }
+  SendMessageW(recentList_, WM_SETFONT, reinterpret_cast<WPARAM>(editFont_.get()), FALSE);
+  SendMessageW(recentList_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(recentList_, LB_RESETCONTENT, 0, 0);
+  for (const Text& title : recentTitles_) {
+    SendMessageW(recentList_, LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(ToWide(title).c_str()));
+  }
+  SendMessageW(recentList_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageW(recentList_, WM_SETREDRAW, TRUE, 0);
+  RECT box{};
+  GetWindowRect(edit_, &box);
+  const int itemHeight = static_cast<int>(SendMessageW(recentList_, LB_GETITEMHEIGHT, 0, 0));
+  const int rows = std::min(static_cast<int>(recentTitles_.size()), kMostRecentRowsShown);
+  const int height = rows * itemHeight + 2 * GetSystemMetrics(SM_CYBORDER);
+  SetWindowPos(recentList_, HWND_TOPMOST, box.left, box.bottom, box.right - box.left, height,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(recentList_, nullptr, TRUE);
+}
+
+void Win32MainWindow::HideRecentSearches() {
+  if (RecentListOpen()) ShowWindow(recentList_, SW_HIDE);
+}
+
+bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
+  if (!RecentListOpen() || msg.hwnd != edit_) return false;
+  if (msg.message == WM_KEYUP && swallowKeyUp_ != 0 && msg.wParam == swallowKeyUp_) {
+    swallowKeyUp_ = 0;
+    return true;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
+  const int count = static_cast<int>(recentTitles_.size());
+  const int current = static_cast<int>(SendMessageW(recentList_, LB_GETCURSEL, 0, 0));
+  switch (msg.wParam) {
+    case VK_DOWN:
+      SendMessageW(recentList_, LB_SETCURSEL, std::min(current + 1, count - 1), 0);
+      break;
+    case VK_UP:  // above the first entry: none chosen, the typed text stands
+      SendMessageW(recentList_, LB_SETCURSEL, static_cast<WPARAM>(current > 0 ? current - 1 : -1),
+                   0);
+      break;
+    case VK_ESCAPE:
+      HideRecentSearches();
+      break;
+    case VK_RETURN:
+      if (current < 0) {
+        HideRecentSearches();
+        return false;  // Enter searches the typed text, as without the list
+      }
+      ChooseRecent(current);
+      break;
+    case VK_DELETE:
+      if (current < 0) return false;  // the box deletes a character
+      ForgetSearch(recentTitles_[static_cast<std::size_t>(current)]);
+      OfferRecentSearches();
+      break;
+    default:
+      return false;
+  }
+  swallowKeyUp_ = msg.wParam;
+  return true;
+}
+
+void Win32MainWindow::ChooseRecent(int index) {
+  if (index < 0 || index >= static_cast<int>(recentTitles_.size())) return;
+  const Text title = recentTitles_[static_cast<std::size_t>(index)];
+  HideRecentSearches();
+  choosingRecent_ = true;
+  SetWindowTextW(edit_, ToWide(title).c_str());
+  choosingRecent_ = false;
+  const int end = GetWindowTextLengthW(edit_);
+  SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+  SetFocus(edit_);
+  Forward([this] { OnSearchEntered(*this); });
+}
+
 }  // namespace ktv

@@ -16,6 +16,7 @@
 #include "app/launch_options.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
+#include "app/recent_searches.h"
 #include "app/scraper.h"
 #include "app/status_texts.h"
 #include "app/ui_texts.h"
@@ -871,6 +872,23 @@ TEST_F(CatalogueTest, ClosingMidRequestAbandonsIt) {
   EXPECT_FALSE(closeNow);
   EXPECT_FALSE(CommandRunning());
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab")}));  // nothing after
+}
+
+// The catalogue's proxy carries the search, named by its absolute URL; the
+// searched title is remembered once recent searches are on.
+TEST(CatalogueProxy, SearchGoesThroughTheProxyAndIsRemembered) {
+  test::ServerProcess proxy;
+  ASSERT_TRUE(proxy.Start(test::TestsDir() + "/web/wire_server.py", {"--mode", "proxy"}));
+  Catalogue catalogue = CatalogueAt(Text("http://catalogue.invalid"));
+  catalogue.proxy = Text("127.0.0.1:" + std::to_string(proxy.port()));
+  ConfigureRecentSearches(true, std::string());  // in memory only
+  FakeWindow window;
+  window.searchText = "ab";
+  OnSearchClicked(window, catalogue);
+  const std::string log = test::HttpGetBody(proxy.port(), "/__log");
+  EXPECT_TRUE(Contains(log, "POST http://catalogue.invalid:80/isearch.asp HTTP/1.1\r\n")) << log;
+  EXPECT_EQ(RecentSearchesMatching(Text("a")), (std::vector<Text>{"ab"}));
+  ConfigureRecentSearches(false, std::string());
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ echo "# catalogue $catalogue_url"
 # --- The program, with the stand-in opener first in PATH. Every start of it
 # below runs under `env "${app_env[@]}"`.
 app_env=(PATH="$here/bin:$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb)
+# The program's settings and recent searches stay inside the artifacts.
+rm -rf "$art/config"
+app_env+=(XDG_CONFIG_HOME="$art/config")
 env "${app_env[@]}" KTV_OPENER_LOG="$opener_log" "$exe" >"$art/ktvfinder.out" 2>&1 &
 app_pid=$!
 
@@ -511,6 +514,99 @@ tooltip_section() {
   wait "$pid" "$cat_pid" 2>/dev/null
 }
 tooltip_section
+
+# ===========================================================================
+# The settings file and recent searches: --catalogue URL --save, then a start
+# with no option and no variable searches that catalogue; two searches, a
+# restart, the first letters typed show the remembered title in a drop-down,
+# Down and Enter search it; history = off removes the file and keeps none.
+# A configuration folder of its own; the catalogue on a port of its own.
+settings_section() {
+  local cfg="$art/settings-config" cat_pid pid w cat_log="$art/settings_catalogue.log" code
+  rm -rf "$cfg"
+  launch_catalogue 0 --log "$cat_log" --lifetime 180 ||
+    { fail "the settings catalogue did not start"; return; }
+  cat_pid=$launched_pid
+  local url="http://127.0.0.1:$launched_port"
+  local conf="$cfg/ktvfinder/ktvfinder.conf" hist="$cfg/ktvfinder/history"
+  local run_env=("${app_env[@]}" XDG_CONFIG_HOME="$cfg" KTV_OPENER_LOG=/dev/null)
+  env -u KTVFINDER_CATALOGUE_URL "${run_env[@]}" "$exe" --catalogue "$url/" --save \
+    >"$art/settings_save.out" 2>&1
+  code=$?
+  [[ $code == 0 ]] && grep -qxF "catalogue = $url" "$conf" &&
+    pass "--catalogue URL --save wrote the file and exited with 0" ||
+    fail "--save: exit $code, file: $(cat "$conf" 2>/dev/null)"
+
+  settings_start() {
+    env -u KTVFINDER_CATALOGUE_URL "${run_env[@]}" "$exe" >>"$art/settings_app.out" 2>&1 &
+    pid=$!
+    settings_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+    wait_for 30 settings_window || { fail "no window in the settings section"; return 1; }
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    sx=$X sy=$Y
+  }
+  settings_stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  searches() { [[ $("${check[@]}" count "$cat_log") -ge $1 ]]; }
+  drop_down() {
+    local o
+    for o in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $o != "$w" ]] && return 0
+    done
+    return 1
+  }
+  search_box() {
+    xdotool mousemove --sync $((sx + 536)) $((sy + 23)) click 1
+    sleep 0.2
+    xdotool key ctrl+a BackSpace
+  }
+
+  settings_start || { kill "$cat_pid"; return; }
+  search_box; xdotool type --delay 60 'love'; xdotool key Return
+  wait_for 15 searches 1 && pass "a start with no option searched the saved catalogue" ||
+    fail "the saved catalogue got no search"
+  search_box; xdotool type --delay 60 'you'; xdotool key Return
+  wait_for 15 searches 2 || fail "the second search did not arrive"
+  sleep 0.5
+  settings_stop
+  [[ $(head -n 1 "$hist" 2>/dev/null) == you && $(sed -n 2p "$hist") == love ]] &&
+    pass "recent searches kept newest first" || fail "history file: $(cat "$hist" 2>/dev/null)"
+
+  settings_start || { kill "$cat_pid"; return; }
+  search_box; xdotool type --delay 80 'lo'
+  if wait_for 5 drop_down; then
+    sleep 0.3
+    import -window root "$art/settings_recent_dropdown.png"
+    pass "typing the first letters shows the remembered title in a drop-down"
+  else
+    import -window root "$art/settings_recent_missing.png"
+    fail "no drop-down of recent searches"
+  fi
+  xdotool key Down Return
+  wait_for 15 searches 3 || fail "Enter in the drop-down sent no search"
+  KTVFINDER_CATALOGUE_URL=$url "${check[@]}" request "$cat_log" 2 POST /isearch.asp 'ktv=%6C%6F%76%65' "$url/isearch.asp" \
+    >/dev/null && pass "Down and Enter searched the remembered title" ||
+    fail "the drop-down's search: $(tail -n 1 "$cat_log")"
+  wait_for 5 eval '! drop_down' || fail "the drop-down stayed open after Enter"
+  # Esc closes the drop-down and leaves the window as it was.
+  search_box; xdotool type --delay 80 'yo'
+  wait_for 5 drop_down || fail "no drop-down for 'yo'"
+  xdotool key Escape
+  wait_for 5 eval '! drop_down' && pass "Esc closes the drop-down" || fail "Esc left the drop-down open"
+  settings_stop
+
+  printf 'history = off\n' >>"$conf"
+  settings_start || { kill "$cat_pid"; return; }
+  [[ ! -e $hist ]] && pass "history = off removed the file" || fail "history = off left $hist"
+  search_box; xdotool type --delay 60 'secret'; xdotool key Return
+  wait_for 15 searches 4 || fail "the search with history off did not arrive"
+  sleep 0.5
+  [[ ! -e $hist ]] && pass "history = off keeps no file" || fail "history = off wrote $hist"
+  settings_stop
+  kill "$cat_pid" 2>/dev/null
+  wait "$cat_pid" 2>/dev/null
+}
+settings_section
 
 small_screen
 

@@ -618,4 +618,85 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=
 stop_pid "$stall_pid"
 
+# --- the settings file and recent searches -------------------------------------
+# --catalogue URL --save, then a start with no option and no variable searches
+# that catalogue; two searches, a restart, the first letters typed show the
+# remembered title in the drop-down, Down and Enter search it, Esc closes it;
+# history = off removes the file and keeps none. The files live in the
+# prefix's %APPDATA%\KTV Finder.
+roaming=$(find "$prefix/drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' | head -n 1)
+[ -n "$roaming" ] || fail "no AppData\\Roaming in the prefix"
+settings_dir="$roaming/KTV Finder"
+rm -rf "$settings_dir"
+saved_url=$KTVFINDER_CATALOGUE_URL
+unset KTVFINDER_CATALOGUE_URL
+save_code=0
+timeout 120 "$wine" "$exe" --catalogue "$saved_url/" --save >"$work/settings-save.out" 2>&1 ||
+  save_code=$?
+[ "$save_code" -eq 0 ] || fail "--save ended with $save_code: $(cat "$work/settings-save.out")"
+grep -qxF "catalogue = $saved_url" "$settings_dir/ktvfinder.conf" ||
+  fail "--save wrote: $(cat "$settings_dir/ktvfinder.conf" 2>/dev/null)"
+log "--catalogue URL --save wrote $settings_dir/ktvfinder.conf and exited with 0"
+
+visible_windows() { xdo search --onlyvisible --class 'ktvfinder' 2>/dev/null | wc -l; }
+drop_down_open() { [ "$(visible_windows)" -gt 1 ]; }
+drop_down_closed() { [ "$(visible_windows)" -le 1 ]; }
+fresh_box() {
+  click "$edit_x" "$edit_y"
+  sleep 0.3
+  xdo key --delay 40 End shift+Home BackSpace
+}
+search_typed() {  # search_typed TITLE: types it, Enter, waits for its request
+  local before
+  before=$(request_count)
+  fresh_box
+  xdo type --delay 60 "$1"
+  sleep 0.3
+  xdo key Return
+  wait_for 30 "the search for '$1'" requests_above "$before"
+  [ "$(requests | tail -n 1)" = "$(search_request "$1")" ] ||
+    fail "search for '$1' sent '$(requests | tail -n 1)'"
+}
+start_app
+search_typed love
+log "a start with no option searched the saved catalogue"
+search_typed you
+close_app
+[ "$(tr -d '\r' <"$settings_dir/history" | head -n 2 | tr '\n' ' ')" = "you love " ] ||
+  fail "history file: $(cat "$settings_dir/history" 2>/dev/null)"
+log "recent searches kept newest first"
+
+start_app
+fresh_box
+xdo type --delay 80 lo
+wait_for 10 "the drop-down of recent searches" drop_down_open
+sleep 0.3
+shot "$artifacts/win32_recent_dropdown.png"
+before=$(request_count)
+xdo key Down Return
+wait_for 30 "the search chosen in the drop-down" requests_above "$before"
+[ "$(requests | tail -n 1)" = "$(search_request love)" ] ||
+  fail "the drop-down's search sent '$(requests | tail -n 1)'"
+wait_for 10 "the drop-down to close" drop_down_closed
+log "typing 'lo' showed the remembered title; Down and Enter searched it"
+fresh_box
+xdo type --delay 80 yo
+wait_for 10 "the drop-down for 'yo'" drop_down_open
+before=$(request_count)
+xdo key Escape
+wait_for 10 "Esc to close the drop-down" drop_down_closed
+alive "$app_pid" || fail "the program ended on Esc in the drop-down"
+log "Esc closed the drop-down"
+close_app
+
+printf 'history = off\r\n' >>"$settings_dir/ktvfinder.conf"
+start_app
+[ ! -e "$settings_dir/history" ] || fail "history = off left the history file"
+search_typed secret
+sleep 1
+[ ! -e "$settings_dir/history" ] || fail "history = off wrote the history file"
+close_app
+export KTVFINDER_CATALOGUE_URL=$saved_url
+log "history = off removed the file and kept none"
+
 log "PASS"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "web/curl/environment_proxy.h"
 #include "web/inet.h"
 
 namespace ktv::inet::curl {
@@ -240,7 +241,8 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
   if (!easy || !multi_) return CURLE_OUT_OF_MEMORY;
 
   const std::string url = HopUrl(hop);
-  const std::string proxy = settings.proxy.empty() ? std::string()
+  // With no proxy named by the caller, the usual variables may name one.
+  const std::string proxy = settings.proxy.empty() ? EnvironmentProxy(hop.host, hop.secure)
                                                    : ProxyFor(settings.proxy, hop.secure);
   const std::string target = RequestTarget(hop, !proxy.empty());
 
@@ -254,7 +256,8 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   if (mode.cookies) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 
-  // Only the proxy named by the caller; never one from the environment.
+  // The proxy chosen above and no other: libcurl's own reading of the
+  // variables would not give the request line a proxy needs.
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.empty() ? "" : ProxyUrl(proxy).c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

@@ -1,0 +1,205 @@
+// Reading and updating the settings file; see settings_file.h.
+#include "app/settings_file.h"
+
+#include "app/launch_options.h"
+#include "app/user_files.h"
+#include "text/ascii.h"
+
+namespace ktv {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::size_t kEchoLimit = 80;  // bytes of a skipped line repeated back
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// A skipped line is shown back on a terminal or in the status line: no
+// control byte goes through.
+std::string Shown(std::string_view s) {
+  std::string out;
+  for (const char c : s.substr(0, kEchoLimit)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 0x20 || b == 0x7F) ? '?' : c;
+  }
+  if (s.size() > kEchoLimit) out += "...";
+  return out;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldLower(a[i]) != FoldLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The value of a "key = value" line, a trailing " # comment" dropped.
+std::string_view ValueOf(std::string_view rest) {
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] == '#' && (rest[i - 1] == ' ' || rest[i - 1] == '\t')) {
+      rest = rest.substr(0, i);
+      break;
+    }
+  }
+  return Trim(rest);
+}
+
+// The key of a line that sets one, else empty.
+std::string_view KeyOf(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() == '#') return {};
+  const std::size_t eq = line.find('=');
+  return eq == std::string_view::npos ? std::string_view() : Trim(line.substr(0, eq));
+}
+
+std::vector<std::string_view> Lines(std::string_view contents) {
+  std::vector<std::string_view> lines;
+  while (!contents.empty()) {
+    const std::size_t end = contents.find('\n');
+    lines.push_back(contents.substr(0, end));
+    if (end == std::string_view::npos) break;
+    contents.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t more = 0;
+    char32_t code = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      more = 1, code = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2, code = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3, code = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + more >= s.size()) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and past U+10FFFF.
+    if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+SettingsRead ParseSettings(std::string_view contents) {
+  SettingsRead read;
+  if (contents.substr(0, kBom.size()) == kBom) contents.remove_prefix(kBom.size());
+  if (!IsUtf8(contents)) {
+    read.problems.push_back("the file is not UTF-8 text; none of it is used");
+    return read;
+  }
+  const std::vector<std::string_view> lines = Lines(contents);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = Trim(lines[n]);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = "line " + std::to_string(n + 1) + ": ";
+    const std::size_t eq = line.find('=');
+    const std::string_view key = eq == std::string_view::npos ? std::string_view()
+                                                               : Trim(line.substr(0, eq));
+    if (key.empty()) {
+      read.problems.push_back(where + "\"" + Shown(line) + "\" is not \"key = value\"; skipped");
+      continue;
+    }
+    const std::string_view value = ValueOf(line.substr(eq + 1));
+    Text reason;
+    if (key == kCatalogueKey) {
+      if (auto base = CheckCatalogueBase(Text(value), &reason)) {
+        read.settings.catalogueBase = std::move(base);
+        continue;
+      }
+    } else if (key == kProxyKey) {
+      if (auto proxy = CheckProxy(Text(value), &reason)) {
+        read.settings.proxy = std::move(proxy);
+        continue;
+      }
+    } else if (key == kHistoryKey) {
+      if (SameWord(value, "on") || SameWord(value, "off")) {
+        read.settings.history = SameWord(value, "on");
+        continue;
+      }
+      reason = Text("it must be on or off");
+    } else {
+      read.problems.push_back(where + "unknown key \"" + Shown(key) + "\"; skipped");
+      continue;
+    }
+    read.problems.push_back(where + "cannot use \"" + Shown(value) + "\" for " + std::string(key) +
+                            ": " + reason.str() + "; skipped");
+  }
+  return read;
+}
+
+SettingsRead ReadSettingsFile(const std::string& path) {
+  const std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
+  if (!contents) return {};
+  SettingsRead read = ParseSettings(*contents);
+  for (std::string& problem : read.problems) problem = path + ": " + problem;
+  return read;
+}
+
+std::string WithSetting(std::string_view contents, std::string_view key, std::string_view value) {
+  const std::string setting = std::string(key) + " = " + std::string(value);
+  // Lines end as the file's first line does, so a CR LF file stays one.
+  const std::string_view end = contents.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  if (contents.substr(0, kBom.size()) == kBom) contents.remove_prefix(kBom.size());
+  std::string out;
+  bool placed = false;
+  for (const std::string_view line : Lines(contents)) {
+    if (KeyOf(line) == key) {
+      if (!placed) out += setting + std::string(end);
+      placed = true;
+      continue;
+    }
+    std::string_view kept = line;
+    if (!kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
+    out += std::string(kept) + std::string(end);
+  }
+  if (!placed) out += setting + std::string(end);
+  return out;
+}
+
+bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
+                 std::string* reason) {
+  std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
+  if (!contents) {
+    // Missing is fine; anything else that is there is somebody's and stays.
+    if (PathExists(path)) {
+      if (reason) {
+        *reason = path + " cannot be read as settings (larger than 64 KB, not a file or "
+                         "unreadable); it was left as it is";
+      }
+      return false;
+    }
+    contents = std::string("# KTV Finder settings: key = value; keys: catalogue, proxy, history\n");
+  } else if (!IsUtf8(*contents)) {
+    if (reason) *reason = path + " is not UTF-8 text; it was left as it is";
+    return false;
+  }
+  return ReplaceFileContents(path, WithSetting(*contents, key, value), reason);
+}
+
+}  // namespace ktv

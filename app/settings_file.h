@@ -1,0 +1,56 @@
+// The settings file: plain UTF-8 "key = value" lines with "#" comments,
+// read into the few settings the tool has, and one key written back with
+// the rest of the file kept as it was. Anything in the file is hostile: a
+// line that cannot be used is skipped and named, the others still count.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace ktv {
+
+inline constexpr char kSettingsFileName[] = "ktvfinder.conf";
+inline constexpr char kHistoryFileName[] = "history";
+// Past this a file is not read at all; the tool's files are a few lines.
+inline constexpr std::size_t kMostSettingsFileBytes = 64 * 1024;
+
+inline constexpr char kCatalogueKey[] = "catalogue";
+inline constexpr char kProxyKey[] = "proxy";
+inline constexpr char kHistoryKey[] = "history";
+
+struct FileSettings {
+  std::optional<Text> catalogueBase;  // checked, as CheckCatalogueBase gives it
+  std::optional<Text> proxy;          // checked, "host:port"
+  std::optional<bool> history;
+};
+
+struct SettingsRead {
+  FileSettings settings;
+  // One line for each thing skipped, naming the file's line ("line 3: ...").
+  std::vector<std::string> problems;
+};
+
+bool IsUtf8(std::string_view bytes);
+
+// Reads a file's contents. Not UTF-8 (a BOM is fine) or empty: no settings.
+SettingsRead ParseSettings(std::string_view contents);
+// Reads the file at `path`: missing, unreadable, not a regular file or larger
+// than kMostSettingsFileBytes counts as no file, without a problem.
+SettingsRead ReadSettingsFile(const std::string& path);
+
+// `contents` with `key` set to `value`: its first line is replaced, later
+// ones dropped, every other line kept; appended when the key is not there.
+std::string WithSetting(std::string_view contents, std::string_view key, std::string_view value);
+
+// Sets `key` in the file at `path`, replacing it atomically. A file that
+// exists but cannot be read as settings (not UTF-8, too large) is not
+// overwritten: false, with *reason.
+bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
+                 std::string* reason);
+
+}  // namespace ktv

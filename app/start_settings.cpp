@@ -1,0 +1,84 @@
+// The settings of a run from its four sources; see start_settings.h.
+#include "app/start_settings.h"
+
+#include "app/commands.h"
+#include "app/recent_searches.h"
+#include "app/settings_file.h"
+#include "app/user_files.h"
+
+namespace ktv {
+namespace {
+
+StartSettings Saved(const LaunchOptions& launch, StartSettings start) {
+  start.exitNow = true;
+  std::string reason;
+  const SettingsOptions& o = launch.settings;
+  const bool ok =
+      (!o.catalogueGiven ||
+       SaveSetting(start.settingsPath, kCatalogueKey, launch.catalogueBase.view(), &reason)) &&
+      (!o.proxy || SaveSetting(start.settingsPath, kProxyKey, o.proxy->view(), &reason));
+  start.exitCode = ok ? 0 : 1;
+  start.message = ok ? "ktvfinder: saved to " + start.settingsPath + "\n"
+                     : "ktvfinder: cannot save the settings: " + reason + "\n";
+  return start;
+}
+
+}  // namespace
+
+StartSettings ChooseStartSettings(const LaunchOptions& launch,
+                                  const std::optional<Text>& proxyVariable,
+                                  const std::string& configFolder) {
+  StartSettings start;
+  const SettingsOptions& o = launch.settings;
+  start.insecure = o.insecure;
+  start.settingsPath = o.configPath ? o.configPath->str()
+                       : configFolder.empty() ? std::string()
+                                              : JoinPath(configFolder, kSettingsFileName);
+  start.historyPath = start.settingsPath.empty()
+                          ? std::string()
+                          : JoinPath(FolderOf(start.settingsPath), kHistoryFileName);
+  if (o.save) {
+    if (start.settingsPath.empty()) {
+      start.exitNow = true;
+      start.exitCode = 1;
+      start.message = "ktvfinder: no folder for the settings file; name one with --config\n";
+      return start;
+    }
+    return Saved(launch, start);
+  }
+
+  const SettingsRead file =
+      start.settingsPath.empty() ? SettingsRead() : ReadSettingsFile(start.settingsPath);
+  start.notes = file.problems;
+  // The command line, then the environment (both already in launch for the
+  // catalogue), then the file, then the built-in value.
+  start.catalogueBase = !launch.catalogueBase.empty()
+                            ? launch.catalogueBase
+                            : file.settings.catalogueBase.value_or(Text());
+  if (o.proxy) {
+    start.proxy = *o.proxy;
+  } else if (proxyVariable && !proxyVariable->empty()) {
+    Text reason;
+    const std::optional<Text> proxy = CheckProxy(*proxyVariable, &reason);
+    if (!proxy) {
+      start.exitNow = true;
+      start.exitCode = kRefusedExitCode;
+      start.message = std::string("ktvfinder: cannot use the value of ") + kProxyVariable + ": " +
+                      reason.str() + ".\nA proxy is HOST:PORT or http://HOST:PORT.\n";
+      return start;
+    }
+    start.proxy = *proxy;
+  } else {
+    start.proxy = file.settings.proxy.value_or(Text());
+  }
+  start.history = file.settings.history.value_or(true);
+  return start;
+}
+
+void ApplyStartSettings(const StartSettings& start) {
+  if (!start.catalogueBase.empty()) SetCatalogueBase(start.catalogueBase);
+  SetCatalogueProxy(start.proxy);
+  ConfigureRecentSearches(start.history, start.historyPath);
+}
+
+}  // namespace ktv

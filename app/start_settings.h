@@ -1,0 +1,43 @@
+// What a start makes of its options, its environment and the settings file:
+// the catalogue, the proxy and the recent searches of this run, or the
+// answer of --save. Shared by both program entries.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/launch_options.h"
+#include "text/text.h"
+
+namespace ktv {
+
+struct StartSettings {
+  // --save: the program ends with exitCode after printing message (to
+  // standard error when exitCode is not 0).
+  bool exitNow = false;
+  int exitCode = 0;
+  std::string message;
+
+  Text catalogueBase;  // empty: the built-in one
+  Text proxy;          // empty: none
+  bool history = true;
+  std::string settingsPath;  // the file read (or written)
+  std::string historyPath;   // beside it
+  bool insecure = false;
+  // Lines of the settings file that were skipped, for standard error or the
+  // status line; UTF-8.
+  std::vector<std::string> notes;
+};
+
+// launch: the command line as read (a Run or nothing at all is decided
+// yet). proxyVariable: KTVFINDER_PROXY, nullopt when not set or empty.
+// configFolder: UserConfigFolder(), passed in for tests. Paths are UTF-8.
+StartSettings ChooseStartSettings(const LaunchOptions& launch,
+                                  const std::optional<Text>& proxyVariable,
+                                  const std::string& configFolder);
+
+// Sets the catalogue, its proxy and the recent searches for this run.
+void ApplyStartSettings(const StartSettings& start);
+
+}  // namespace ktv

@@ -1,0 +1,44 @@
+// The few file operations the settings and the recent searches need: the
+// per-user configuration folder, reading a small file whole, and replacing a
+// file so that a crash at any moment leaves the old contents or the new.
+// Paths are UTF-8 on every platform.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ktv {
+
+// The folder this tool keeps its files in: $XDG_CONFIG_HOME/ktvfinder (else
+// ~/.config/ktvfinder) on Linux, %APPDATA%\KTV Finder on Windows. Empty when
+// the system names no such place. Not created here.
+std::string UserConfigFolder();
+
+// The folder part of `path` ("" when it has none) and the separator to join with.
+std::string FolderOf(const std::string& path);
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+// The whole contents of a regular file of at most `maxBytes`; nullopt when it
+// is missing, not a regular file, unreadable or larger.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+
+// Where a replacement stops early; anything but None is a test hook that
+// plays a crash at that step and leaves the temporary file behind.
+enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename };
+
+// Writes `bytes` to a temporary file in the folder of `path`, flushes it to
+// the disk, and renames it over `path`; creates the folder when it is
+// missing. False (with *reason, when given) on any failure, the old file
+// then being untouched.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         std::string* reason = nullptr, WriteStop stop = WriteStop::None);
+
+// True when anything (a file, a folder, ...) is at `path`.
+bool PathExists(const std::string& path);
+
+// Removes a file; true when it is gone afterwards (or never was there).
+bool RemoveFile(const std::string& path);
+
+}  // namespace ktv

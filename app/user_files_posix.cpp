@@ -1,0 +1,134 @@
+// The per-user files on Linux: XDG's configuration folder, POSIX reads, and
+// a replacement by write, fsync and rename in the same folder.
+#include "app/user_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace ktv {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool Fail(std::string* reason, const std::string& what) {
+  if (reason) *reason = what + ": " + std::strerror(errno);
+  return false;
+}
+
+// mkdir -p, for the folder of a file about to be written.
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (!MakeFolders(FolderOf(folder))) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // XDG: a relative value is to be ignored.
+  if (xdg && xdg[0] == '/') return JoinPath(xdg, "ktvfinder");
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return JoinPath(JoinPath(home, ".config"), "ktvfinder");
+  return {};
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return std::nullopt;
+  struct stat st {};
+  // A FIFO or a device could block or never end: only regular files count.
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > maxBytes) return std::nullopt;  // it grew while being read
+  }
+  return out;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
+                         WriteStop stop) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(path);
+  if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
+  // Unique per process and write, so two instances never share a temporary.
+  const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(counter.fetch_add(1));
+  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return Fail(reason, "cannot create " + temporary);
+  if (stop == WriteStop::HalfWritten) {
+    WriteAll(fd.get(), bytes.substr(0, bytes.size() / 2));
+    return false;
+  }
+  const bool written = WriteAll(fd.get(), bytes);
+  if (stop == WriteStop::AfterWrite) return false;
+  const bool flushed = written && ::fsync(fd.get()) == 0;
+  if (stop == WriteStop::AfterFlush) return false;
+  const bool closed = fd.Close();
+  if (!written || !flushed || !closed) {
+    const bool ok = Fail(reason, "cannot write " + temporary);
+    ::unlink(temporary.c_str());
+    return ok;
+  }
+  if (stop == WriteStop::BeforeRename) return false;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const bool ok = Fail(reason, "cannot replace " + path);
+    ::unlink(temporary.c_str());
+    return ok;
+  }
+  // The rename itself reaches the disk with the folder's entry.
+  const Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+}  // namespace ktv

@@ -1,0 +1,144 @@
+// The per-user files on Windows: %APPDATA%, wide-path reads, and a
+// replacement by write, FlushFileBuffers and MoveFileEx in the same folder.
+#include "app/user_files.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace ktv {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  }
+  return out;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, nullptr);
+  }
+  return out;
+}
+
+struct HandleCloser {
+  void operator()(HANDLE h) const {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+using FileHandle = std::unique_ptr<void, HandleCloser>;
+
+bool Fail(std::string* reason, const std::string& what) {
+  if (reason) *reason = what + " (error " + std::to_string(GetLastError()) + ")";
+  return false;
+}
+
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::string parent = FolderOf(folder);
+  if (parent != folder && !MakeFolders(parent)) return false;
+  return CreateDirectoryW(Wide(folder).c_str(), nullptr) != 0 ||
+         GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() {
+  const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD got = GetEnvironmentVariableW(L"APPDATA", value.data(), size);
+  if (got == 0 || got >= size) return {};
+  value.resize(got);
+  return JoinPath(Utf8(value), "KTV Finder");
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+  const FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) ||
+      static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    return std::nullopt;
+  }
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    DWORD n = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    out.append(buffer, n);
+    if (out.size() > maxBytes) return std::nullopt;
+  }
+  return out;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
+                         WriteStop stop) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(path);
+  if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
+  const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(counter.fetch_add(1));
+  const std::wstring wideTemporary = Wide(temporary);
+  FileHandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return Fail(reason, "cannot create " + temporary);
+  auto write = [&](std::string_view part) {
+    DWORD written = 0;
+    return WriteFile(file.get(), part.data(), static_cast<DWORD>(part.size()), &written,
+                     nullptr) != 0 &&
+           written == part.size();
+  };
+  if (stop == WriteStop::HalfWritten) {
+    write(bytes.substr(0, bytes.size() / 2));
+    return false;
+  }
+  const bool written = write(bytes);
+  if (stop == WriteStop::AfterWrite) return false;
+  const bool flushed = written && FlushFileBuffers(file.get()) != 0;
+  if (stop == WriteStop::AfterFlush) return false;
+  file.reset();
+  if (!written || !flushed) {
+    const bool ok = Fail(reason, "cannot write " + temporary);
+    DeleteFileW(wideTemporary.c_str());
+    return ok;
+  }
+  if (stop == WriteStop::BeforeRename) return false;
+  if (!MoveFileExW(wideTemporary.c_str(), Wide(path).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const bool ok = Fail(reason, "cannot replace " + path);
+    DeleteFileW(wideTemporary.c_str());
+    return ok;
+  }
+  return true;
+}
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const std::string& path) {
+  return DeleteFileW(Wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace ktv

@@ -1,0 +1,28 @@
+// The proxy the usual variables name for a request when the caller names
+// none: http_proxy for http, https_proxy (or HTTPS_PROXY) for https, then
+// all_proxy (ALL_PROXY), unless no_proxy (NO_PROXY) covers the host or the
+// host is this machine (localhost, 127.x.x.x, ::1).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ktv::inet::curl {
+
+// Reads one variable; nullopt when it is not set.
+using VariableReader = std::function<std::optional<std::string>(const char* name)>;
+
+// "host:port" (or "host") as the layer's proxy list takes it; empty for a
+// direct connection. A value with a scheme other than http:// is not used:
+// the layer speaks to HTTP proxies only.
+std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read);
+std::string EnvironmentProxy(std::string_view host, bool secure);  // the process's variables
+
+// no_proxy: entries separated by commas or spaces; "*" covers every host,
+// "example.org" and ".example.org" cover it and its subdomains; a ":port"
+// on an entry is ignored. Host names compare without case.
+bool NoProxyCovers(std::string_view noProxy, std::string_view host);
+
+}  // namespace ktv::inet::curl
