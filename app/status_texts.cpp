@@ -37,6 +37,7 @@ constexpr char kHostNotFound[] =
 constexpr char kTimedOut[] =
     "\xC7\xFA\xBF\xE2\xC3\xBB\xD3\xD0\xBB\xD8\xD3\xA6\xA3\xA8\xB3\xAC\xCA\xB1\xA3\xA9";  // 曲库没有回应（超时）
 constexpr char kTls[] = "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";    // 安全连接失败
+constexpr char kBadCertificate[] = "\xA3\xA8\xD6\xA4\xCA\xE9\xCE\xDE\xD0\xA7\xA3\xA9";  // （证书无效）
 constexpr char kLost[] = "\xC1\xAC\xBD\xD3\xD6\xD0\xB6\xCF";                  // 连接中断
 constexpr char kUnsafe[] = "\xC7\xEB\xC7\xF3\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";  // 请求地址无效
 constexpr char kHttpError[] = "\xC7\xFA\xBF\xE2\xB7\xB5\xBB\xD8\xB4\xED\xCE\xF3 ";  // 曲库返回错误
@@ -71,7 +72,7 @@ Text Reason(const RequestStatus& why) {
     case RequestOutcome::HostNotFound:
       return kHostNotFound;
     case RequestOutcome::TlsFailed:
-      return kTls;
+      return CertificateRefused(why) ? Text(kTls) + kBadCertificate : Text(kTls);
     case RequestOutcome::ConnectionLost:
       return kLost;
     case RequestOutcome::UnsafeInput:

@@ -1,9 +1,14 @@
 // The transport on Windows: each call goes straight to WinINet's ANSI form.
 #include <windows.h>
+#include <wincrypt.h>
 #include <wininet.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
 
 #include "web/inet.h"
 
@@ -110,6 +115,51 @@ std::uint32_t LastError() { return ::GetLastError(); }
 void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs) {
   testConnectMs = connectMs;
   testReceiveMs = receiveMs;
+}
+
+namespace {
+
+std::mutex testRootMutex;
+PCCERT_CONTEXT testRoot = nullptr;  // in the user's root store while set
+
+// The user's root store: what the chain engine trusts besides the machine's.
+HCERTSTORE OpenUserRoots() {
+  return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root");
+}
+
+}  // namespace
+
+bool SetCaFileForTesting(const char* pemPath) {
+  std::lock_guard<std::mutex> lock(testRootMutex);
+  if (testRoot) {
+    ::CertDeleteCertificateFromStore(testRoot);  // frees the context too
+    testRoot = nullptr;
+  }
+  if (!pemPath || !*pemPath) return true;
+
+  std::ifstream file(pemPath, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto begin = text.find("-----BEGIN CERTIFICATE-----");
+  if (begin == std::string::npos) return false;
+  const std::string pem = text.substr(begin);
+  DWORD size = 0;
+  if (!::CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()),
+                              CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) {
+    return false;
+  }
+  std::string der(size, '\0');
+  if (!::CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()),
+                              CRYPT_STRING_BASE64HEADER, reinterpret_cast<BYTE*>(der.data()),
+                              &size, nullptr, nullptr)) {
+    return false;
+  }
+  HCERTSTORE store = OpenUserRoots();
+  if (!store) return false;
+  const BOOL added = ::CertAddEncodedCertificateToStore(
+      store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size,
+      CERT_STORE_ADD_REPLACE_EXISTING, &testRoot);
+  ::CertCloseStore(store, 0);  // the context keeps what it needs
+  return added != FALSE;
 }
 
 }  // namespace ktv::inet
