@@ -121,7 +121,8 @@ void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs);
 // trusted for the requests made from now on, so tests can reach servers
 // signed by a root of their own; nullptr or "" undoes it. Linux: the layer's
 // CA file, in place of the system's roots. Windows: the certificate is added
-// to the user's root store, beside the system's roots, and taken out again.
+// to the user's root store, beside the system's roots, and taken out again
+// (under Wine silently; Windows would ask the user first).
 // False when the file holds no certificate or the store refused it. The
 // program never calls this.
 bool SetCaFileForTesting(const char* pemPath);

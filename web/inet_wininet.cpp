@@ -120,20 +120,21 @@ void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs) {
 namespace {
 
 std::mutex testRootMutex;
-PCCERT_CONTEXT testRoot = nullptr;  // in the user's root store while set
-
-// The user's root store: what the chain engine trusts besides the machine's.
-HCERTSTORE OpenUserRoots() {
-  return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root");
-}
+HCERTSTORE testRootStore = nullptr;
+PCCERT_CONTEXT testRoot = nullptr;  // in testRootStore while set
 
 }  // namespace
 
+// The user's root store: registry-backed, so a change reaches the chain
+// engine (which opens the store anew) once it is committed.
 bool SetCaFileForTesting(const char* pemPath) {
   std::lock_guard<std::mutex> lock(testRootMutex);
   if (testRoot) {
     ::CertDeleteCertificateFromStore(testRoot);  // frees the context too
+    ::CertControlStore(testRootStore, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    ::CertCloseStore(testRootStore, 0);
     testRoot = nullptr;
+    testRootStore = nullptr;
   }
   if (!pemPath || !*pemPath) return true;
 
@@ -153,13 +154,20 @@ bool SetCaFileForTesting(const char* pemPath) {
                               &size, nullptr, nullptr)) {
     return false;
   }
-  HCERTSTORE store = OpenUserRoots();
+  HCERTSTORE store =
+      ::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root");
   if (!store) return false;
-  const BOOL added = ::CertAddEncodedCertificateToStore(
-      store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size,
-      CERT_STORE_ADD_REPLACE_EXISTING, &testRoot);
-  ::CertCloseStore(store, 0);  // the context keeps what it needs
-  return added != FALSE;
+  if (!::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                          reinterpret_cast<const BYTE*>(der.data()), size,
+                                          CERT_STORE_ADD_REPLACE_EXISTING, &testRoot) ||
+      !::CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, nullptr)) {
+    if (testRoot) ::CertDeleteCertificateFromStore(testRoot);
+    testRoot = nullptr;
+    ::CertCloseStore(store, 0);
+    return false;
+  }
+  testRootStore = store;
+  return true;
 }
 
 }  // namespace ktv::inet

@@ -109,7 +109,9 @@ class WireTest : public ::testing::Test {
   static std::string HostPort() { return "127.0.0.1:" + std::to_string(http_->port()); }
   static std::string Url(const std::string& path) { return "http://" + HostPort() + path; }
   static std::string TlsUrl(const std::string& path) {
-    return "https://127.0.0.1:" + std::to_string(tls_->port()) + path;
+    // The name, not the address: Wine's WinINet matches a certificate's DNS
+    // names only, never its IP addresses.
+    return "https://localhost:" + std::to_string(tls_->port()) + path;
   }
   static std::vector<std::string> HttpLog() {
     return ParseLog(test::HttpGetBody(http_->port(), "/__log"));
@@ -364,8 +366,10 @@ TEST_F(WireTest, CookieStoreCarriesCookiesUnlessTheCallerSuppliesThem) {
 TEST_F(WireTest, CookieStormStaysWithinTheJarsBounds) {
   const CookieJar::Limits limits;
   CookieJar jar;
-  // name "c000001" and "=": 8 bytes, so each cookie is exactly 4,096 bytes.
-  const std::string path = "/storm/cookies?n=50&size=4088";
+  // Name and "=" are 8 bytes: cookies of 4,000 bytes, two of which fit a
+  // Cookie line. (Wine's WinINet cuts a response header line at about 4 KB,
+  // so a cookie of the jar's full 4,096 bytes would arrive shortened there.)
+  const std::string path = "/storm/cookies?n=50&size=3992";
   constexpr int kAnswers = 300;
   for (int i = 0; i < kAnswers; ++i) {
     RequestStatus status;
@@ -383,8 +387,9 @@ TEST_F(WireTest, CookieStormStaysWithinTheJarsBounds) {
     const auto end = raw.find("\r\n", at + 2);
     EXPECT_LE(end - (at + 2), limits.lineBytes);
   }
-  // The newest cookie is the one carried.
-  EXPECT_NE(requests.back().find("\r\nCookie: c014950="), std::string::npos);
+  // The newest two cookies are the ones carried.
+  EXPECT_NE(requests.back().find("\r\nCookie: c014949=v"), std::string::npos);
+  EXPECT_NE(requests.back().find("v; c014950=v"), std::string::npos);
 }
 
 // The search answer's session cookie goes with the detail request.
@@ -568,10 +573,13 @@ TEST_F(WireTest, RedirectThatCannotBeFollowedIsABadRedirect) {
 // A cookie set by a redirect answer goes with the next hop: from the jar,
 // and from the transport's own store when the caller brings no jar.
 TEST_F(WireTest, CookieSetOnARedirectHopGoesWithTheNextHop) {
-  const std::string setAndMove =
-      "/reply?status=302&h=Set-Cookie:%20hop%3D1%3B%20path%3D%2F&h=Location:%20target";
+  // The answer sets a cookie for its folder and sends the request on.
+  auto setAndMove = [](const std::string& folder) {
+    return folder + "/reply?status=302&h=Set-Cookie:%20hop%3D1%3B%20path%3D%2F" + folder.substr(1) +
+           "&h=Location:%20target";
+  };
   CookieJar jar;
-  Bytes body = WebRequest(Text(Url("/rcjar" + setAndMove)), {.cookieJar = &jar});
+  Bytes body = WebRequest(Text(Url(setAndMove("/rcjar"))), {.cookieJar = &jar});
   EXPECT_EQ(Str(body), "ok /rcjar/target");
   std::string next = OnlyRequest("/rcjar/target");
   EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
@@ -579,7 +587,7 @@ TEST_F(WireTest, CookieSetOnARedirectHopGoesWithTheNextHop) {
 
   // "localhost" keeps this store entry away from the other tests' requests.
   const std::string base = "http://localhost:" + std::to_string(http_->port());
-  body = WebRequest(Text(base + "/rcstore" + setAndMove));
+  body = WebRequest(Text(base + setAndMove("/rcstore")));
   EXPECT_EQ(Str(body), "ok /rcstore/target");
   next = OnlyRequest("/rcstore/target");
   EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
@@ -604,8 +612,10 @@ TEST_F(WireTest, HttpThroughProxyNamesTheServerInTheRequestLine) {
 TEST_F(WireTest, HttpsThroughProxyTunnels) {
   WebRequestOptions o;
   o.proxy = Text("127.0.0.1:" + std::to_string(proxy_->port()));
-  // "localhost": a host no earlier request has a pooled connection to.
-  const std::string target = "localhost:" + std::to_string(tls_->port());
+  // A server of its own: no earlier request has a pooled connection to it.
+  ServerProcess tls;
+  ASSERT_TRUE(StartTls(tls, "tls_trusted.pem"));
+  const std::string target = "localhost:" + std::to_string(tls.port());
   Bytes body = WebRequest(Text("https://" + target + "/tunnel/page"), o);
   EXPECT_EQ(Str(body), "ok /tunnel/page");
   auto seen = RequestsFor(ProxyLog(), "CONNECT " + target);
@@ -632,7 +642,7 @@ TEST_F(WireTest, HttpsWithExplicitPortReachesATrustedServer) {
   EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n"));
   auto seen = RequestsFor(TlsLog(), "/secure/page");
   ASSERT_EQ(seen.size(), 1u);
-  const std::string host = "127.0.0.1:" + std::to_string(tls_->port());
+  const std::string host = "localhost:" + std::to_string(tls_->port());
   EXPECT_EQ(seen[0], "POST /secure/page?x=1 HTTP/1.1\r\nHost: " + host +
                          "\r\nContent-Length: 3\r\nUser-Agent: " + kDefaultAgent +
                          "\r\nAccept: */*\r\nReferer: https://" + host +
@@ -667,14 +677,14 @@ TEST_F(WireTest, CertificatesAreCheckedUnlessTheRunTrustsAny) {
     // A server of its own: no pooled connection can stand in for the handshake.
     ServerProcess server;
     ASSERT_TRUE(StartTls(server, c.cert));
-    const std::string url = "https://127.0.0.1:" + std::to_string(server.port());
+    const std::string url = "https://localhost:" + std::to_string(server.port());
     Text headers("before");
     RequestStatus status;
     Bytes body = WebRequest(Text(url + "/cert/strict"),
                             {.receivedHeaders = &headers, .status = &status});
     if (c.error == 0) {
       EXPECT_EQ(Str(body), "ok /cert/strict");
-      EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+      EXPECT_EQ(status.outcome, RequestOutcome::Answered) << "error " << status.error;
     } else {
       EXPECT_TRUE(body.empty());
       EXPECT_EQ(headers, Text("before"));
