@@ -80,8 +80,8 @@ bool RedirectTurnsIntoGet(int status, std::string_view verb) {
 }
 
 Text ResolveRedirect(const Text& from, const Text& location) {
-  std::string_view loc = TrimBlanks(location.view());
-  loc = loc.substr(0, loc.find('#'));
+  std::string_view loc = location.view();
+  loc = TrimBlanks(loc.substr(0, loc.find('#')));
   if (loc.empty() || !IsSafeLineText(Text(loc))) return Text();
 
   const UrlParts base = ParseUrl(from);
@@ -99,6 +99,7 @@ Text ResolveRedirect(const Text& from, const Text& location) {
     if ((lower != "http" && lower != "https") || loc.substr(s.size(), 3) != "://") return Text();
     url = lower + std::string(loc.substr(s.size()));
   } else {
+    if (!IsPlainAuthority(base.hostWithPort.view())) return Text();
     const std::string origin = scheme + "://" + base.hostWithPort.str();
     std::string_view query;
     if (const auto q = loc.find('?'); q != std::string_view::npos) {
@@ -126,6 +127,7 @@ Text ResolveRedirect(const Text& from, const Text& location) {
   const std::string_view authority =
       std::string_view(url).substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (!IsPlainAuthority(authority)) return Text();
+  if (!IsSafeLineText(Text(url))) return Text();
   if (end == std::string::npos) {
     url += "/";
   } else if (url[end] == '?') {

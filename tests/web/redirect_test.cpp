@@ -33,6 +33,7 @@ TEST(ResolveRedirect, FollowsEachLocationForm) {
       {"A.Lan/d/e", "f", "http://a.lan/d/f"},
       // The fragment is never sent; blanks around the Location go.
       {"http://a.lan/x", " /y#top ", "http://a.lan/y"},
+      {"http://a.lan/x", "y #top", "http://a.lan/y"},
       {"http://a.lan/x", "#top", ""},
       // What cannot be followed.
       {"http://a.lan/x", "", ""},
@@ -48,6 +49,9 @@ TEST(ResolveRedirect, FollowsEachLocationForm) {
       {"http://a.lan/x", "http://b lan/", ""},
       {"http://a.lan/x", "/y\r\nX-Injected: 1", ""},
       {"http://a.lan/x", "/y\x01", ""},
+      // A current URL whose host is no plain host gives nothing to resolve against.
+      {"ane?q.g?x=2#\x01\ra", "0", ""},
+      {"http://user@a.lan/x", "y", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " + " + c.location);
