@@ -299,7 +299,14 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     }
   }
 
-  // Each hop opens handles of its own; the last one's stay open for the body.
+  // Redirects are followed here, not by the transport: WinINet under Wine
+  // follows a loop without end and cannot be stopped from outside, while a
+  // hop of our own ends at the hop limit and looks at the cancel in between.
+  // Each hop opens handles of its own (the last one's stay open for the
+  // body) and sends the header text completed for the caller's URL, Referer
+  // included, as WinINet sends its headers again; a hop that turns into a GET
+  // loses its Content-Type with its body. Cookies are the jar's for the hop's
+  // host, or the caller's text on every hop.
   Text hopUrl = url;
   bool turnedIntoGet = false;
   std::unique_ptr<Exchange> exchange;
