@@ -22,6 +22,7 @@
 #include "text/slicing.h"
 #include "text/text_ops.h"
 #include "text/timestamp.h"
+#include "web/cookie_jar.h"
 #include "web/field_list.h"
 #include "web/request_cancel.h"
 #include "web/web_request.h"
@@ -148,6 +149,13 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
   }
 }
 
+// The catalogue's cookies for the whole run (search, then detail); it
+// outlives abandoned requests, so it is never destroyed.
+CookieJar& RunCookies() {
+  static CookieJar* jar = new CookieJar();
+  return *jar;
+}
+
 Catalogue& ChosenCatalogue() {
   static Catalogue catalogue = CatalogueAt(BuiltInCatalogueBase());
   return catalogue;
@@ -254,7 +262,8 @@ void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
       const Bytes bytes =
           WebRequest(url, {.method = kMethodPost, .postText = body, .headers = headers,
                            .proxy = proxy, .status = &answer->status,
-                           .maxBody = kMostResultsPageBytes, .cancel = &cancel});
+                           .maxBody = kMostResultsPageBytes, .cancel = &cancel,
+                           .cookieJar = &RunCookies()});
       if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
     });
     activity.searching = false;
@@ -338,7 +347,8 @@ void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& pre
                                                RequestCancel& cancel) {
     const Bytes bytes = WebRequest(url, {.method = kMethodPost, .headers = headers,
                                          .proxy = proxy, .status = &answer->status,
-                                         .maxBody = kMostDetailPageBytes, .cancel = &cancel});
+                                         .maxBody = kMostDetailPageBytes, .cancel = &cancel,
+                                         .cookieJar = &RunCookies()});
     if (status::Usable(answer->status)) {
       answer->link = FindRouteLink(AnswerToPage(bytes), marker, prefix);
     }

@@ -25,7 +25,7 @@ Text Reason(const RequestStatus& why) {
     case RequestOutcome::HostNotFound:
       return ui::kHostNotFound;
     case RequestOutcome::TlsFailed:
-      return ui::kTls;
+      return CertificateRefused(why) ? Text(ui::kTls) + ui::kBadCertificate : Text(ui::kTls);
     case RequestOutcome::ConnectionLost:
       return ui::kLost;
     case RequestOutcome::UnsafeInput:

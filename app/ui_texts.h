@@ -44,6 +44,7 @@ namespace ktv::ui {
   X(kHostNotFound, "找不到曲库服务器")                                \
   X(kTimedOut, "曲库没有回应（超时）")                                \
   X(kTls, "安全连接失败")                                             \
+  X(kBadCertificate, "（证书无效）")                                  \
   X(kLost, "连接中断")                                                \
   X(kUnsafe, "请求地址无效")                                          \
   X(kHttpError, "曲库返回错误 %1")                                    \

@@ -82,6 +82,8 @@ constexpr std::uint32_t kErrorHttpHeaderNotFound = 12150;
 constexpr std::uint32_t kErrorHttpRedirectFailed = 12156;
 constexpr std::uint32_t kErrorInternetSecurityChannelError = 12157;
 constexpr std::uint32_t kErrorInternetSecCertRevoked = 12170;
+constexpr std::uint32_t kErrorInternetSecCertNoRev = 12056;
+constexpr std::uint32_t kErrorInternetSecCertRevFailed = 12057;
 
 // Null pointers stand for WinINet's "none" (no proxy text, no bypass text,
 // no referrer, no accept types, no header text).
@@ -114,6 +116,16 @@ std::uint32_t LastError();
 // now on (milliseconds; 0 or less restores the defaults above). Tests
 // shorten them; the program never calls this.
 void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs);
+
+// The root certificate of a PEM file (a path the program can open) becomes
+// trusted for the requests made from now on, so tests can reach servers
+// signed by a root of their own; nullptr or "" undoes it. Linux: the layer's
+// CA file, in place of the system's roots. Windows: the certificate is added
+// to the user's root store, beside the system's roots, and taken out again
+// (under Wine silently; Windows would ask the user first).
+// False when the file holds no certificate or the store refused it. The
+// program never calls this.
+bool SetCaFileForTesting(const char* pemPath);
 
 // Owns one handle and closes it once.
 class UniqueHandle {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "web/inet.h"
+
 namespace ktv {
 
 enum class RequestOutcome {
@@ -27,5 +29,22 @@ struct RequestStatus {
   int httpStatus = 0;       // the final response's status code, 0 when none came
   std::uint32_t error = 0;  // the transport's error code when it failed
 };
+
+// Whether a TlsFailed request was refused for the server's certificate
+// (untrusted, for another name, out of date, revoked or otherwise invalid)
+// rather than for the secure connection itself.
+inline bool CertificateRefused(const RequestStatus& status) {
+  if (status.outcome != RequestOutcome::TlsFailed) return false;
+  switch (status.error) {
+    case inet::kErrorInternetSecCertDateInvalid:
+    case inet::kErrorInternetSecCertCnInvalid:
+    case inet::kErrorInternetInvalidCa:
+    case inet::kErrorInternetSecCertError:
+    case inet::kErrorInternetSecCertRevoked:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace ktv

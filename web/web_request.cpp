@@ -2,16 +2,20 @@
 // caller's options to the body, headers and cookies that came back.
 #include "web/web_request.h"
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "text/slicing.h"
 #include "text/text_ops.h"
+#include "web/cookie_jar.h"
 #include "web/cookies.h"
 #include "web/headers.h"
 #include "web/inet.h"
 #include "web/line_safety.h"
+#include "web/redirect.h"
 #include "web/request_cancel.h"
 #include "web/url.h"
 
@@ -24,12 +28,23 @@ constexpr const char* kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
 static_assert(std::size(kVerbs) == kMethodConnect + 1);
 constexpr int kReadBlock = 1024;
 constexpr std::uint32_t kHeaderBuffer = 5000;
-constexpr std::uint32_t kSecurityFlags =
-    inet::kSecurityIgnoreRevocation | inet::kSecurityIgnoreUnknownCa |
-    inet::kSecurityIgnoreWrongUsage | inet::kSecurityIgnoreCertCnInvalid |
-    inet::kSecurityIgnoreCertDateInvalid | inet::kSecurityIgnoreRedirectToHttps |
-    inet::kSecurityIgnoreRedirectToHttp | inet::kSecurityIgnoreWeakSignature;
-static_assert(kSecurityFlags == 0x1F380u);
+// Certificates are checked: chain, name, dates, usage, signature. Revocation
+// stays unchecked: the libcurl layer cannot ask for it, and a revocation
+// server out of reach would fail requests that are otherwise sound. The two
+// redirect bits concern no certificate; they keep WinINet from refusing a
+// move between http and https, and every https hop is checked all the same.
+constexpr std::uint32_t kCheckedFlags = inet::kSecurityIgnoreRevocation |
+                                        inet::kSecurityIgnoreRedirectToHttps |
+                                        inet::kSecurityIgnoreRedirectToHttp;
+static_assert(kCheckedFlags == 0xC080u);
+// What TrustAnyCertificate(true) sets: every certificate check off.
+constexpr std::uint32_t kTrustAnyFlags =
+    kCheckedFlags | inet::kSecurityIgnoreUnknownCa | inet::kSecurityIgnoreWrongUsage |
+    inet::kSecurityIgnoreCertCnInvalid | inet::kSecurityIgnoreCertDateInvalid |
+    inet::kSecurityIgnoreWeakSignature;
+static_assert(kTrustAnyFlags == 0x1F380u);
+
+std::atomic<bool> trustAny{false};
 
 bool Contains(const Text& text, const Text& what) {
   return FindText(text, what, 1, true) != -1;
@@ -100,6 +115,8 @@ RequestOutcome OutcomeOf(std::uint32_t error) {
     case inet::kErrorInternetSecCertDateInvalid:
     case inet::kErrorInternetSecCertCnInvalid:
     case inet::kErrorInternetSecCertRevoked:
+    case inet::kErrorInternetSecCertNoRev:
+    case inet::kErrorInternetSecCertRevFailed:
     case inet::kErrorInternetSecCertError:
       return RequestOutcome::TlsFailed;
     default:
@@ -127,27 +144,33 @@ class StatusReport {
   RequestCancel* cancel_;
 };
 
-// Hands the request handle to the caller's cancel while the transfer runs,
-// and takes it back at the end of the scope; a handle closed by a cancel is
-// not closed again.
-class CancelScope {
- public:
-  CancelScope(RequestCancel* cancel, inet::UniqueHandle& request)
-      : cancel_(cancel), request_(request) {
-    attached_ = cancel_ == nullptr || cancel_->Attach(request_.get());
+// The header text without the lines named `name` (any letter case).
+Text WithoutHeader(const Text& headers, std::string_view name) {
+  Text out;
+  for (const Text& line : SplitText(headers, "\r\n")) {
+    const std::string_view v = line.view();
+    const auto colon = v.find(':');
+    if (colon != std::string_view::npos && colon == name.size() &&
+        ToLower(Text(v.substr(0, colon))) == ToLower(Text(name))) {
+      continue;
+    }
+    if (!out.empty()) out += "\r\n";
+    out += line;
   }
-  ~CancelScope() {
-    if (cancel_ && attached_ && cancel_->Detach()) request_.release();
-  }
-  CancelScope(const CancelScope&) = delete;
-  CancelScope& operator=(const CancelScope&) = delete;
-  bool attached() const { return attached_; }
+  return out;
+}
 
- private:
-  RequestCancel* cancel_;
-  inet::UniqueHandle& request_;
-  bool attached_ = false;
-};
+// The Location of a raw response header block; empty when it has none.
+Text LocationOf(const Text& rawHeaders) {
+  for (const Text& line : SplitText(rawHeaders, "\r\n")) {
+    const std::string_view v = line.view();
+    const auto colon = v.find(':');
+    if (colon == 8 && ToLower(Text(v.substr(0, colon))) == Text("location")) {
+      return TrimSpaces(Text(v.substr(colon + 1)));
+    }
+  }
+  return Text();
+}
 
 Text CookiesSet(const Text& rawHeaders) {
   Text cookies;
@@ -162,78 +185,104 @@ Text CookiesSet(const Text& rawHeaders) {
   return TextLeft(cookies, TextLength(cookies) - 2);
 }
 
+// The response headers of one hop, with the handles that got them. The
+// request handle is the caller's cancel's to close while it is open.
+class Exchange {
+ public:
+  explicit Exchange(RequestCancel* cancel) : cancel_(cancel) {}
+  ~Exchange() {
+    if (cancel_ && attached_ && cancel_->Detach()) request_.release();
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  // Opens the handles for `url` and sends the request; false, with the
+  // failure reported, when no answer came.
+  bool Send(const Text& url, int method, const Text& agent, const Text& proxy,
+            std::uint32_t flags, const Text& headers, const Bytes* body, StatusReport& report) {
+    const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
+    if (proxy.empty()) {
+      internet_ = inet::UniqueHandle(
+          inet::InternetOpenA(agent.c_str(), inet::kOpenTypeDirect, nullptr, nullptr, 0));
+    } else {
+      const Text list = secure ? proxy : Text("http=") + proxy;
+      internet_ = inet::UniqueHandle(
+          inet::InternetOpenA(agent.c_str(), inet::kOpenTypeProxy, list.c_str(), "", 0));
+    }
+    if (!internet_) return Failed(report);
+
+    const UrlParts parts = ParseUrl(url);
+    connection_ = inet::UniqueHandle(inet::InternetConnectA(internet_.get(), parts.host.c_str(),
+                                                            parts.port, nullptr, nullptr,
+                                                            inet::kServiceHttp, 0, 0));
+    if (!connection_) return Failed(report);
+
+    flags |= secure ? inet::kFlagSecure : inet::kFlagIgnoreRedirectToHttps;
+    request_ = inet::UniqueHandle(inet::HttpOpenRequestA(connection_.get(), kVerbs[method],
+                                                         parts.path.c_str(), "HTTP/1.1", nullptr,
+                                                         nullptr, flags, 0));
+    if (!request_) return Failed(report);
+    attached_ = cancel_ == nullptr || cancel_->Attach(request_.get());
+    if (!attached_) {
+      report.Set(RequestOutcome::Cancelled);
+      return false;
+    }
+
+    const std::uint32_t security = trustAny.load() ? kTrustAnyFlags : kCheckedFlags;
+    inet::InternetSetOptionA(request_.get(), inet::kOptionSecurityFlags, &security,
+                             sizeof security);
+    const bool sent = inet::HttpSendRequestA(
+        request_.get(), headers.empty() ? nullptr : headers.c_str(),
+        static_cast<std::uint32_t>(headers.length()), body ? body->data() : nullptr,
+        body ? static_cast<std::uint32_t>(body->size()) : 0);
+    // No answer at all (refused, unresolvable, timed out, refused
+    // certificate): nothing was received.
+    if (!sent || report.Cancelled()) return Failed(report);
+    rawHeaders_ = RawHeaders(request_.get());
+    return true;
+  }
+
+  inet::Handle request() const { return request_.get(); }
+  const Text& rawHeaders() const { return rawHeaders_; }
+
+ private:
+  static bool Failed(StatusReport& report) {
+    report.Fail();
+    return false;
+  }
+
+  RequestCancel* cancel_;
+  bool attached_ = false;
+  // Closed in reverse order: the request, the connection, the internet handle.
+  inet::UniqueHandle internet_;
+  inet::UniqueHandle connection_;
+  inet::UniqueHandle request_;
+  Text rawHeaders_;
+};
+
 }  // namespace
+
+void TrustAnyCertificate(bool trust) { trustAny.store(trust); }
 
 Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   StatusReport report(options.status, options.cancel);
+  CookieJar* const jar = options.cookieJar;
+  const Text* const cookieText = jar ? nullptr : options.cookies;
   // Control bytes in the URL (also the Referer line), the proxy or the cookies
   // could split a line and add headers of the text's choosing: never sent.
   if (!IsSafeLineText(url) || !IsSafeLineText(options.proxy) ||
-      (options.cookies && !IsSafeLineText(*options.cookies))) {
+      (cookieText && !IsSafeLineText(*cookieText))) {
     report.Set(RequestOutcome::UnsafeInput);
     return {};
   }
   Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
-  const int method =
+  int method =
       options.method < kMethodGet || options.method > kMethodConnect ? kMethodGet : options.method;
-  const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
   const Text agent = AgentOf(h);
-
-  inet::UniqueHandle internet;
-  if (options.proxy.empty()) {
-    internet = inet::UniqueHandle(
-        inet::InternetOpenA(agent.c_str(), inet::kOpenTypeDirect, nullptr, nullptr, 0));
-  } else {
-    const Text proxy = secure ? options.proxy : Text("http=") + options.proxy;
-    internet = inet::UniqueHandle(
-        inet::InternetOpenA(agent.c_str(), inet::kOpenTypeProxy, proxy.c_str(), "", 0));
-  }
-  if (!internet) {
-    report.Fail();
-    return {};
-  }
-
-  const UrlParts parts = ParseUrl(url);
-  inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), parts.host.c_str(),
-                                                       parts.port, nullptr, nullptr,
-                                                       inet::kServiceHttp, 0, 0));
-  if (!connection) {
-    report.Fail();
-    return {};
-  }
-
-  std::uint32_t flags = inet::kFlagReload | inet::kFlagNeedFile;
-  if (options.cookies) flags |= inet::kFlagNoCookies;
-  if (options.noRedirect) flags |= inet::kFlagNoAutoRedirect;
-  flags |= secure ? inet::kFlagSecure : inet::kFlagIgnoreRedirectToHttps;
-  inet::UniqueHandle request(inet::HttpOpenRequestA(connection.get(), kVerbs[method],
-                                                    parts.path.c_str(), "HTTP/1.1", nullptr,
-                                                    nullptr, flags, 0));
-  if (!request) {
-    report.Fail();
-    return {};
-  }
-  const CancelScope cancelScope(options.cancel, request);
-  if (!cancelScope.attached()) {
-    report.Set(RequestOutcome::Cancelled);
-    return {};
-  }
-
-  const std::uint32_t security = kSecurityFlags;
-  inet::InternetSetOptionA(request.get(), inet::kOptionSecurityFlags, &security,
-                           sizeof security);
-
   if (options.completeHeaders) CompleteHeaders(h, url, method);
-  if (options.cookies && !options.cookies->empty()) {
-    const Text& cookies = *options.cookies;
-    h += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
-                                            : Text("\r\nCookie: ") + cookies;
-  }
 
-  if (!IsSafeHeaderText(h)) {
-    report.Set(RequestOutcome::UnsafeInput);
-    return {};
-  }
+  std::uint32_t flags = inet::kFlagReload | inet::kFlagNeedFile | inet::kFlagNoAutoRedirect;
+  if (options.cookies || jar) flags |= inet::kFlagNoCookies;
 
   // Every verb but GET carries a body, possibly empty. The caller's postBytes
   // receives postText's bytes only once a request has actually been made.
@@ -249,17 +298,63 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
       storeBody = options.postBytes != nullptr;
     }
   }
-  const bool sent = inet::HttpSendRequestA(
-      request.get(), h.empty() ? nullptr : h.c_str(), static_cast<std::uint32_t>(h.length()),
-      body ? body->data() : nullptr, body ? static_cast<std::uint32_t>(body->size()) : 0);
-  // No answer at all (refused, unresolvable, timed out): nothing was
-  // received, so the caller's variables stay as they were.
-  if (!sent || report.Cancelled()) {
-    report.Fail();
-    return {};
+
+  // Redirects are followed here, not by the transport: WinINet under Wine
+  // follows a loop without end and cannot be stopped from outside, while a
+  // hop of our own ends at the hop limit and looks at the cancel in between.
+  // Each hop opens handles of its own (the last one's stay open for the
+  // body) and sends the header text completed for the caller's URL, Referer
+  // included, as WinINet sends its headers again; a hop that turns into a GET
+  // loses its Content-Type with its body. Cookies are the jar's for the hop's
+  // host, or the caller's text on every hop.
+  Text hopUrl = url;
+  bool turnedIntoGet = false;
+  std::unique_ptr<Exchange> exchange;
+  for (int hops = 0;; ++hops) {
+    if (report.Cancelled()) {
+      report.Set(RequestOutcome::Cancelled);
+      return {};
+    }
+    const Text host = ParseUrl(hopUrl).host;
+    Text hopHeaders = turnedIntoGet ? WithoutHeader(h, "Content-Type") : h;
+    const Text cookies = jar ? jar->CookiesFor(host) : cookieText ? *cookieText : Text();
+    if (!cookies.empty()) {
+      hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
+                                                      : Text("\r\nCookie: ") + cookies;
+    }
+    if (!IsSafeHeaderText(hopHeaders)) {
+      report.Set(RequestOutcome::UnsafeInput);
+      return {};
+    }
+
+    exchange.reset();
+    exchange = std::make_unique<Exchange>(options.cancel);
+    if (!exchange->Send(hopUrl, method, agent, options.proxy, flags, hopHeaders,
+                        turnedIntoGet ? nullptr : body, report)) {
+      return {};
+    }
+    const Text& raw = exchange->rawHeaders();
+    if (jar) jar->StoreFrom(host, raw);
+
+    const int status = HttpStatusOf(raw);
+    if (options.noRedirect || !IsFollowedRedirect(status)) break;
+    const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
+    if (next.empty()) {
+      report.Set(RequestOutcome::BadRedirect, status);
+      return {};
+    }
+    if (hops == kMaxRedirectHops) {
+      report.Set(RequestOutcome::TooManyRedirects, status);
+      return {};
+    }
+    if (RedirectTurnsIntoGet(status, kVerbs[method])) {
+      method = kMethodGet;
+      turnedIntoGet = true;
+    }
+    hopUrl = next;
   }
 
-  const Text rawHeaders = RawHeaders(request.get());
+  const Text rawHeaders = exchange->rawHeaders();
   Bytes result;
   std::size_t announced = AnnouncedLength(rawHeaders);
   if (options.maxBody != 0 && announced > options.maxBody) announced = options.maxBody;
@@ -269,7 +364,7 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   std::uint32_t readError = 0;
   for (;;) {
     std::uint32_t got = 0;
-    if (!inet::InternetReadFile(request.get(), block, kReadBlock, &got)) {
+    if (!inet::InternetReadFile(exchange->request(), block, kReadBlock, &got)) {
       readError = inet::LastError();
       break;
     }
@@ -281,6 +376,7 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     }
     result.append(block, got);
   }
+  exchange.reset();
   // Nothing of a cancelled request reaches the caller.
   if (report.Cancelled()) {
     report.Set(RequestOutcome::Cancelled);
@@ -297,7 +393,7 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
 
   if (options.receivedHeaders) *options.receivedHeaders = rawHeaders;
   Text received = CookiesSet(rawHeaders);
-  if (options.mergeCookies && options.cookies) received = MergeCookies(*options.cookies, received);
+  if (options.mergeCookies && cookieText) received = MergeCookies(*options.cookies, received);
   if (options.receivedCookies) *options.receivedCookies = received;
   return result;
 }

@@ -38,10 +38,25 @@ struct WebRequestOptions {
   // Lets another thread end the request; a cancelled request returns an
   // empty answer and touches no out parameter but `status`.
   class RequestCancel* cancel = nullptr;
+  // The cookies to send and keep. With a jar the transport's own store is
+  // off; each hop sends the jar's cookies for its host and the jar takes the
+  // Set-Cookie lines of every answer. `cookies` is then neither sent nor
+  // merged.
+  class CookieJar* cookieJar = nullptr;
 };
 
 // The response body; empty when no request could be made, in which case no
 // out parameter is touched.
+//
+// Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, unless
+// `noRedirect` asks for the 3xx itself: at most kMaxRedirectHops of them
+// (web/redirect.h), then the status says TooManyRedirects; one without a
+// usable Location says BadRedirect. Either way the answer is empty and only
+// `status` (and the jar) change. Every https hop has its certificate checked
+// against the system's trusted roots, its host name and its dates; a refused
+// one ends the request with TlsFailed.
 Bytes WebRequest(const Text& url, const WebRequestOptions& options = {});
+
+void TrustAnyCertificate(bool trust);  // --insecure: this run accepts any certificate
 
 }  // namespace ktv

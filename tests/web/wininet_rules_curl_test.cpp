@@ -172,6 +172,33 @@ TEST(WinInetRulesTest, Redirects) {
   }
 }
 
+// The security flags relax libcurl's checks only as far as they relax
+// WinINet's, and a refusal comes back as the WinINet error naming its cause.
+TEST(WinInetRulesTest, Certificates) {
+  EXPECT_FALSE(IgnoresChainChecks(0));
+  EXPECT_FALSE(IgnoresChainChecks(0xC080));  // what WebRequest sets
+  EXPECT_FALSE(IgnoresChainChecks(kSecurityIgnoreUnknownCa));
+  EXPECT_FALSE(IgnoresChainChecks(kSecurityIgnoreUnknownCa | kSecurityIgnoreCertDateInvalid));
+  EXPECT_TRUE(IgnoresChainChecks(kSecurityIgnoreUnknownCa | kSecurityIgnoreCertDateInvalid |
+                                 kSecurityIgnoreWrongUsage));
+  EXPECT_TRUE(IgnoresChainChecks(0x1F380));  // a run that trusts any certificate
+
+  struct Case {
+    long verifyResult;  // X509_V_ERR_* values
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      {0, kErrorInternetSecCertCnInvalid},   {1, kErrorInternetSecCertCnInvalid},
+      {62, kErrorInternetSecCertCnInvalid},  {64, kErrorInternetSecCertCnInvalid},
+      {9, kErrorInternetSecCertDateInvalid}, {10, kErrorInternetSecCertDateInvalid},
+      {18, kErrorInternetInvalidCa},         {19, kErrorInternetInvalidCa},
+      {20, kErrorInternetInvalidCa},         {21, kErrorInternetInvalidCa},
+      {23, kErrorInternetSecCertRevoked},    {26, kErrorInternetSecCertError},
+      {7, kErrorInternetSecCertError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CertificateError(c.verifyResult), c.error) << c.verifyResult;
+}
+
 TEST(WinInetRulesTest, TimeOuts) {
   // 0 and anything beyond int's range mean the longest time-out.
   EXPECT_EQ(ClampTimeout(0), INT_MAX);

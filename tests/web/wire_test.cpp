@@ -14,7 +14,9 @@
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/text_ops.h"
+#include "web/cookie_jar.h"
 #include "web/inet.h"
+#include "web/redirect.h"
 #include "web/request_cancel.h"
 #include "web/web_request.h"
 
@@ -81,7 +83,9 @@ class WireTest : public ::testing::Test {
     ready_ = http_->Start(script, {"--lifetime", "300"}) &&
              proxy_->Start(script, {"--lifetime", "300", "--mode", "proxy"}) &&
              tls_->Start(script, {"--lifetime", "300", "--mode", "tls", "--cert",
-                                  dir + "wire_tls_cert.pem", "--key", dir + "wire_tls_key.pem"});
+                                  dir + "tls_trusted.pem", "--key", dir + "tls_key.pem"});
+    // The suite's TLS server has a certificate signed by the test root.
+    rootTrusted_ = inet::SetCaFileForTesting(test::HostPath(dir + "tls_root.pem").c_str());
   }
   static void TearDownTestSuite() {
     delete http_;
@@ -89,13 +93,25 @@ class WireTest : public ::testing::Test {
     delete tls_;
     http_ = proxy_ = tls_ = nullptr;
     inet::SetDefaultTimeoutsForTesting(0, 0);
+    inet::SetCaFileForTesting(nullptr);
   }
-  void SetUp() override { ASSERT_TRUE(ready_) << "the loopback servers did not start"; }
+  void SetUp() override {
+    ASSERT_TRUE(ready_) << "the loopback servers did not start";
+    ASSERT_TRUE(rootTrusted_) << "the test root could not be trusted";
+  }
+  // A TLS server of its own with one of the tls_*.pem certificates.
+  static bool StartTls(ServerProcess& server, const std::string& cert) {
+    const std::string dir = test::TestsDir() + "/web/";
+    return server.Start(dir + "wire_server.py", {"--lifetime", "120", "--mode", "tls", "--cert",
+                                                 dir + cert, "--key", dir + "tls_key.pem"});
+  }
 
   static std::string HostPort() { return "127.0.0.1:" + std::to_string(http_->port()); }
   static std::string Url(const std::string& path) { return "http://" + HostPort() + path; }
   static std::string TlsUrl(const std::string& path) {
-    return "https://127.0.0.1:" + std::to_string(tls_->port()) + path;
+    // The name, not the address: Wine's WinINet matches a certificate's DNS
+    // names only, never its IP addresses.
+    return "https://localhost:" + std::to_string(tls_->port()) + path;
   }
   static std::vector<std::string> HttpLog() {
     return ParseLog(test::HttpGetBody(http_->port(), "/__log"));
@@ -117,12 +133,14 @@ class WireTest : public ::testing::Test {
   static ServerProcess* proxy_;
   static ServerProcess* tls_;
   static bool ready_;
+  static bool rootTrusted_;
 };
 
 ServerProcess* WireTest::http_ = nullptr;
 ServerProcess* WireTest::proxy_ = nullptr;
 ServerProcess* WireTest::tls_ = nullptr;
 bool WireTest::ready_ = false;
+bool WireTest::rootTrusted_ = false;
 
 // ---- the request as sent ----
 
@@ -341,6 +359,52 @@ TEST_F(WireTest, CookieStoreCarriesCookiesUnlessTheCallerSuppliesThem) {
   EXPECT_EQ(after.find("ghost=1"), std::string::npos) << after;
 }
 
+// ---- the run's cookie jar ----
+
+// A catalogue that sets 50 new 4 KB cookies with every answer: the jar and
+// the Cookie line each request carries stay within their bounds throughout.
+TEST_F(WireTest, CookieStormStaysWithinTheJarsBounds) {
+  const CookieJar::Limits limits;
+  CookieJar jar;
+  // Name and "=" are 8 bytes: cookies of 4,000 bytes, two of which fit a
+  // Cookie line. (Wine's WinINet cuts a response header line at about 4 KB,
+  // so a cookie of the jar's full 4,096 bytes would arrive shortened there.)
+  const std::string path = "/storm/cookies?n=50&size=3992";
+  constexpr int kAnswers = 300;
+  for (int i = 0; i < kAnswers; ++i) {
+    RequestStatus status;
+    Bytes body = WebRequest(Text(Url(path)), {.method = kMethodPost, .status = &status,
+                                              .cookieJar = &jar});
+    ASSERT_EQ(Str(body), "cookies") << "answer " << i;
+    ASSERT_LE(jar.Count(), limits.total);
+    ASSERT_LE(jar.Count("127.0.0.1"), limits.perHost);
+  }
+  const auto requests = RequestsFor(HttpLog(), "/storm/");
+  ASSERT_EQ(requests.size(), static_cast<std::size_t>(kAnswers));
+  for (const std::string& raw : requests) {
+    const auto at = raw.find("\r\nCookie: ");
+    if (at == std::string::npos) continue;  // the first request has none
+    const auto end = raw.find("\r\n", at + 2);
+    EXPECT_LE(end - (at + 2), limits.lineBytes);
+  }
+  // The newest two cookies are the ones carried.
+  EXPECT_NE(requests.back().find("\r\nCookie: c014949=v"), std::string::npos);
+  EXPECT_NE(requests.back().find("v; c014950=v"), std::string::npos);
+}
+
+// The search answer's session cookie goes with the detail request.
+TEST_F(WireTest, SearchThenDetailCarriesTheSessionCookie) {
+  CookieJar jar;
+  WebRequest(Text(Url("/session/reply?h=Set-Cookie:%20ASPSESSIONID%3Dabc%3B%20path%3D%2F"
+                      "&body=rows")),
+             {.method = kMethodPost, .postText = "ktv=%61", .cookieJar = &jar});
+  Bytes body = WebRequest(Text(Url("/session/imv.asp?id=7")),
+                          {.method = kMethodPost, .cookieJar = &jar});
+  EXPECT_EQ(Str(body), "ok /session/imv.asp");
+  const std::string detail = OnlyRequest("/session/imv.asp?id=7");
+  EXPECT_NE(detail.find("\r\nCookie: ASPSESSIONID=abc\r\n"), std::string::npos) << detail;
+}
+
 // ---- redirects ----
 
 TEST_F(WireTest, RedirectsFollowedUnlessAskedNotTo) {
@@ -368,37 +432,165 @@ TEST_F(WireTest, RedirectsFollowedUnlessAskedNotTo) {
   EXPECT_TRUE(RequestsFor(HttpLog(), " /r302/never ").empty());
 }
 
-TEST_F(WireTest, Redirect307KeepsMethodAndBody) {
-  WebRequestOptions o;
-  o.method = kMethodPost;
-  o.postText = "x=1";
-  Bytes body = WebRequest(Text(Url("/r307/redirect?code=307&to=/r307/target")), o);
-  EXPECT_EQ(Str(body), "ok /r307/target");
-  std::string followed = OnlyRequest("/r307/target");
-  EXPECT_EQ(followed.substr(0, 28), "POST /r307/target HTTP/1.1\r\n");
-  if (UnderWine()) {
-    GTEST_SKIP() << "Wine's WinINet repeats a POST after 307 without its body and "
-                    "Content-Length; Windows and the Linux layer keep both";
+// The method and body of the hop after each redirect, as WinINet has them.
+TEST_F(WireTest, RedirectKeepsOrDropsMethodAndBody) {
+  struct Case {
+    int code;
+    int method;
+    const char* verb;  // of the next hop; a body only with POST and PUT
+  };
+  const Case cases[] = {
+      {301, kMethodPost, "GET"}, {302, kMethodPost, "GET"}, {303, kMethodPost, "GET"},
+      {307, kMethodPost, "POST"}, {308, kMethodPost, "POST"}, {302, kMethodPut, "PUT"},
+      {303, kMethodPut, "GET"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = "/rm" + std::to_string(c.code) + "m" + std::to_string(c.method);
+    SCOPED_TRACE(folder);
+    RequestStatus status;
+    Bytes body = WebRequest(
+        Text(Url(folder + "/redirect?code=" + std::to_string(c.code) + "&to=" + folder + "/target")),
+        {.method = c.method, .postText = "x=1", .status = &status});
+    EXPECT_EQ(Str(body), "ok " + folder + "/target");
+    EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+    EXPECT_EQ(status.httpStatus, 200);
+    const std::string followed = OnlyRequest(folder + "/target");
+    EXPECT_EQ(followed.substr(0, followed.find(' ')), c.verb);
+    if (std::string(c.verb) == "GET") {
+      EXPECT_EQ(followed.find("Content-Length"), std::string::npos) << followed;
+      EXPECT_EQ(followed.find("Content-Type"), std::string::npos) << followed;
+      EXPECT_EQ(followed.substr(followed.size() - 4), "\r\n\r\n");
+    } else {
+      EXPECT_NE(followed.find("\r\nContent-Length: 3\r\n"), std::string::npos) << followed;
+      EXPECT_EQ(followed.substr(followed.size() - 7), "\r\n\r\nx=1");
+    }
   }
-  EXPECT_NE(followed.find("\r\nContent-Length: 3\r\n"), std::string::npos) << followed;
-  EXPECT_EQ(followed.substr(followed.size() - 7), "\r\n\r\nx=1");
 }
 
-TEST_F(WireTest, RedirectLoopEnds) {
-  const auto start = std::chrono::steady_clock::now();
-  Text headers;
-  WebRequestOptions o;
-  o.receivedHeaders = &headers;
-  WebRequest(Text(Url("/loop1/loop?max=200")), o);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-  const auto hops = RequestsFor(HttpLog(), "/loop1/loop").size();
-  if (UnderWine()) {
-    GTEST_SKIP() << "Wine's WinINet follows a redirect loop without a limit of its own ("
-                 << hops << " hops until the server gave up)";
+TEST_F(WireTest, RedirectLocationsResolveAgainstTheCurrentUrl) {
+  struct Case {
+    const char* from;
+    const char* to;  // percent-encoded for the query
+    const char* lands;
+  };
+  const Case cases[] = {
+      {"/rl1/a/redirect", "target", "/rl1/a/target"},
+      {"/rl2/a/redirect", "..%2Fb%2Ftarget%3Fq%3D1", "/rl2/b/target?q=1"},
+      {"/rl3/redirect", "%2Frl3%2Fabs%2Ftarget%23frag", "/rl3/abs/target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Bytes body = WebRequest(Text(Url(std::string(c.from) + "?to=" + c.to)));
+    const std::string lands = c.lands;
+    EXPECT_EQ(Str(body), "ok " + lands.substr(0, lands.find('?')));
+    EXPECT_EQ(RequestsFor(HttpLog(), " " + lands + " ").size(), 1u);
   }
-  // The transport gave up, not the server.
-  EXPECT_LT(hops, 200u);
-  EXPECT_EQ(TextLeft(headers, 12), Text("HTTP/1.1 302"));
+  // To another port and on to https: a hop of its own, certificate checked.
+  const std::string absolute = TlsUrl("/rl4/secure/target");
+  Bytes body = WebRequest(Text(Url("/rl4/redirect?code=301&to=" + absolute)));
+  EXPECT_EQ(Str(body), "ok /rl4/secure/target");
+}
+
+// A loop ends after the first request and kMaxRedirectHops more, with its
+// own outcome and nothing else; the same on every build.
+TEST_F(WireTest, RedirectLoopEnds) {
+  Text headers("before");
+  RequestStatus status;
+  Bytes body = WebRequest(Text(Url("/loop1/loop?max=200")),
+                          {.receivedHeaders = &headers, .status = &status});
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(status.outcome, RequestOutcome::TooManyRedirects);
+  EXPECT_EQ(status.httpStatus, 302);
+  EXPECT_EQ(headers, Text("before"));
+  EXPECT_EQ(RequestsFor(HttpLog(), "/loop1/loop").size(),
+            static_cast<std::size_t>(kMaxRedirectHops + 1));
+
+  // Ten hops are still followed.
+  status = {};
+  body = WebRequest(Text(Url("/loop2/loop?max=10")), {.status = &status});
+  EXPECT_EQ(Str(body), "server ended the loop");
+  EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+
+  // Asked not to follow, the first 302 is the answer.
+  status = {};
+  body = WebRequest(Text(Url("/loop3/loop?max=200")), {.noRedirect = true, .status = &status});
+  EXPECT_EQ(Str(body), "again");
+  EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+  EXPECT_EQ(status.httpStatus, 302);
+}
+
+// Esc during a redirect loop: the request ends within 200 ms, on every build
+// (each hop is a short exchange, and the cancel is seen between hops).
+TEST_F(WireTest, CancelEndsARedirectLoopAtOnce) {
+  RequestCancel cancel;
+  RequestStatus status;
+  std::chrono::steady_clock::time_point returned;
+  std::thread worker([&] {
+    // Each hop answered after 40 ms: the hops outlast the wait below.
+    WebRequest(Text(Url("/loopcancel/loop?gap=40")), {.status = &status, .cancel = &cancel});
+    returned = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto cancelled = std::chrono::steady_clock::now();
+  cancel.Cancel();
+  worker.join();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelled);
+  RecordProperty("cancel_ms", static_cast<int>(took.count()));
+  EXPECT_LT(took, std::chrono::milliseconds(200));
+  EXPECT_EQ(status.outcome, RequestOutcome::Cancelled);
+}
+
+TEST_F(WireTest, RedirectThatCannotBeFollowedIsABadRedirect) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int httpStatus;
+  };
+  const Case cases[] = {
+      {"302 without Location", "/rb1/reply?status=302&body=moved", 302},
+      {"empty Location", "/rb2/reply?status=301&h=Location:%20", 301},
+      {"to ftp", "/rb3/redirect?code=302&to=ftp://127.0.0.1/file", 302},
+      {"to javascript", "/rb4/redirect?code=307&to=javascript:alert(1)", 307},
+      {"user information", "/rb5/redirect?code=302&to=http://user@127.0.0.1/x", 302},
+      {"no host", "/rb6/redirect?code=303&to=http:///x", 303},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text headers("before");
+    RequestStatus status;
+    Bytes body = WebRequest(Text(Url(c.path)), {.method = kMethodPost,
+                                                .receivedHeaders = &headers,
+                                                .status = &status});
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(status.outcome, RequestOutcome::BadRedirect);
+    EXPECT_EQ(status.httpStatus, c.httpStatus);
+    EXPECT_EQ(headers, Text("before"));
+  }
+  // Exactly one request each: nothing was followed.
+  EXPECT_EQ(RequestsFor(HttpLog(), " /rb").size(), std::size(cases));
+}
+
+// A cookie set by a redirect answer goes with the next hop: from the jar,
+// and from the transport's own store when the caller brings no jar.
+TEST_F(WireTest, CookieSetOnARedirectHopGoesWithTheNextHop) {
+  // The answer sets a cookie for its folder and sends the request on.
+  auto setAndMove = [](const std::string& folder) {
+    return folder + "/reply?status=302&h=Set-Cookie:%20hop%3D1%3B%20path%3D%2F" + folder.substr(1) +
+           "&h=Location:%20target";
+  };
+  CookieJar jar;
+  Bytes body = WebRequest(Text(Url(setAndMove("/rcjar"))), {.cookieJar = &jar});
+  EXPECT_EQ(Str(body), "ok /rcjar/target");
+  std::string next = OnlyRequest("/rcjar/target");
+  EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
+  EXPECT_EQ(jar.CookiesFor("127.0.0.1"), Text("hop=1"));
+
+  // "localhost" keeps this store entry away from the other tests' requests.
+  const std::string base = "http://localhost:" + std::to_string(http_->port());
+  body = WebRequest(Text(base + setAndMove("/rcstore")));
+  EXPECT_EQ(Str(body), "ok /rcstore/target");
+  next = OnlyRequest("/rcstore/target");
+  EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
 }
 
 // ---- proxies and TLS ----
@@ -420,8 +612,10 @@ TEST_F(WireTest, HttpThroughProxyNamesTheServerInTheRequestLine) {
 TEST_F(WireTest, HttpsThroughProxyTunnels) {
   WebRequestOptions o;
   o.proxy = Text("127.0.0.1:" + std::to_string(proxy_->port()));
-  // "localhost": a host no earlier request has a pooled connection to.
-  const std::string target = "localhost:" + std::to_string(tls_->port());
+  // A server of its own: no earlier request has a pooled connection to it.
+  ServerProcess tls;
+  ASSERT_TRUE(StartTls(tls, "tls_trusted.pem"));
+  const std::string target = "localhost:" + std::to_string(tls.port());
   Bytes body = WebRequest(Text("https://" + target + "/tunnel/page"), o);
   EXPECT_EQ(Str(body), "ok /tunnel/page");
   auto seen = RequestsFor(ProxyLog(), "CONNECT " + target);
@@ -437,7 +631,7 @@ TEST_F(WireTest, HttpsThroughProxyTunnels) {
   EXPECT_EQ(seen[0], head + "\r\n");
 }
 
-TEST_F(WireTest, HttpsWithExplicitPortAcceptsSelfSignedCertificate) {
+TEST_F(WireTest, HttpsWithExplicitPortReachesATrustedServer) {
   Text headers;
   WebRequestOptions o;
   o.method = kMethodPost;
@@ -448,7 +642,7 @@ TEST_F(WireTest, HttpsWithExplicitPortAcceptsSelfSignedCertificate) {
   EXPECT_EQ(headers, Text("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n"));
   auto seen = RequestsFor(TlsLog(), "/secure/page");
   ASSERT_EQ(seen.size(), 1u);
-  const std::string host = "127.0.0.1:" + std::to_string(tls_->port());
+  const std::string host = "localhost:" + std::to_string(tls_->port());
   EXPECT_EQ(seen[0], "POST /secure/page?x=1 HTTP/1.1\r\nHost: " + host +
                          "\r\nContent-Length: 3\r\nUser-Agent: " + kDefaultAgent +
                          "\r\nAccept: */*\r\nReferer: https://" + host +
@@ -456,18 +650,68 @@ TEST_F(WireTest, HttpsWithExplicitPortAcceptsSelfSignedCertificate) {
                          "Content-Type: application/x-www-form-urlencoded\r\n\r\ns=1");
 }
 
-// Without the security flags the same certificate is refused: the flags, not
-// a lax transport, are what let the request through.
+// Restores the default when a test that trusts any certificate ends.
+class TrustAny {
+ public:
+  TrustAny() { TrustAnyCertificate(true); }
+  ~TrustAny() { TrustAnyCertificate(false); }
+  TrustAny(const TrustAny&) = delete;
+  TrustAny& operator=(const TrustAny&) = delete;
+};
+
+// Each server's certificate is wrong in one way only (the test root is
+// trusted): refused with a certificate error, unless the run trusts any.
+TEST_F(WireTest, CertificatesAreCheckedUnlessTheRunTrustsAny) {
+  struct Case {
+    const char* cert;
+    std::uint32_t error;  // 0: accepted
+  };
+  const Case cases[] = {
+      {"tls_trusted.pem", 0},
+      {"tls_self_signed.pem", inet::kErrorInternetInvalidCa},
+      {"tls_other_name.pem", inet::kErrorInternetSecCertCnInvalid},
+      {"tls_expired.pem", inet::kErrorInternetSecCertDateInvalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cert);
+    // A server of its own: no pooled connection can stand in for the handshake.
+    ServerProcess server;
+    ASSERT_TRUE(StartTls(server, c.cert));
+    const std::string url = "https://localhost:" + std::to_string(server.port());
+    Text headers("before");
+    RequestStatus status;
+    Bytes body = WebRequest(Text(url + "/cert/strict"),
+                            {.receivedHeaders = &headers, .status = &status});
+    if (c.error == 0) {
+      EXPECT_EQ(Str(body), "ok /cert/strict");
+      EXPECT_EQ(status.outcome, RequestOutcome::Answered) << "error " << status.error;
+    } else {
+      EXPECT_TRUE(body.empty());
+      EXPECT_EQ(headers, Text("before"));
+      EXPECT_EQ(status.outcome, RequestOutcome::TlsFailed);
+      EXPECT_EQ(status.error, c.error);
+      EXPECT_TRUE(CertificateRefused(status));
+      EXPECT_TRUE(RequestsFor(ParseLog(test::HttpGetBody(server.port(), "/__log")), "/cert/")
+                      .empty());
+    }
+    const TrustAny any;
+    status = {};
+    body = WebRequest(Text(url + "/cert/any"), {.status = &status});
+    EXPECT_EQ(Str(body), "ok /cert/any");
+    EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+  }
+}
+
+// The transport itself checks what the security flags leave checked: the
+// flags WebRequest sets now (0xC080: revocation and the two redirect bits
+// ignored, nothing about the certificate) refuse a self-signed certificate,
+// and the flags of a run that trusts any certificate (0x1F380, once set on
+// every request) let it through.
 TEST_F(WireTest, TransportChecksCertificatesUnlessTold) {
-  // A server of its own: no pooled connection from the other tests can stand
-  // in for the handshake.
-  const std::string dir = test::TestsDir() + "/web/";
   ServerProcess tls;
-  ASSERT_TRUE(tls.Start(dir + "wire_server.py",
-                        {"--lifetime", "120", "--mode", "tls", "--cert",
-                         dir + "wire_tls_cert.pem", "--key", dir + "wire_tls_key.pem"}));
-  for (bool relaxed : {false, true}) {
-    SCOPED_TRACE(relaxed ? "relaxed" : "strict");
+  ASSERT_TRUE(StartTls(tls, "tls_self_signed.pem"));
+  for (const std::uint32_t flags : {0u, 0xC080u, 0x1F380u}) {
+    SCOPED_TRACE(flags);
     inet::UniqueHandle internet(
         inet::InternetOpenA("wire", inet::kOpenTypeDirect, nullptr, nullptr, 0));
     ASSERT_TRUE(internet);
@@ -479,12 +723,15 @@ TEST_F(WireTest, TransportChecksCertificatesUnlessTold) {
         connection.get(), "GET", "/strict/page", "HTTP/1.1", nullptr, nullptr,
         inet::kFlagReload | inet::kFlagSecure, 0));
     ASSERT_TRUE(request);
-    if (relaxed) {
-      const std::uint32_t flags = 0x1F380;
+    if (flags != 0) {
       EXPECT_TRUE(inet::InternetSetOptionA(request.get(), inet::kOptionSecurityFlags, &flags,
                                            sizeof flags));
     }
+    const bool relaxed = flags == 0x1F380u;
     EXPECT_EQ(inet::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0), relaxed);
+    if (!relaxed) {
+      EXPECT_EQ(inet::LastError(), inet::kErrorInternetInvalidCa);
+    }
   }
 }
 

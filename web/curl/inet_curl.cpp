@@ -6,7 +6,10 @@
 // in one in-memory store for the process.
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -37,6 +40,8 @@ std::nullptr_t FailNull(std::uint32_t error) {
 
 std::atomic<int> testConnectMs{0};
 std::atomic<int> testReceiveMs{0};
+std::mutex testCaMutex;
+std::string testCaFile;
 
 }  // namespace
 
@@ -55,6 +60,10 @@ Handle InternetOpenA(const char* agent, std::uint32_t accessType, const char* pr
   if (accessType == kOpenTypeProxy) internet->settings.proxy = proxy;
   if (int ms = testConnectMs.load(); ms > 0) internet->settings.connectMs = ms;
   if (int ms = testReceiveMs.load(); ms > 0) internet->settings.receiveMs = ms;
+  {
+    std::lock_guard<std::mutex> lock(testCaMutex);
+    internet->settings.caFile = testCaFile;
+  }
   return curl::Register(std::move(internet));
 }
 
@@ -147,8 +156,10 @@ bool HttpSendRequestA(Handle requestHandle, const char* headers, std::uint32_t h
       return Fail(kErrorInternetOperationCancelled);
     }
     if (!r.headersDone) {
+      const std::uint32_t error = code == CURLE_OK ? kErrorInternetConnectionAborted
+                                                   : curl::ErrorFor(code, transfer.verifyResult());
       transfer.Clear();
-      return Fail(code == CURLE_OK ? kErrorInternetConnectionAborted : curl::ErrorFor(code));
+      return Fail(error);
     }
     if ((request->flags & kFlagNoAutoRedirect) || !curl::IsRedirect(r.status) ||
         r.location.empty() || hops >= curl::kMaxRedirects) {
@@ -202,6 +213,22 @@ std::uint32_t LastError() { return lastError; }
 void SetDefaultTimeoutsForTesting(int connectMs, int receiveMs) {
   testConnectMs = connectMs;
   testReceiveMs = receiveMs;
+}
+
+}  // namespace ktv::inet
+
+namespace ktv::inet {
+
+bool SetCaFileForTesting(const char* pemPath) {
+  const std::string path = pemPath ? pemPath : "";
+  if (!path.empty()) {
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos) return false;
+  }
+  std::lock_guard<std::mutex> lock(testCaMutex);
+  testCaFile = path;
+  return true;
 }
 
 }  // namespace ktv::inet

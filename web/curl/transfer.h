@@ -24,6 +24,7 @@ struct Settings {
   std::string proxy;  // WinINet proxy list; empty: direct
   int connectMs = kConnectTimeoutMs;  // the defaults both transports give (web/inet.h)
   int receiveMs = kReceiveTimeoutMs;
+  std::string caFile;  // the roots to trust instead of the system's; empty: the system's
 };
 
 // How a request asked to be sent, besides its target and headers.
@@ -43,8 +44,9 @@ struct Response {
 // Whether libcurl's process-wide state could be set up.
 bool TransportReady();
 
-// The WinINet error for a failed transfer.
-std::uint32_t ErrorFor(CURLcode code);
+// The WinINet error for a failed transfer; `verifyResult` is the TLS
+// library's verdict on the certificate (CURLINFO_SSL_VERIFYRESULT).
+std::uint32_t ErrorFor(CURLcode code, long verifyResult);
 
 // Where a redirect points, resolved against the hop that got it; false when
 // it cannot be resolved or leaves http and https.
@@ -74,6 +76,9 @@ class Transfer {
   bool aborted() const { return aborted_.load(); }
 
   const Response& response() const { return response_; }
+  // The TLS library's verdict on the server's certificate after a hop that
+  // failed its check (X509_V_OK when only the name was wrong).
+  long verifyResult() const { return verifyResult_; }
 
  private:
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
@@ -90,6 +95,7 @@ class Transfer {
   bool head_ = false;  // a HEAD request: no body whatever the headers say
   bool done_ = false;  // the transfer has ended
   CURLcode result_ = CURLE_OK;
+  long verifyResult_ = 0;
   Response response_;
   std::string pending_;  // body bytes received and not yet read
   std::size_t pendingOffset_ = 0;

@@ -93,8 +93,10 @@ curl_slist* ToCurlList(const HeaderList& list, bool hasBody) {
 
 bool TransportReady() { return Shared::Get().share() != nullptr; }
 
-std::uint32_t ErrorFor(CURLcode code) {
+std::uint32_t ErrorFor(CURLcode code, long verifyResult) {
   switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return CertificateError(verifyResult);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
       return kErrorInternetNameNotResolved;
@@ -105,7 +107,7 @@ std::uint32_t ErrorFor(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
       return kErrorInternetSecurityChannelError;
     default:
       return kErrorInternetConnectionAborted;
@@ -267,12 +269,16 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
   curl_easy_setopt(easy, CURLOPT_PROXYHEADER, ProxyHeaders());
 
   if (hop.secure) {
-    const bool anyCa = mode.securityFlags & kSecurityIgnoreUnknownCa;
+    const bool anyChain = IgnoresChainChecks(mode.securityFlags);
     const bool anyName = mode.securityFlags & kSecurityIgnoreCertCnInvalid;
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, anyCa ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, anyChain ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, anyName ? 0L : 2L);
-    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, anyCa ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, anyChain ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, anyName ? 0L : 2L);
+    if (!settings.caFile.empty()) {
+      curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
   }
 
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectMs));
@@ -298,6 +304,9 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
 
   if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   Pump([this] { return response_.headersDone; });
+  if (result_ == CURLE_PEER_FAILED_VERIFICATION) {
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult_);
+  }
   return result_;
 }
 
@@ -349,6 +358,7 @@ void Transfer::Clear() {
   paused_ = false;
   done_ = false;
   result_ = CURLE_OK;
+  verifyResult_ = 0;
 }
 
 }  // namespace ktv::inet::curl

@@ -93,6 +93,18 @@ bool SendsBody(std::string_view verb, std::size_t bodySize);
 HeaderList RequestHeaders(std::string_view verb, std::size_t bodySize, std::string_view agent,
                           std::string_view callerText);
 
+// ---- certificates ----
+
+// Whether the security flags give up every check of the chain: an unknown
+// root, a wrong usage and dates out of range all ignored. libcurl cannot
+// drop these one by one, so anything less keeps the whole chain checked:
+// never laxer than the flags ask.
+bool IgnoresChainChecks(std::uint32_t securityFlags);
+// The WinINet error for a certificate the TLS library refused, from its
+// verdict (an X509_V_ERR_* value; X509_V_OK or X509_V_ERR_UNSPECIFIED when
+// only the host name was wrong, which libcurl checks itself).
+std::uint32_t CertificateError(long verifyResult);
+
 // ---- redirects ----
 
 bool IsRedirect(long status);

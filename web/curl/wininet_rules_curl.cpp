@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <climits>
 
+#include <openssl/x509_vfy.h>
+
 #include "text/ascii.h"
+#include "web/redirect.h"
 
 namespace ktv::inet::curl {
 
@@ -163,13 +166,40 @@ HeaderList RequestHeaders(std::string_view verb, std::size_t bodySize, std::stri
   return list;
 }
 
-bool IsRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+bool IgnoresChainChecks(std::uint32_t securityFlags) {
+  constexpr std::uint32_t kChain =
+      kSecurityIgnoreUnknownCa | kSecurityIgnoreWrongUsage | kSecurityIgnoreCertDateInvalid;
+  return (securityFlags & kChain) == kChain;
 }
 
+std::uint32_t CertificateError(long verifyResult) {
+  switch (verifyResult) {
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:  // what libcurl's own host-name check leaves
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return kErrorInternetSecCertCnInvalid;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return kErrorInternetSecCertDateInvalid;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+      return kErrorInternetInvalidCa;
+    case X509_V_ERR_CERT_REVOKED:
+      return kErrorInternetSecCertRevoked;
+    default:
+      return kErrorInternetSecCertError;
+  }
+}
+
+bool IsRedirect(long status) { return IsFollowedRedirect(static_cast<int>(status)); }
+
 void FollowRedirect(long status, Hop& next, HeaderList& headers) {
-  if ((status == 303 && next.verb != "HEAD") ||
-      ((status == 301 || status == 302) && next.verb == "POST")) {
+  if (RedirectTurnsIntoGet(static_cast<int>(status), next.verb)) {
     next.verb = "GET";
     next.body = nullptr;
     RemoveHeader(headers, "Content-Length");
