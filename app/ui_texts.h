@@ -11,6 +11,8 @@ inline constexpr char kLine2Route[] = "\xCF\xC2\xD4\xD8\xCF\xDF\xC2\xB7" "2";   
 inline constexpr char kResultsColumn[] = "\xB8\xE8\xC3\xFB";                       // 歌名
 inline constexpr char kSearchButton[] = "\xCB\xD1\xCB\xF7";                        // 搜索
 inline constexpr char kCancelButton[] = "\xC8\xA1\xCF\xFB";                        // 取消
+// Ends a title cut short for the list.
+inline constexpr char kCutTitleEnd[] = "\xA1\xAD";                                   // …
 
 
 // Names for screen readers only; the window's caption stays empty.
