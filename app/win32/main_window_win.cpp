@@ -1,7 +1,7 @@
 // The Windows front-end: the main window and its controls over Win32, its
-// message loop, and OpenUrl through OpenWebAddress. Every text crossing into or out
-// of Windows is converted with code page 936 explicitly, so the window reads
-// right whatever the ANSI code page of the machine is.
+// message loop, and OpenUrl through OpenWebAddress. Every text crossing into
+// or out of Windows is converted with code page 936 explicitly, so the window
+// reads right whatever the ANSI code page of the machine is.
 
 #include <windows.h>
 #include <commctrl.h>
