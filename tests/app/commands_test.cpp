@@ -142,6 +142,7 @@ TEST(ScrapeResults, PiecesAndRows) {
     std::vector<Text> rows;
   };
   const Text head = "<html><table>";
+  const std::string longTitle(1001, 'a');
   const Case cases[] = {
       {"empty page", "", {}, {}},
       {"no row marker", "<html>nothing</html>", {"<html>nothing</html>"}, {}},
@@ -167,6 +168,12 @@ TEST(ScrapeResults, PiecesAndRows) {
        {head, "id=5 class=link><span>\xBC\xDB\x80</span></a></td>"}, {"\xBC\xDB\x80"}},
       {"0xFF right before the row marker", Text("x\xFF") + Row("6", "B"),
        {"x\xFF", "id=6 class=link><span>B</span></a></td>"}, {"B"}},
+      // What is shown is cut and cleaned; the piece keeps every byte.
+      {"a title past the most characters", head + Row("7", longTitle.c_str()),
+       {head, Text("id=7 class=link><span>") + longTitle.c_str() + "</span></a></td>"},
+       {Text(std::string(1000, 'a').c_str()) + "\xA1\xAD"}},
+      {"a reference to a right-to-left override", head + Row("8", "a&#x202E;b"),
+       {head, "id=8 class=link><span>a&#x202E;b</span></a></td>"}, {"ab"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
