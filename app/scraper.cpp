@@ -15,13 +15,14 @@
 namespace ktv {
 
 Text AnswerToPage(const Bytes& answer) {
-  // The converter writes whole characters only, and 0x22 is never the
-  // second byte of one: every 0x22 it leaves is a quote, dropped in place
-  // instead of copying a page-sized text.
+  // The converter writes whole characters only, and neither 0x22 nor 0x00
+  // is ever the second byte of one: every 0x22 it leaves is a quote, dropped
+  // in place instead of copying a page-sized text, and every zero byte
+  // becomes a space, so the rows after it are still read.
   std::string page = ConvertCharset(answer).release();
   char* kept = page.data();
   for (const char c : page) {  // no branch: a page holds tens of thousands of quotes
-    *kept = c;
+    *kept = static_cast<char>(c | (c == '\0') * ' ');
     kept += c != '"';
   }
   page.resize(static_cast<std::size_t>(kept - page.data()));

@@ -18,7 +18,8 @@ inline constexpr char kNetDiskMarker[] = "window.location.href=https:";
 inline constexpr char kLine2Marker[] = "window.location.href=http:";
 
 // The catalogue answers in UTF-8 with quoted attributes: this is the GBK text
-// with every double quote gone, which the markers are written for.
+// with every double quote gone, which the markers are written for, and every
+// zero byte a space (a text holds none, and nothing after one may be lost).
 Text AnswerToPage(const Bytes& answer);
 
 // A results page cut up: piece 1 is the page head, piece j (from 2) the text

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/ui_texts.h"
 #include "text/charset.h"
+#include "text/gbk_bytes.h"
 #include "text/text_ops.h"
 
 namespace ktv {
@@ -16,9 +19,17 @@ namespace {
 
 constexpr std::size_t kLongestReference = 10;  // "&#x10FFFF;"
 
+// Marks, embeddings, overrides and isolates: each reorders the text around
+// it, so a title could show other words than it holds.
+bool IsBidiControl(std::uint32_t code) {
+  return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
 // The GBK text of one Unicode character; "?" where GBK has none, a space
-// for control characters.
+// for control characters, nothing for a bidirectional control.
 Text CharacterText(std::uint32_t code) {
+  if (IsBidiControl(code)) return "";
   if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return " ";
   if (code == 0xA0) return " ";
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "?";
@@ -63,9 +74,24 @@ bool DecodeReference(std::string_view v, Text& out, std::size_t& used) {
   return true;
 }
 
-}  // namespace
+// Keeps the first kMostTitleCharacters characters and ends the text with
+// "…" when there were more. Steps over characters as the converter reads
+// them: a lead byte with a trail byte after it is one character, any other
+// byte one of its own.
+Text CutLongTitle(Text shown) {
+  const std::string_view v = shown.view();
+  if (v.size() <= kMostTitleCharacters) return shown;  // a character is at least a byte
+  std::size_t at = 0;
+  for (std::size_t characters = 0; at < v.size() && characters < kMostTitleCharacters; ++characters) {
+    const bool pair = IsGbkLead(static_cast<unsigned char>(v[at])) && at + 1 < v.size() &&
+                      IsGbkTrail(static_cast<unsigned char>(v[at + 1]));
+    at += pair ? 2 : 1;
+  }
+  if (at == v.size()) return shown;
+  return Text(shown, 0, at) + ui::kCutTitleEnd;
+}
 
-Text TitleForDisplay(Text raw) {
+Text DecodeTitle(Text raw) {
   const std::string_view v = raw.view();
   const auto plain = [](char c) {
     return c != '<' && c != '&' && c != 0x7F && static_cast<unsigned char>(c) >= 0x20;
@@ -77,11 +103,15 @@ Text TitleForDisplay(Text raw) {
   const auto flush = [&](std::size_t to) {
     out.append(v.substr(plainFrom, to - plainFrom));
   };
+  // Once no ">" follows a "<", none follows a later one either: remembered,
+  // so a title of many unclosed "<" is read once, not once per "<".
+  bool closeAhead = true;
   for (std::size_t i = 0; i < v.size();) {
     const char c = v[i];
     if (c == '<') {
-      const std::size_t close = v.find('>', i + 1);
+      const std::size_t close = closeAhead ? v.find('>', i + 1) : std::string_view::npos;
       if (close == std::string_view::npos) {  // not a tag: shown as it is
+        closeAhead = false;
         ++i;
         continue;
       }
@@ -108,5 +138,9 @@ Text TitleForDisplay(Text raw) {
   flush(v.size());
   return out;
 }
+
+}  // namespace
+
+Text TitleForDisplay(Text raw) { return CutLongTitle(DecodeTitle(std::move(raw))); }
 
 }  // namespace ktv

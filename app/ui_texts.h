@@ -20,6 +20,7 @@ namespace ktv::ui {
   X(kResultsColumn, "歌名")                                           \
   X(kSearchButton, "搜索")                                            \
   X(kCancelButton, "取消")                                            \
+  X(kCutTitleEnd, "…") /* ends a title cut short for the list */       \
   /* names for screen readers only; the window's caption stays empty */ \
   X(kWindowName, "KTV Finder")                                        \
   X(kSearchBoxName, "搜索歌名")                                       \

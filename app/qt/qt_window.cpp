@@ -263,6 +263,9 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   status_->setFont(ChineseFont(Scaled(layout::kStatusFontPx)));
   status_->setTextFormat(Qt::PlainText);  // catalogue text is never markup
   status_->setFocusPolicy(Qt::NoFocus);
+  // An address the browser could not be given is shown here for the user to
+  // copy: selectable by mouse, with the label's own Copy menu.
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setAccessibleName(ToQString(Text(ui::kStatusName)));
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -479,7 +482,14 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
   return choice;
 }
 
-bool QtMainWindow::OpenUrl(const Text& url) { return LaunchOpener(ToQString(url)); }
+// The opener's answer is waited for aside, so the window keeps answering for
+// the up to two seconds it may take. A wait cut short (the window closing)
+// is taken as opened: nothing said it failed.
+bool QtMainWindow::OpenUrl(const Text& url) {
+  auto opened = std::make_shared<std::atomic<int>>(-1);
+  RunAside([opened, target = ToQString(url)] { opened->store(LaunchOpener(target) ? 1 : 0); });
+  return opened->load() != 0;
+}
 
 void QtMainWindow::SetBusy(bool busy) {
   if (busy == busy_) return;

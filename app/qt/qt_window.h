@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 #include "app/list_keys.h"
@@ -133,9 +134,16 @@ class QtMainWindow final : public QWidget, public MainWindow {
   int scale_ = 1000;  // thousandths: below 1000 where the screen is too small
 };
 
+// How long the opener is given to fail: xdg-open with no browser to hand
+// ends at once with a non-zero status, while one that started a browser may
+// stay until the browser closes.
+inline constexpr std::chrono::milliseconds kOpenerVerdictAfter{2000};
+
 // Starts the desktop's opener (xdg-open, found in PATH) with the URL as its
-// one argument: no shell, no waiting, nothing left to reap. False when it
-// could not be started.
-bool LaunchOpener(const QString& url);
+// one argument, no shell, and waits up to `verdictAfter` for it: false when
+// it could not be started or ended with a non-zero status within that time,
+// true when it ended with 0 or is still running then (it is not ours to reap).
+// Blocks: the window calls it off its own thread.
+bool LaunchOpener(const QString& url, std::chrono::milliseconds verdictAfter = kOpenerVerdictAfter);
 
 }  // namespace ktv::qt

@@ -1,13 +1,12 @@
 // The Windows front-end: the main window and its controls over Win32, its
-// message loop, and OpenUrl through the shell. Every text crossing into or out
-// of Windows is converted with code page 936 explicitly, so the window reads
-// right whatever the ANSI code page of the machine is.
+// message loop, and OpenUrl through OpenWebAddress. Every text crossing into
+// or out of Windows is converted with code page 936 explicitly, so the window
+// reads right whatever the ANSI code page of the machine is.
 
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <oleacc.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +24,8 @@
 #include "app/main_window.h"
 #include "app/recent_searches.h"
 #include "app/ui_texts.h"
-#include "app/web_address.h"
 #include "app/win32/main_window_win.h"
+#include "app/win32/open_url_win.h"
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "app/window_layout.h"
@@ -781,16 +780,7 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
   }
 }
 
-// One argument to the shell's open action; no command line is ever built.
-bool Win32MainWindow::OpenUrl(const Text& url) {
-  // The shell runs programs and opens paths as readily as web addresses; only
-  // an http(s) address with a plain host is ever handed to it.
-  if (!IsOpenableWebAddress(url)) return false;
-  const std::wstring wide = ToWide(url);
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(hwnd_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32;  // 32 and below are the shell's error codes
-}
+bool Win32MainWindow::OpenUrl(const Text& url) { return win32::OpenWebAddress(url); }
 
 }  // namespace
 

@@ -143,6 +143,7 @@ TEST(ScrapeResults, PiecesAndRows) {
     std::vector<Text> rows;
   };
   const Text head = "<html><table>";
+  const std::string longTitle(1001, 'a');
   const Case cases[] = {
       {"empty page", "", {}, {}},
       {"no row marker", "<html>nothing</html>", {"<html>nothing</html>"}, {}},
@@ -168,6 +169,12 @@ TEST(ScrapeResults, PiecesAndRows) {
        {head, "id=5 class=link><span>\xBC\xDB\x80</span></a></td>"}, {"\xBC\xDB\x80"}},
       {"0xFF right before the row marker", Text("x\xFF") + Row("6", "B"),
        {"x\xFF", "id=6 class=link><span>B</span></a></td>"}, {"B"}},
+      // What is shown is cut and cleaned; the piece keeps every byte.
+      {"a title past the most characters", head + Row("7", longTitle.c_str()),
+       {head, Text("id=7 class=link><span>") + longTitle.c_str() + "</span></a></td>"},
+       {Text(std::string(1000, 'a').c_str()) + "\xA1\xAD"}},
+      {"a reference to a right-to-left override", head + Row("8", "a&#x202E;b"),
+       {head, "id=8 class=link><span>a&#x202E;b</span></a></td>"}, {"ab"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,12 +206,30 @@ TEST(AnswerToPage, GbkWithEveryQuoteRemoved) {
       {"Chinese before a quote", "\xE4\xB8\xAD\"", "\xD6\xD0"},
       {"euro sign before a quote", "\xE2\x82\xAC\"x\"", "\x80x"},
       {"U+F8F5 (0xFF) before a quote", "\xEF\xA3\xB5\"\"", "\xFF"},
-      {"a zero byte ends the page", std::string("a\"\0b", 4), "a"},
+      {"a character that reorders text has no GBK form", "a\xE2\x80\xAE" "b\xE2\x81\xA6", "a?b?"},
+      {"a zero byte becomes a space", std::string("a\"\0b", 4), "a b"},
+      {"zero bytes before and after a quote", std::string("\0\"\0\xE4\xB8\xAD\0", 7), "  \xD6\xD0 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AnswerToPage(Bytes(c.answer)), c.page);
   }
+}
+
+// A zero byte inside one row of an answer costs no row after it.
+TEST(AnswerToPage, ZeroByteInARowKeepsEveryRow) {
+  std::string answer = "<html><table>";
+  for (int i = 1; i <= 12; ++i) {
+    const std::string title = i == 4 ? std::string("four\0th", 7) : "row " + std::to_string(i);
+    answer += "<td><a href=\"/imv.asp?id=" + std::to_string(i) + "\" class=\"link\"><span>" + title +
+              "</span></a></td>";
+  }
+  FakeWindow window;
+  ScrapeResults(window, AnswerToPage(Bytes(answer)));
+  ASSERT_EQ(window.rows.size(), 12u);
+  EXPECT_EQ(window.rows[3], Text("four th"));
+  EXPECT_EQ(window.rows[11], Text("row 12"));
+  EXPECT_EQ(ResultPieces().size(), 13u);
 }
 
 TEST(FindRouteLink, PrefixAndTheTextUpToTheSemicolon) {

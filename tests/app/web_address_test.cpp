@@ -16,7 +16,9 @@ TEST(IsOpenableWebAddress, OnlyWebAddressesOpen) {
     std::string url;
     bool opens;
   };
-  const std::string longest = "https://h.example/" + std::string(2048 - 18, 'a');
+  // The check's bound only; that each build's opener survives an address
+  // this long is shown by the opener tests (the Windows one under Wine).
+  const std::string longest = "https://h.example/" + std::string(kMostWebAddressBytes - 18, 'a');
   const Case cases[] = {
       // Addresses the routes and the promotional link produce.
       {"https://pan.sample.lan/s/1016", true},

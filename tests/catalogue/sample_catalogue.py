@@ -10,7 +10,8 @@ latin-1 text so each byte survives): appended to --log when given, and served
 back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
-                      [--log FILE] [--lifetime SECONDS] [--odd-rows] [--stall]
+                      [--log FILE] [--lifetime SECONDS] [--odd-rows] [--huge-title]
+                      [--stall]
 """
 import argparse
 import html
@@ -82,13 +83,34 @@ ODD_TITLES = {
     "9106": "odd long title: 串烧 Medley 夏日晚风 × 海边的星星 × 城市霓虹 × 一路向北 × 远方的家乡 (完整版)",
 }
 
+# Route 1 targets whose whole address ("https:" and the target) is exactly
+# this many characters: either side of the longest address Wine's shell
+# survives, and of the longest the tool opens.
+SIZED_ADDRESSES = {"9111": 996, "9112": 997, "9113": 2048, "9114": 2049}
+for _id, _length in SIZED_ADDRESSES.items():
+    _start = "https://sized.sample.lan/"
+    ODD_DETAILS[_id] = ('<script>window.location.href="' + _start + "a" * (_length - len(_start)) +
+                        '";</script>')
+    ODD_TITLES[_id] = "odd sized address %d" % _length
 
-def search_page(query, odd_rows=False):
+# With --huge-title, a search for "huge" also lists one row under a title of
+# 5,000,000 characters (its detail page is the 9106 one).
+HUGE_TITLE_QUERY = "huge"
+HUGE_TITLE_ID = "9106"
+
+
+def huge_title():
+    return "huge " + "x" * (5_000_000 - 5)
+
+
+def search_page(query, odd_rows=False, huge=False):
     q = query.lower()
     rows = [ROW.format(id=BASE_ID + i, title=html.escape(t, quote=False))
             for i, t in enumerate(SONGS) if q in t.lower()]
     if odd_rows:
         rows += [ROW.format(id=i, title=t) for i, t in ODD_TITLES.items() if q in t]
+    if huge and q == HUGE_TITLE_QUERY:
+        rows.append(ROW.format(id=HUGE_TITLE_ID, title=huge_title()))
     return PAGE_HEAD + "".join(rows) + PAGE_TAIL
 
 
@@ -100,6 +122,7 @@ class Handler(BaseHTTPRequestHandler):
     disable_nagle_algorithm = True
     log_path = None
     odd_rows = False
+    huge_title = False
     stall = 0
     log_lock = threading.Lock()
     entries = []
@@ -154,7 +177,8 @@ class Handler(BaseHTTPRequestHandler):
             form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True,
                                         encoding="latin-1")
             raw = form.get("ktv", [""])[0].encode("latin-1")
-            self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows))
+            self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows,
+                                            self.huge_title))
         elif url.path == "/imv.asp":
             ids = urllib.parse.parse_qs(url.query).get("id", [""])
             if ids[0] in ODD_DETAILS:
@@ -184,6 +208,8 @@ def main():
     ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
     ap.add_argument("--odd-rows", action="store_true",
                     help="also list the odd and hostile detail pages (titles 'odd ...')")
+    ap.add_argument("--huge-title", action="store_true",
+                    help="a search for 'huge' also lists a row titled with 5,000,000 characters")
     ap.add_argument("--stall", action="store_true",
                     help="take searches and detail requests and never answer them")
     args = ap.parse_args()
@@ -191,6 +217,7 @@ def main():
     Handler.log_path = args.log
     Handler.stall = (args.lifetime or 3600) if args.stall else 0
     Handler.odd_rows = args.odd_rows
+    Handler.huge_title = args.huge_title
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]

@@ -608,6 +608,132 @@ settings_section() {
 }
 settings_section
 
+# The opener's answer and the status line. status_text WIN: the whole status
+# line, selected with a triple-click on the (selectable) label and read from
+# the X primary selection, as a user copies an address from it.
+status_text() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + 60)) $((Y + 566)) click --repeat 3 --delay 60 1
+  sleep 0.3
+  timeout 5 xclip -o -selection primary 2>/dev/null
+}
+
+# An opener that finds no browser (ends at once with status 3): the status
+# line says the browser could not be opened and holds the address, which the
+# user can select and copy. Then addresses either side of the longest the
+# tool opens: 2,048 characters reach the opener, 2,049 are refused.
+opener_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local cat_pid pid w log="$art/opener_exit3.log" url got
+  : > "$log"
+  side_catalogue sized --odd-rows || return
+  cat_pid=$side_cat_pid
+  env "${app_env[@]}" KTV_OPENER_LOG="$log" KTV_OPENER_EXIT=3 "$exe" \
+    --catalogue "http://127.0.0.1:$side_port" >"$art/ktvfinder_opener.out" 2>&1 &
+  pid=$!
+  side_pid=$pid
+  side_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+  wait_for 30 side_window || { fail "no window for the opener section"; kill "$pid" "$cat_pid"; return; }
+  sleep 2  # the promotional site's opener has failed by now
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  local ox=$X oy=$Y
+  got=$(status_text "$w")
+  [[ $got == "无法打开浏览器：$promo" ]] && pass "a failed opener at start is reported: $got" ||
+    fail "status after the promotional site's opener failed: '$got'"
+  xdotool mousemove --sync $((ox + 536)) $((oy + 23)) click 1
+  xdotool type --delay 50 'odd sized address'
+  xdotool key Return
+  sleep 2
+  # route ROW ITEM: right-click the row, pick the menu item.
+  route() {
+    xdotool mousemove --sync $((ox + 200)) $((oy + $(row_y "$1"))) click 1
+    sleep 0.3
+    xdotool click 3
+    wait_for 10 find_side_menu || { fail "no menu on row $1"; return 1; }
+    xdotool mousemove --sync $((smx + smw / 2)) $((smy + smh * (2 * $2 - 1) / 4)) click 1
+    sleep 3
+  }
+  find_side_menu() {
+    local o
+    for o in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $o == "$w" ]] && continue
+      eval "$(xdotool getwindowgeometry --shell "$o")"
+      smx=$X smy=$Y smw=$WIDTH smh=$HEIGHT
+      return 0
+    done
+    return 1
+  }
+  url="https://sized.sample.lan/$(printf 'a%.0s' $(seq $((2048 - 25))))"
+  if route 2 1; then
+    [[ $(tail -n 1 "$log") == "1	$url" ]] && pass "a 2,048-character address reaches the opener" ||
+      fail "opener after the 2,048-character route: $(tail -c 80 "$log")"
+    got=$(status_text "$w")
+    [[ $got == "无法打开浏览器：$url" ]] &&
+      pass "the opener ended with 3: the status says so and the address can be copied" ||
+      fail "status after the opener ended with 3: '${got:0:80}'"
+    import -window root "$art/opener_failed.png"
+  fi
+  local calls
+  calls=$(wc -l < "$log")
+  if route 3 1; then
+    [[ $(wc -l < "$log") -eq $calls ]] && pass "a 2,049-character address is not opened" ||
+      fail "a 2,049-character address reached the opener"
+    got=$(status_text "$w")
+    [[ $got == "下载地址无效，没有打开" ]] && pass "the status says the address was not opened" ||
+      fail "status after the 2,049-character route: '$got'"
+  fi
+  kill -0 "$pid" 2>/dev/null && pass "the program runs on" || fail "the program ended"
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+opener_section
+
+# A title of 5,000,000 characters: the list shows it cut after 1,000
+# characters with "…", Ctrl+C copies that same cut text, and the window
+# answers at once: the clipboard, which the window itself serves, holds the
+# title within a second of Ctrl+C, and of a click on the row then Ctrl+C.
+huge_title_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local cat_pid pid w clip ms want
+  side_catalogue huge-title --huge-title || return
+  cat_pid=$side_cat_pid
+  side_program huge-title || return
+  pid=$side_pid w=$side_win
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  local hx=$X hy=$Y
+  xdotool mousemove --sync $((hx + 536)) $((hy + 23)) click 1
+  xdotool type --delay 50 'huge'
+  xdotool key Return
+  sleep 4
+  xdotool mousemove --sync $((hx + 200)) $((hy + $(row_y 0))) click 1
+  sleep 5
+  clip_has_title() { [[ $(timeout 10 xclip -o -selection clipboard 2>/dev/null | head -c 20) == "huge xxxxxxxxxxxxxxx" ]]; }
+  # copy_ms KEYS...: the time from the keys to the title on the clipboard.
+  copy_ms() {
+    printf 'other' | xclip -i -selection clipboard
+    local started
+    started=$(date +%s%N)
+    xdotool "$@"
+    wait_for 30 clip_has_title
+    echo $((($(date +%s%N) - started) / 1000000))
+  }
+  ms=$(copy_ms key ctrl+c)
+  clip=$(timeout 10 xclip -o -selection clipboard 2>/dev/null)
+  want="huge $(printf 'x%.0s' $(seq 995))…"
+  [[ $clip == "$want" ]] && pass "Ctrl+C copies the cut title (${#clip} characters)" ||
+    fail "clipboard after Ctrl+C on the huge title: ${#clip} characters, '${clip:0:20}…${clip: -10}'"
+  ((ms < 1000)) && pass "the title was on the clipboard $ms ms after Ctrl+C" ||
+    fail "the title was on the clipboard $ms ms after Ctrl+C"
+  ms=$(copy_ms click 1 key ctrl+c)
+  ((ms < 1000)) && pass "a click on the row then Ctrl+C: on the clipboard in $ms ms" ||
+    fail "a click on the row then Ctrl+C: on the clipboard in $ms ms"
+  import -window root "$art/huge_title.png"
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+huge_title_section
+
 small_screen
 
 echo "# artifacts in $art"

@@ -10,8 +10,9 @@
 # typed title searched with the button (exact request body); a row selected and
 # right-clicked, both download routes picked from the popup menu (detail
 # request and opened addresses of that row); a hostile detail page pointing at
-# a program planted in C:\windows (not run, nothing opened); a search with
-# the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
+# a program planted in C:\windows (not run, nothing opened); addresses of 996,
+# 997, 2,048 and 2,049 characters (the program stays up, the status says what
+# happened); a search with the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
 # Tab from the edit box to the button; closing the window ends the program; the
 # names a screen reader reads, from another process.
 # Screenshots are kept in the artifacts dir.
@@ -424,6 +425,53 @@ alive "$app_pid" || fail "ktvfinder.exe ended after a hostile detail page"
 shot "$artifacts/win32_hostile_route.png"
 log "a detail page pointing at C:\\windows\\ktvplanted.exe opened nothing"
 
+# --- addresses either side of what Wine's shell survives -----------------------
+# Wine's ShellExecuteW ends the program from 997 characters on. Route 1 on
+# targets of 996, 997 and 2,048 characters opens each whole; 2,049 (past the
+# address check) opens nothing. The program stays up throughout, and the
+# status line, read as a screen reader reads it, says what happened.
+status_line() {
+  { timeout 60 "$wine" "$names_exe" 5 2>/dev/null || true; } | tr -d '\r' |
+    awk -F '\t' '$1 == "status line" { print $4 }'
+}
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdo key --delay 40 End shift+Home BackSpace
+xdo type --delay 40 "odd sized address"
+before=$(request_count)
+click "$button_x" "$button_y"
+wait_for 30 "the search for the sized addresses" requests_above "$before"
+wait_for 30 "the four sized-address rows" rows_shown 4
+sized_bands=("${bands[@]}")
+sized_row=0
+for length in 996 997 2048 2049; do
+  sized_id=$((9111 + sized_row))
+  sized_url="https://sized.sample.lan/$(head -c $((length - 25)) /dev/zero | tr '\0' a)"
+  sized_y=${sized_bands[$sized_row]}
+  click "$row_x" "$sized_y"
+  sleep 0.5
+  if [ "$length" -le 2048 ]; then
+    take_route 1 "$sized_y" "$sized_id" "$sized_url"
+    want_status=已在浏览器中打开下载页
+  else
+    requests_before=$(request_count)
+    opened_before=$(line_count "$opened")
+    right_click_menu "$sized_y" || fail "no popup menu on the $length-character row"
+    xdo mousemove $((mx + mw / 2)) $((my + mh / 4)) click 1
+    wait_for 30 "the detail request of the $length-character row" requests_above "$requests_before"
+    sleep 3
+    [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "a $length-character address was opened"
+    want_status=下载地址无效，没有打开
+  fi
+  sleep 1
+  alive "$app_pid" || fail "ktvfinder.exe ended after a $length-character address"
+  got=$(status_line)
+  [ "$got" = "$want_status" ] || fail "status after a $length-character address: '$got'"
+  log "$length-character address: the program runs on; status $got"
+  sized_row=$((sized_row + 1))
+done
+shot "$artifacts/win32_sized_addresses.png"
+
 # --- search with the catalogue down -----------------------------------------
 stop_catalogue
 click "$button_x" "$button_y"
@@ -484,7 +532,8 @@ shot "$artifacts/win32_start_125.png"
 check_layout 125 "$artifacts/win32_start_125.png"
 close_app
 
-[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
+# Three times the promotional site, the two routes, three sized addresses.
+[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 8 ] ||
   fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
 # ===========================================================================
 # The results list from the keyboard, the clipboard, a small screen. Its own

@@ -194,8 +194,8 @@ inline string PercentEncode(const string& bytes, bool keepSafe) {
   return out;
 }
 
-// The results page: converted answer bytes up to the first zero, every double
-// quote removed, cut at each row marker; a row's title lies between the title
+// The results page: converted answer bytes with every zero byte a space and
+// every double quote removed, cut at each row marker; a row's title lies between the title
 // markers of its piece.
 struct Scrape {
   std::vector<string> pieces;
@@ -203,7 +203,8 @@ struct Scrape {
 };
 
 inline string Page(const string& converted) {
-  return Replace(converted.substr(0, converted.find('\0')), "\"", "", 1, std::nullopt, true);
+  return Replace(Replace(converted, string(1, '\0'), " ", 1, std::nullopt, true), "\"", "", 1,
+                 std::nullopt, true);
 }
 
 inline Scrape ScrapePage(const string& page) {

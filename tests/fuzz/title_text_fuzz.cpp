@@ -1,10 +1,13 @@
 // TitleForDisplay on any title a page can hold: nothing it shows is a control
-// byte, it never grows the title, and a title with nothing to decode (no "<",
-// "&" or control byte) comes back as it is.
+// byte, it never grows the title but for the "…" of a cut, a cut title ends
+// in "…" right after the most characters, and a short title with nothing to
+// decode (no "<", "&" or control byte) comes back as it is.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "app/title_text.h"
+#include "app/ui_texts.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto b = static_cast<unsigned char>(c);
     Expect(b >= 0x20 && b != 0x7F, "a control byte is shown", shown.view(), raw.view());
   }
-  Expect(shown.view().size() <= raw.view().size(), "the shown title is longer", shown.view(), raw.view());
-  if (plain) Expect(shown == raw, "a plain title changed", shown.view(), raw.view());
+  const std::string_view cutEnd = ui::kCutTitleEnd.Gbk().view();
+  const bool cut = shown.view().size() > kMostTitleCharacters && shown.view().ends_with(cutEnd);
+  const std::size_t kept = shown.view().size() - (cut ? cutEnd.size() : 0);
+  Expect(kept <= raw.view().size(), "the shown title is longer", shown.view(), raw.view());
+  Expect(kept <= 2 * kMostTitleCharacters, "the shown title is not cut", shown.view(), raw.view());
+  if (plain && raw.view().size() <= kMostTitleCharacters) {
+    Expect(shown == raw, "a plain title changed", shown.view(), raw.view());
+  }
   return 0;
 }

@@ -1,11 +1,13 @@
 // OpenUrl hands the URL to the opener found in PATH as exactly one argument,
-// byte for byte, with no shell in between, and leaves no child behind.
+// byte for byte, with no shell in between, leaves no child behind, and takes
+// the opener's failure within the verdict time as a failure.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
@@ -109,11 +111,61 @@ TEST_F(OpenUrlTest, WindowConvertsGbkUrlToUtf8AndLeavesNoChild) {
   EXPECT_EQ(errno, ECHILD);
 }
 
+// The opener's own answer decides: a non-zero status within the verdict time
+// is a failure; one still running then counts as opened and is not waited for.
+TEST_F(OpenUrlTest, OpenerExitStatusWithinTheVerdictTimeDecides) {
+  const struct {
+    const char* name;
+    const char* exitStatus;
+    const char* delay;  // seconds the stand-in runs on after logging
+    bool opened;
+  } cases[] = {
+      {"ends with 0", "0", "", true},
+      {"no browser: ends with 3", "3", "", false},
+      {"ends with 1 a little later", "1", "0.3", false},
+      {"still running at the verdict, fails after it", "3", "3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(record_);
+    setenv("KTV_OPENER_EXIT", c.exitStatus, 1);
+    setenv("KTV_OPENER_DELAY", c.delay, 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ktv::qt::LaunchOpener(QStringLiteral("https://pan.sample.lan/s/1001"),
+                                    std::chrono::milliseconds(1000)),
+              c.opened);
+    // Never waits for an opener past the verdict time.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(WaitForRecord(), std::vector<std::string>{"https://pan.sample.lan/s/1001"});
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child of ours is left";
+    EXPECT_EQ(errno, ECHILD);
+  }
+  unsetenv("KTV_OPENER_EXIT");
+  unsetenv("KTV_OPENER_DELAY");
+}
+
+// The window waits for the opener's answer with its events still running.
+TEST_F(OpenUrlTest, WindowReportsAFailedOpenerAndKeepsAnswering) {
+  setenv("KTV_OPENER_EXIT", "3", 1);
+  setenv("KTV_OPENER_DELAY", "0.5", 1);
+  ktv::qt::QtMainWindow window;
+  bool timerRan = false;
+  QTimer::singleShot(50, [&timerRan] { timerRan = true; });
+  EXPECT_FALSE(window.OpenUrl(ktv::Text("https://pan.sample.lan/s/1001")));
+  EXPECT_TRUE(timerRan) << "the window's events waited for the opener";
+  setenv("KTV_OPENER_EXIT", "0", 1);
+  EXPECT_TRUE(window.OpenUrl(ktv::Text("https://pan.sample.lan/s/1001")));
+  unsetenv("KTV_OPENER_EXIT");
+  unsetenv("KTV_OPENER_DELAY");
+}
+
 TEST_F(OpenUrlTest, MissingOpenerIsNotFatal) {
   setenv("PATH", dir_.c_str(), 1);  // an empty folder: no opener anywhere
   EXPECT_FALSE(ktv::qt::LaunchOpener(QStringLiteral("https://www.ktvfinder.example")));
   ktv::qt::QtMainWindow window;
-  window.OpenUrl(ktv::Text("https://www.ktvfinder.example"));  // reports nothing
+  EXPECT_FALSE(window.OpenUrl(ktv::Text("https://www.ktvfinder.example")));
 }
 
 }  // namespace
