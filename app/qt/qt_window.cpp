@@ -29,23 +29,13 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/qt/chinese_font.h"
 #include "app/qt/qt_text.h"
 #include "app/ui_texts.h"
 #include "app/window_layout.h"
 
 namespace ktv::qt {
 namespace {
-
-// Normal weight, the given character height, a face with Chinese glyphs.
-QFont ChineseFont(int pixelHeight) {
-  QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback"),
-                    QStringLiteral("sans-serif")});
-  font.setPixelSize(pixelHeight);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 // The scale, in thousandths, at which the window fits the work area of the
 // screen it opens on.
