@@ -2,17 +2,51 @@
 // read first, so --help, --version and a refusal need no display; then the
 // window runs.
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/qt/qt_window.h"
+
+namespace {
+
+// Runs `then` once on the event loop, right after the widget's first paint
+// (or after a second at the latest, should no paint come).
+class AfterFirstPaint final : public QObject {
+ public:
+  AfterFirstPaint(QWidget& widget, std::function<void()> then)
+      : widget_(widget), then_(std::move(then)) {
+    widget_.installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { Run(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { Run(); });
+    return false;
+  }
+
+ private:
+  void Run() {
+    widget_.removeEventFilter(this);
+    if (then_) std::exchange(then_, {})();
+  }
+
+  QWidget& widget_;
+  std::function<void()> then_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
@@ -47,7 +81,9 @@ int main(int argc, char** argv) {
   ktv::qt::QtMainWindow window;
   window.Centre();
   window.show();
-  ktv::OnMainWindowCreated(window);
+  // Starting the promotional site's opener forks this process; done before
+  // the window is first painted, it holds that paint back.
+  const AfterFirstPaint promo(window, [&window] { ktv::OnMainWindowCreated(window); });
   const int code = QApplication::exec();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.

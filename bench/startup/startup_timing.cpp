@@ -5,7 +5,10 @@
 // windows this times leave their background unset, so until the program
 // paints, the window shows the black root. Measuring from outside needs no
 // hook in the program, and the same clock and the same test hold for every
-// program compared. Programs run in turn (A, B, A, B, ...) so that a busy
+// program compared. Beside the wall-clock times it reports the CPU time the
+// program's threads had used by the moment it painted (from the kernel's
+// scheduler statistics, in nanoseconds), which a busy machine disturbs far
+// less than the wall clock. Programs run in turn (A, B, A, B, ...) so that a busy
 // moment of the machine falls on both alike; each is ended with SIGTERM once
 // painted.
 //
@@ -20,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,13 +36,26 @@ using Clock = std::chrono::steady_clock;
 
 struct Program {
   std::vector<char*> argv;  // null-terminated
-  std::vector<double> mappedMs, paintedMs;
+  std::vector<double> mappedMs, paintedMs, cpuMs;
 };
 
 struct Timing {
   bool ok = false;
-  double mappedMs = 0, paintedMs = 0;
+  double mappedMs = 0, paintedMs = 0, cpuMs = 0;
 };
+
+// CPU time used so far by the threads of process `pid` still running, in ms.
+double CpuMs(pid_t pid) {
+  std::error_code error;
+  double ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double onCpu = 0;
+    if (stat >> onCpu) ns += onCpu;
+  }
+  return ns / 1e6;
+}
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
@@ -91,6 +109,7 @@ Timing RunOnce(xcb_connection_t* c, Program& program) {
     }
     if (Painted(c, window, x, y)) {
       timing.paintedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      timing.cpuMs = CpuMs(pid);
       timing.ok = true;
       break;
     }
@@ -112,7 +131,7 @@ double Median(std::vector<double> v) {
 }
 
 void Print(const char* what, const std::vector<double>& ms) {
-  std::printf("    %-8s median %7.1f ms  (%.1f .. %.1f)  runs:", what, Median(ms),
+  std::printf("    %-7s median %7.1f ms  (%.1f .. %.1f)  runs:", what, Median(ms),
               *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
   for (const double m : ms) std::printf(" %.1f", m);
   std::printf("\n");
@@ -173,6 +192,7 @@ int main(int argc, char** argv) {
       if (run >= 0) {
         p.mappedMs.push_back(t.mappedMs);
         p.paintedMs.push_back(t.paintedMs);
+        p.cpuMs.push_back(t.cpuMs);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -183,11 +203,13 @@ int main(int argc, char** argv) {
       std::printf("  %s\n", p.argv[0]);
       Print("mapped", p.mappedMs);
       Print("painted", p.paintedMs);
+      Print("cpu", p.cpuMs);
     }
-    const double base = Median(programs.front().paintedMs);
+    const Program& base = programs.front();
     for (std::size_t i = 1; i < programs.size(); ++i) {
-      std::printf("  painted, median over the first: %.2fx  (%s)\n",
-                  Median(programs[i].paintedMs) / base, programs[i].argv[0]);
+      std::printf("  median over the first: painted %.2fx, cpu %.2fx  (%s)\n",
+                  Median(programs[i].paintedMs) / Median(base.paintedMs),
+                  Median(programs[i].cpuMs) / Median(base.cpuMs), programs[i].argv[0]);
     }
   }
   xcb_disconnect(c);
