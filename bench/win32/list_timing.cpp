@@ -300,7 +300,10 @@ int main(int argc, char** argv) {
                   Median(ratio.ms), *lo, *hi);
       std::printf("  %-24s %10.3f\n", "list / bare fetch", Median(list.ms) / Median(bare.ms));
       std::printf("  %-24s %10.3f\n", "search / fetch", Median(whole.ms) / Median(fetch.ms));
+      // Wine leaves the process's page fault count at zero.
+      if (PageFaults() == 0) std::printf("  page faults: not counted by this system\n");
       for (const Series* s : {&listFaults, &wholeFaults}) {
+        if (PageFaults() == 0) break;
         std::printf("  %-24s %10.0f     (%.0f .. %.0f)\n", s->name, Median(s->ms),
                     *std::min_element(s->ms.begin(), s->ms.end()),
                     *std::max_element(s->ms.begin(), s->ms.end()));
