@@ -17,6 +17,7 @@
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/qt/qt_window.h"
+#include "web/curl/curl_loader.h"
 
 namespace {
 
@@ -81,9 +82,14 @@ int main(int argc, char** argv) {
   ktv::qt::QtMainWindow window;
   window.Centre();
   window.show();
-  // Starting the promotional site's opener forks this process; done before
-  // the window is first painted, it holds that paint back.
-  const AfterFirstPaint promo(window, [&window] { ktv::OnMainWindowCreated(window); });
+  // Starting the promotional site's opener forks this process, and opening
+  // libcurl maps two dozen libraries: done before the window is first
+  // painted, either holds that paint back. libcurl is opened ahead of the
+  // first search, while the user types.
+  const AfterFirstPaint promo(window, [&window] {
+    ktv::OnMainWindowCreated(window);
+    ktv::PreloadCurl();
+  });
   const int code = QApplication::exec();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.

@@ -5,11 +5,14 @@
 // initialisers (the TLS library's is the costly one) before the window is up.
 // Without a loadable libcurl every call fails the way libcurl reports a
 // failure (a null handle, an error code); nothing throws.
+#include "web/curl/curl_loader.h"
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 
 #include <cstdarg>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,10 @@ auto ForwardOption(F f, Handle h, Option option, va_list args) {
 }
 
 }  // namespace
+
+void ktv::PreloadCurl() {
+  std::thread([] { Curl(); }).detach();
+}
 
 // Each definition has the signature its declaration in the curl headers has;
 // the names are parenthesised where those headers define a checking macro.
