@@ -141,6 +141,12 @@ void ktv::PreloadCurl() {
 
 // Each definition has the signature its declaration in the curl headers has;
 // the names are parenthesised where those headers define a checking macro.
+// Those signatures end an enum before the "..."; the enums' values all fit an
+// int, so the promotion clang warns of there leaves them as they are.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int) &&
+              sizeof(CURLSHoption) == sizeof(int) && sizeof(CURLMoption) == sizeof(int));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
@@ -338,3 +344,4 @@ const char* curl_url_strerror(CURLUcode code) {
 }
 
 }  // extern "C"
+#pragma GCC diagnostic pop
