@@ -22,9 +22,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Type a title, press search, and the catalogue's results are listed;\n a download route opens the result's page in the default browser.")
   # Library dependencies are read from the binary by dpkg-shlibdeps; Qt's
-  # platform plugins are loaded at run time, so they are named here.
+  # platform plugins and libcurl are loaded at run time, so they are named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4")
   # xdg-open opens the download pages; the window's texts are Chinese.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-wqy-microhei | fonts-noto-cjk")
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"

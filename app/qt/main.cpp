@@ -2,13 +2,17 @@
 // read first, so --help, --version and a refusal need no display; then the
 // window runs.
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
@@ -16,6 +20,38 @@
 #include "app/qt/qt_window.h"
 #include "app/start_settings.h"
 #include "app/user_files.h"
+#include "web/curl/curl_loader.h"
+#include "web/web_request.h"
+
+namespace {
+
+// Runs `then` once on the event loop, right after the widget's first paint
+// (or after a second at the latest, should no paint come).
+class AfterFirstPaint final : public QObject {
+ public:
+  AfterFirstPaint(QWidget& widget, std::function<void()> then)
+      : widget_(widget), then_(std::move(then)) {
+    widget_.installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { Run(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { Run(); });
+    return false;
+  }
+
+ private:
+  void Run() {
+    widget_.removeEventFilter(this);
+    if (then_) std::exchange(then_, {})();
+  }
+
+  QWidget& widget_;
+  std::function<void()> then_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
@@ -39,10 +75,7 @@ int main(int argc, char** argv) {
     return std::fflush(out) == 0 ? start.exitCode : 1;
   }
   for (const std::string& note : start.notes) std::fprintf(stderr, "ktvfinder: %s\n", note.c_str());
-  if (start.insecure) {
-    // TO ENABLE once web/web_request.h declares it:
-    // ktv::TrustAnyCertificate(true);
-  }
+  if (start.insecure) ktv::TrustAnyCertificate(true);
   ktv::ApplyStartSettings(start);
 
   // Every argument has been read above; Qt is given none to reinterpret.
@@ -64,7 +97,14 @@ int main(int argc, char** argv) {
   ktv::qt::QtMainWindow window;
   window.Centre();
   window.show();
-  ktv::OnMainWindowCreated(window);
+  // Starting the promotional site's opener forks this process, and opening
+  // libcurl maps two dozen libraries: done before the window is first
+  // painted, either holds that paint back. libcurl is opened ahead of the
+  // first search, while the user types.
+  const AfterFirstPaint promo(window, [&window] {
+    ktv::OnMainWindowCreated(window);
+    ktv::PreloadCurl();
+  });
   const int code = QApplication::exec();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.

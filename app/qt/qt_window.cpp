@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/qt/chinese_font.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/recent_completer.h"
 #include "app/ui_texts.h"
@@ -36,17 +37,6 @@
 
 namespace ktv::qt {
 namespace {
-
-// Normal weight, the given character height, a face with Chinese glyphs.
-QFont ChineseFont(int pixelHeight) {
-  QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback"),
-                    QStringLiteral("sans-serif")});
-  font.setPixelSize(pixelHeight);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 // The scale, in thousandths, at which the window fits the work area of the
 // screen it opens on.

@@ -18,6 +18,7 @@
 #include "app/user_files.h"
 #include "text/charset.h"
 #include "text/text.h"
+#include "web/web_request.h"
 
 namespace ktv::win32 {
 namespace {
@@ -129,10 +130,7 @@ std::optional<int> HandleStartSettings(LaunchOptions launch) {
       StartNote() = FromWide(Utf8ToWide("ktvfinder: " + start.notes.front()));
     }
   }
-  if (start.insecure) {
-    // TO ENABLE once web/web_request.h declares it:
-    // ktv::TrustAnyCertificate(true);
-  }
+  if (start.insecure) TrustAnyCertificate(true);
   ApplyStartSettings(start);
   return std::nullopt;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "bench/answer_server.h"
 #include "app/scraper.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window.h"
@@ -34,28 +35,6 @@ namespace {
 
 constexpr int kRows = 10000;
 
-// UTF-8, quoted attributes, a mix of Chinese, ASCII and mixed titles: the
-// catalogue's row format.
-const char* const kTitles[] = {
-    "月亮代表我的心", "甜蜜蜜", "晴天", "七里香", "Yesterday Once More", "Hotel California",
-    "江南 (Live)", "K歌之王", "Super Star 超级明星", "A-Lin 给我一个理由忘记", "小酒窝 &amp; 林俊杰",
-    "Take Me Home, Country Roads"};
-
-ktv::Bytes MakeAnswer(int rows) {
-  std::string page =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>KTV 曲库搜索</title></head>\n"
-      "<body><div class=\"top\">曲库搜索结果</div>\n<table class=\"list\" width=\"100%\">\n"
-      "<tr><th>歌名</th><th>类型</th></tr>\n";
-  for (int i = 0; i < rows; ++i) {
-    page += "<tr><td><a href=\"/imv.asp?id=" + std::to_string(100000 + i) +
-            "\" target=\"_blank\" class=\"link\"><span>";
-    page += kTitles[i % std::size(kTitles)];
-    page += " " + std::to_string(i) + "</span></a></td><td>MV</td></tr>\n";
-  }
-  page += "</table></body></html>\n";
-  return ktv::Bytes(page);
-}
-
 enum class Settle { Model, Layout, Painted };
 
 void SettleView(QAbstractItemView& view, Settle settle) {
@@ -65,7 +44,7 @@ void SettleView(QAbstractItemView& view, Settle settle) {
 }
 
 struct Fixture {
-  Fixture() : answer(MakeAnswer(kRows)) {
+  Fixture() : answer(ktv::bench::ResultsAnswer(kRows)) {
     ktv::InitResultPieces();
     window.show();
     QApplication::processEvents();

@@ -1,18 +1,20 @@
 // How long a 100-row search keeps the window's thread from its message loop,
-// beside how long the same search's request takes; and, for 100 and 10,000
-// rows, the answer's bytes (and the whole search) to a painted list scrolled
-// to its end, beside the same answer fetched by plain libcurl (a reused
-// handle) in the same iteration. The real Qt window
-// (offscreen) runs the real search command against a 100-title catalogue on
-// loopback; a wrapper around the window times what runs aside (the request,
-// the decoding and the cutting up of the page) and everything else the
-// command does on the window's thread (clearing and filling the list, the
-// status line), plus the layout and painting that follow.
+// beside how long the same search's request takes; and, for 100, 10,000 and
+// 20,000 rows, the answer's bytes (and the whole search) to a painted list
+// scrolled to its end, beside the same answer fetched by plain libcurl (a
+// reused connection) in the same iteration, with the minor page faults of
+// each search. The real Qt window (offscreen) runs the real search command
+// against the in-memory catalogue on loopback, so the fetch is the floor; a
+// wrapper around the window times what runs aside (the request, the decoding
+// and the cutting up of the page) and everything else the command does on
+// the window's thread (clearing and filling the list, the status line), plus
+// the layout and painting that follow.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTableView>
 #include <curl/curl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +25,7 @@
 #include "app/commands.h"
 #include "app/qt/qt_window.h"
 #include "app/scraper.h"
-#include "tests/support/server_process.h"
+#include "bench/answer_server.h"
 
 namespace {
 
@@ -70,9 +72,16 @@ class TimingWindow final : public ktv::MainWindow {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Minor page faults of the whole process so far: fresh pages touched.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_Search100WindowThread(benchmark::State& state) {
-  ktv::test::ServerProcess server;
-  if (!server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py", {"--lifetime", "600"})) {
+  const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(100));
+  if (!server.ok()) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
@@ -100,14 +109,31 @@ void BM_Search100WindowThread(benchmark::State& state) {
 }
 BENCHMARK(BM_Search100WindowThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The answer as it arrives, in a buffer sized once from Content-Length.
+struct Answer {
+  CURL* easy = nullptr;
+  std::string bytes;
+  bool sized = false;
+};
+
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
+  auto* answer = static_cast<Answer*>(out);
+  if (!answer->sized) {
+    answer->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(answer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0) {
+      answer->bytes.reserve(static_cast<std::size_t>(length));
+    }
+  }
+  answer->bytes.append(data, size * count);
   return size * count;
 }
 
-// The same POST the search sends, by plain libcurl doing what the transport
-// does with it: a fresh easy handle per fetch, the connection kept between
-// fetches in a share object, HTTP/1.1, the body grown as it comes.
+// The floor of the search's request: the same POST by plain libcurl, a fresh
+// easy handle per fetch with the connection kept between fetches in a share
+// object (as the transport keeps it), HTTP/1.1, and the answer in a fresh
+// buffer sized once from Content-Length, which the caller then owns.
 class PlainFetch {
  public:
   explicit PlainFetch(std::string url) : url_(std::move(url)), share_(curl_share_init()) {
@@ -117,16 +143,17 @@ class PlainFetch {
   PlainFetch(const PlainFetch&) = delete;
   PlainFetch& operator=(const PlainFetch&) = delete;
   std::size_t Fetch() {
-    body_.clear();
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "ktv=");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
-    curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
+    Answer answer;
+    answer.easy = curl_easy_init();
+    curl_easy_setopt(answer.easy, CURLOPT_SHARE, share_);
+    curl_easy_setopt(answer.easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(answer.easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(answer.easy, CURLOPT_POSTFIELDS, "ktv=");
+    curl_easy_setopt(answer.easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(answer.easy, CURLOPT_WRITEDATA, &answer);
+    curl_easy_perform(answer.easy);
+    curl_easy_cleanup(answer.easy);
+    body_ = std::move(answer.bytes);
     return body_.size();
   }
   const std::string& Body() const { return body_; }
@@ -136,12 +163,6 @@ class PlainFetch {
   CURLSH* share_;
   std::string body_;
 };
-
-// Starts the loopback catalogue answering every search with `rows` titles.
-bool StartCatalogue(ktv::test::ServerProcess& server, int rows) {
-  return server.Start(ktv::test::TestsDir() + "/e2e/qt_catalogue_100.py",
-                      {"--lifetime", "600", "--titles", std::to_string(rows)});
-}
 
 // What the user waits for once the rows are in: the view laid out, scrolled
 // to its end with the last row selected, and painted.
@@ -153,8 +174,10 @@ void ScrollToLastAndPaint(ktv::qt::QtMainWindow& window, int rows) {
   window.ResultsList()->viewport()->repaint();
 }
 
-void PerRowAndRatio(benchmark::State& state, double fetchMs, double listMs, int rows) {
+void PerRowAndRatio(benchmark::State& state, double fetchMs, double listMs, int rows,
+                    long faults) {
   const auto n = static_cast<double>(state.iterations());
+  state.counters["minflt_per_search"] = benchmark::Counter(static_cast<double>(faults) / n);
   state.counters["plain_fetch_ms"] = benchmark::Counter(fetchMs / n);
   state.counters["list_part_ms"] = benchmark::Counter(listMs / n);
   state.counters["list_per_fetch"] = benchmark::Counter(listMs / fetchMs);
@@ -167,8 +190,8 @@ void PerRowAndRatio(benchmark::State& state, double fetchMs, double listMs, int 
 // those bytes in the same iteration.
 void BM_AnswerToScrolledList(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  ktv::test::ServerProcess server;
-  if (!StartCatalogue(server, rows)) {
+  const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(rows));
+  if (!server.ok()) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
@@ -178,6 +201,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
   QApplication::processEvents();
 
   double fetchMs = 0, listMs = 0;
+  long faults = 0;
   for (auto _ : state) {
     ktv::ClearResults(window);
     QApplication::processEvents();
@@ -185,20 +209,23 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
     if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
     const auto fetched = Clock::now() - start;
     const ktv::Bytes answer(plain.Body());
+    const long faultsBefore = MinorFaults();
     start = Clock::now();
     ktv::ScrapeResults(window, ktv::AnswerToPage(answer));
     ScrollToLastAndPaint(window, rows);
     const auto listed = Clock::now() - start;
+    faults += MinorFaults() - faultsBefore;
     state.SetIterationTime(std::chrono::duration<double>(listed).count());
     fetchMs += Ms(fetched);
     listMs += Ms(listed);
   }
   if (window.Results()->rowCount() != rows) state.SkipWithError("wrong row count");
-  PerRowAndRatio(state, fetchMs, listMs, rows);
+  PerRowAndRatio(state, fetchMs, listMs, rows, faults);
 }
 BENCHMARK(BM_AnswerToScrolledList)
     ->Arg(100)
     ->Arg(10000)
+    ->Arg(20000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
@@ -208,8 +235,8 @@ BENCHMARK(BM_AnswerToScrolledList)
 // own overhead over raw libcurl with it.
 void BM_SearchToScrolledList(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  ktv::test::ServerProcess server;
-  if (!StartCatalogue(server, rows)) {
+  const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(rows));
+  if (!server.ok()) {
     state.SkipWithError("the catalogue did not start");
     return;
   }
@@ -221,28 +248,32 @@ void BM_SearchToScrolledList(benchmark::State& state) {
   TimingWindow timing(window);
 
   double fetchMs = 0, listMs = 0, asideMs = 0;
+  long faults = 0;
   for (auto _ : state) {
     timing.aside = {};
     auto start = Clock::now();
     if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
     const auto fetched = Clock::now() - start;
+    const long faultsBefore = MinorFaults();
     start = Clock::now();
     ktv::SearchCatalogue(timing, catalogue);
     ScrollToLastAndPaint(window, rows);
     const auto total = Clock::now() - start;
+    faults += MinorFaults() - faultsBefore;
     state.SetIterationTime(std::chrono::duration<double>(total).count());
     fetchMs += Ms(fetched);
     listMs += Ms(total) - Ms(fetched);
     asideMs += Ms(timing.aside);
   }
   if (window.Results()->rowCount() != rows) state.SkipWithError("wrong row count");
-  PerRowAndRatio(state, fetchMs, listMs, rows);
+  PerRowAndRatio(state, fetchMs, listMs, rows, faults);
   // Of the whole: the request with its decoding, on its own thread.
   state.counters["aside_ms"] = benchmark::Counter(asideMs / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SearchToScrolledList)
     ->Arg(100)
     ->Arg(10000)
+    ->Arg(20000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

@@ -1,18 +1,21 @@
 // Times the Windows results list against the fetch of the same answer, in one
-// run: a catalogue answer fetched by plain WinINet calls, then those bytes
-// through the program's own path into the real window (decoded, cut up,
-// listed, the last row selected and scrolled to, painted), and the whole
-// search end to end (request, list, scroll, paint). The fetch is made twice:
-// the way the program's request makes it (the baseline of the ratio) and the
-// least a fetch can do. Prints the median, least and most of each figure.
+// run: a results page served from memory by the benchmarks' loopback
+// catalogue, fetched by plain WinINet calls, then those bytes through the
+// program's own path into the real window (decoded, cut up, listed, the last
+// row selected and scrolled to, painted), and the whole search end to end
+// (request, list, scroll, paint), with the page faults of each search. The
+// fetch is made twice: the way the program's request makes it (the baseline
+// of the ratio) and the least a fetch can do. Prints the median, least and
+// most of each figure.
 //
-//   list_timing.exe <catalogue base URL> <rows the catalogue lists> [iterations]
+//   list_timing.exe <rows> [iterations]
 //
-// The catalogue must answer every title to an empty search (the e2e
-// catalogue with --titles N does); bench/win32/run_list_timing.sh starts it.
+// bench/win32/run_list_timing.sh runs it under Wine for 100, 10,000 and
+// 20,000 rows.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <psapi.h>
 #include <wininet.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "app/commands.h"
 #include "app/scraper.h"
 #include "app/win32/main_window_win.h"
+#include "bench/answer_server.h"
 #include "text/text.h"
 #include "web/url.h"
 
@@ -34,6 +38,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Page faults of the process so far (soft and hard together).
+double PageFaults() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.PageFaultCount);
+}
 
 struct InternetCloser {
   void operator()(HINTERNET h) const { InternetCloseHandle(h); }
@@ -160,16 +172,17 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: list_timing <catalogue base URL> <rows> [iterations]\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: list_timing <rows> [iterations]\n");
     return 2;
   }
-  const ktv::Text base(argv[1]);
-  const int rows = std::atoi(argv[2]);
-  const int iterations = argc == 4 ? std::atoi(argv[3]) : 15;
+  const int rows = std::atoi(argv[1]);
+  const int iterations = argc == 3 ? std::atoi(argv[2]) : 15;
   constexpr int kWarmUps = 2;
   if (rows <= 0 || iterations <= 0) return Fail("rows and iterations must be positive");
-  const ktv::Catalogue catalogue = ktv::CatalogueAt(base);
+  const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(rows));
+  if (!server.ok()) return Fail("the loopback catalogue did not start");
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(ktv::Text(server.baseUrl()));
   const ktv::UrlParts url = ktv::ParseUrl(catalogue.searchUrl);
 
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
@@ -197,6 +210,8 @@ int main(int argc, char** argv) {
     Series paint{"  paint", {}};
     Series ratio{"list / fetch", {}};
     Series whole{"search end to end", {}};
+    Series listFaults{"page faults, list part", {}};
+    Series wholeFaults{"page faults, search", {}};
     std::size_t answerBytes = 0;
     for (int i = 0; i < kWarmUps + iterations && code == 0; ++i) {
       const bool keep = i >= kWarmUps;
@@ -219,6 +234,7 @@ int main(int argc, char** argv) {
       // The answer bytes to a painted list scrolled to its last row.
       Clear(*window);
       const ktv::Bytes answer(bytes);
+      const double listFaulted = PageFaults();
       t0 = Clock::now();
       const ktv::Text page = ktv::AnswerToPage(answer);
       const auto t1 = Clock::now();
@@ -228,6 +244,7 @@ int main(int argc, char** argv) {
       const auto t3 = Clock::now();
       PaintNow(*window);
       const auto t4 = Clock::now();
+      const double listFaultCount = PageFaults() - listFaulted;
       if (!LastRowShown(*window, rows)) {
         code = Fail("the list does not show its last row selected");
         break;
@@ -243,11 +260,13 @@ int main(int argc, char** argv) {
 
       // The whole search through the window's own command.
       Clear(*window);
+      const double searchFaulted = PageFaults();
       const auto s0 = Clock::now();
       ktv::SearchCatalogue(*window, catalogue);
       SelectLastRow(*window, rows);
       PaintNow(*window);
       const auto searched = Clock::now() - s0;
+      const double searchFaultCount = PageFaults() - searchFaulted;
       if (!LastRowShown(*window, rows)) {
         code = Fail("the search did not list every row");
         break;
@@ -264,6 +283,8 @@ int main(int argc, char** argv) {
         paint.ms.push_back(Ms(t4 - t3));
         ratio.ms.push_back(Ms(t4 - t0) / Ms(fetched));
         whole.ms.push_back(Ms(searched));
+        listFaults.ms.push_back(listFaultCount);
+        wholeFaults.ms.push_back(searchFaultCount);
       }
     }
     if (code == 0) {
@@ -278,6 +299,15 @@ int main(int argc, char** argv) {
       std::printf("  %-24s %10.3f     (%.3f .. %.3f)  goal <= 0.25 at 10000 rows\n", ratio.name,
                   Median(ratio.ms), *lo, *hi);
       std::printf("  %-24s %10.3f\n", "list / bare fetch", Median(list.ms) / Median(bare.ms));
+      std::printf("  %-24s %10.3f\n", "search / fetch", Median(whole.ms) / Median(fetch.ms));
+      // Wine leaves the process's page fault count at zero.
+      if (PageFaults() == 0) std::printf("  page faults: not counted by this system\n");
+      for (const Series* s : {&listFaults, &wholeFaults}) {
+        if (PageFaults() == 0) break;
+        std::printf("  %-24s %10.0f     (%.0f .. %.0f)\n", s->name, Median(s->ms),
+                    *std::min_element(s->ms.begin(), s->ms.end()),
+                    *std::max_element(s->ms.begin(), s->ms.end()));
+      }
       std::fflush(stdout);
     }
   }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the Windows list timing (list_timing.exe) under Wine on a private
-# virtual X display, against the e2e catalogue on loopback listing 100 and
-# then 10,000 titles, and stops everything it started at the end. By hand,
-# not in CI:
+# virtual X display for 100, 10,000 and 20,000 rows (the program serves the
+# answer itself from memory on loopback), and stops everything it started at
+# the end. By hand, not in CI:
 #
 #   bench/win32/run_list_timing.sh [windows build dir] [iterations]
 #
 # Defaults: build/windows and 15 iterations (after 2 warm-ups). Needs Xvfb,
-# wine64, python3 and the WenQuanYi Micro Hei font (the face the window's
+# wine64 and the WenQuanYi Micro Hei font (the face the window's
 # Chinese font maps to, as in the e2e run). The Wine prefix is
 # build/wineprefix, made on first use.
 set -euo pipefail
@@ -17,7 +17,6 @@ source_dir=$(cd "$here/../.." && pwd)
 build=$(realpath "${1:-$source_dir/build/windows}")
 iterations=${2:-15}
 exe=$build/bench/list_timing.exe
-catalogue_py=$source_dir/tests/e2e/qt_catalogue_100.py
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX=$source_dir/build/wineprefix WINEDEBUG=-all
@@ -25,20 +24,19 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 log() { printf '[list_timing] %s\n' "$*" >&2; }
 
-for tool in Xvfb python3 "$wine" "$wineserver"; do
+for tool in Xvfb "$wine" "$wineserver"; do
   command -v "$tool" >/dev/null || { log "missing tool: $tool"; exit 1; }
 done
 [ -f "$exe" ] || { log "no $exe: build it with cmake --build --preset windows --target list_timing"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid= catalogue_pid= bench_pid=
+xvfb_pid= bench_pid=
 source "$source_dir/tests/e2e/stop_pid.sh"
 cleanup() {
   local rc=$?
   set +e
   [ -n "$bench_pid" ] && stop_pid "$bench_pid"
   timeout 30 "$wineserver" -k 2>/dev/null
-  [ -n "$catalogue_pid" ] && stop_pid "$catalogue_pid"
   [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
   rm -rf "$work"
   exit "$rc"
@@ -72,19 +70,11 @@ fi
 timeout 120 "$wine" regedit /S "$source_dir/tests/e2e/win32_prefix.reg" >/dev/null 2>&1
 timeout 120 "$wineserver" -w || true
 
-for rows in 100 10000; do
-  rm -f "$work/port"
-  python3 "$catalogue_py" --titles "$rows" --port 0 --port-file "$work/port" --lifetime 1800 \
-    2>>"$work/catalogue.err" &
-  catalogue_pid=$!
-  wait_for 20 "the catalogue" test -s "$work/port"
-  port=$(cat "$work/port")
-  timeout 1800 "$wine" "$exe" "http://127.0.0.1:$port" "$rows" "$iterations" &
+for rows in 100 10000 20000; do
+  timeout 1800 "$wine" "$exe" "$rows" "$iterations" &
   bench_pid=$!
   status=0
   wait "$bench_pid" || status=$?
   bench_pid=
-  stop_pid "$catalogue_pid"
-  catalogue_pid=
   [ "$status" -eq 0 ] || { log "list_timing.exe failed for $rows rows (exit $status)"; exit 1; }
 done
