@@ -31,6 +31,26 @@ constexpr char kBadAddress[] =
     "\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7\xA3\xAC\xC3\xBB\xD3\xD0\xB4\xF2\xBF\xAA";
 constexpr char kNoBrowser[] = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xBA";  // 无法打开浏览器：
 
+// 正在取得下载地址
+constexpr char kFetching[] =
+    "\xD5\xFD\xD4\xDA\xC8\xA1\xB5\xC3\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7 ";
+constexpr char kOpenedBefore[] = "\xD2\xD1\xB4\xF2\xBF\xAA ";             // 已打开
+constexpr char kPagesAfter[] = " \xB8\xF6\xCF\xC2\xD4\xD8\xD2\xB3";          // 个下载页
+constexpr char kCopiedBefore[] = "\xD2\xD1\xB8\xB4\xD6\xC6 ";             // 已复制
+constexpr char kAddressesAfter[] = " \xB8\xF6\xCF\xC2\xD4\xD8\xB5\xD8\xD6\xB7";  // 个下载地址
+constexpr char kComma[] = "\xA3\xAC";                                      // ，
+constexpr char kNoLinkRows[] = " \xCA\xD7\xC3\xBB\xD3\xD0\xC1\xB4\xBD\xD3";  // 首没有链接
+constexpr char kFailedRows[] = " \xB8\xF6\xCA\xA7\xB0\xDC";                  // 个失败
+// 将在浏览器中打开
+constexpr char kConfirmBefore[] =
+    "\xBD\xAB\xD4\xDA\xE4\xAF\xC0\xC0\xC6\xF7\xD6\xD0\xB4\xF2\xBF\xAA ";
+// 个下载页，继续吗？
+constexpr char kConfirmAfter[] =
+    " \xB8\xF6\xCF\xC2\xD4\xD8\xD2\xB3\xA3\xAC\xBC\xCC\xD0\xF8\xC2\xF0\xA3\xBF";
+// 正在等待之前的请求结束
+constexpr char kWaiting[] =
+    "\xD5\xFD\xD4\xDA\xB5\xC8\xB4\xFD\xD6\xAE\xC7\xB0\xB5\xC4\xC7\xEB\xC7\xF3\xBD\xE1\xCA\xF8";
+
 constexpr char kRefused[] = "\xC7\xFA\xBF\xE2\xBE\xDC\xBE\xF8\xC1\xAC\xBD\xD3";  // 曲库拒绝连接
 constexpr char kHostNotFound[] =
     "\xD5\xD2\xB2\xBB\xB5\xBD\xC7\xFA\xBF\xE2\xB7\xFE\xCE\xF1\xC6\xF7";  // 找不到曲库服务器
@@ -106,6 +126,21 @@ Text Opened() { return kOpened; }
 Text NoLink(const Text& routeName) { return Text(kNoLinkBefore) + routeName + kNoLinkAfter; }
 Text BadAddress() { return kBadAddress; }
 Text NoBrowser(const Text& url) { return Text(kNoBrowser) + url; }
+Text FetchingAddresses(int ended, int total) {
+  return Text(kFetching) + Number(ended) + "/" + Number(total) + StopHint();
+}
+Text OpenedPages(int opened) { return Text(kOpenedBefore) + Number(opened) + kPagesAfter; }
+Text CopiedAddresses(int copied) {
+  return Text(kCopiedBefore) + Number(copied) + kAddressesAfter;
+}
+Text RoutesTail(int noLink, int failed) {
+  Text tail;
+  if (noLink > 0) tail += Text(kComma) + Number(noLink) + kNoLinkRows;
+  if (failed > 0) tail += Text(kComma) + Number(failed) + kFailedRows;
+  return tail;
+}
+Text ConfirmOpenPages(int pages) { return Text(kConfirmBefore) + Number(pages) + kConfirmAfter; }
+Text WaitingForRequests() { return Text(kWaiting) + StopHint(); }
 
 bool Usable(const RequestStatus& status) {
   return status.outcome == RequestOutcome::Answered && status.httpStatus < 400;

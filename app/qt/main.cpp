@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     std::fputs(launch.message.c_str(), out);
     return std::fflush(out) == 0 ? launch.exitCode : 1;
   }
-  if (!launch.catalogueBase.empty()) ktv::SetCatalogueBase(launch.catalogueBase);
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(
+      launch.catalogueBase.empty() ? ktv::BuiltInCatalogueBase() : launch.catalogueBase);
 
   // Every argument has been read above; Qt is given none to reinterpret.
   static char programName[] = "ktvfinder";
@@ -42,15 +43,14 @@ int main(int argc, char** argv) {
   // An empty display name keeps Qt from putting the program's name in the
   // window's (empty) title.
   QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
-  ktv::InitResultPieces();
 
-  ktv::qt::QtMainWindow window;
+  ktv::qt::QtMainWindow window(catalogue);
   window.Centre();
   window.show();
-  ktv::OnMainWindowCreated(window);
+  window.commands().OnMainWindowCreated(window);
   const int code = QApplication::exec();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.
-  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  if (window.commands().RequestsStillRunning()) std::_Exit(code);
   return code;
 }

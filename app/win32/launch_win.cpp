@@ -86,12 +86,11 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
 
 }  // namespace
 
-std::optional<int> HandleLaunchOptions() {
+std::optional<int> HandleLaunchOptions(Catalogue* catalogue) {
   const LaunchOptions launch = ReadLaunchOptions(CommandLineArguments(), CatalogueVariable());
-  if (launch.action == LaunchAction::Run) {
-    if (!launch.catalogueBase.empty()) SetCatalogueBase(launch.catalogueBase);
-    return std::nullopt;
-  }
+  *catalogue = CatalogueAt(launch.catalogueBase.empty() ? BuiltInCatalogueBase()
+                                                        : launch.catalogueBase);
+  if (launch.action == LaunchAction::Run) return std::nullopt;
   const bool refused = launch.action == LaunchAction::Refuse;
   const std::wstring message = ToWide(launch.message);
   if (!WriteToStream(refused ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {

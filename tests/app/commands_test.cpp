@@ -79,6 +79,12 @@ class FakeWindow : public MainWindow {
     popupPlaces.push_back(place);
     return choice;
   }
+  std::vector<Text> questions;
+  bool answerYes = false;
+  bool AskYesNo(const Text& question) override {
+    questions.push_back(question);
+    return answerYes;
+  }
   bool OpenUrl(const Text& url) override {
     opened.push_back(url);
     return openerWorks;
@@ -135,6 +141,7 @@ Text Row(const char* id, const char* title) {
 }
 
 TEST(ScrapeResults, PiecesAndRows) {
+  Commands commands;
   struct Case {
     const char* name;
     Text page;
@@ -171,19 +178,20 @@ TEST(ScrapeResults, PiecesAndRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    ScrapeResults(window, c.page);
-    EXPECT_EQ(ResultPieces(), c.pieces);
+    commands.ScrapeResults(window, c.page);
+    EXPECT_EQ(commands.Results().Pieces(), c.pieces);
     EXPECT_EQ(window.rows, c.rows);
   }
 }
 
 TEST(ScrapeResults, SecondPageReplacesTheFirst) {
+  Commands commands;
   FakeWindow window;
-  ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
-  ASSERT_EQ(ResultPieces().size(), 4u);
+  commands.ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
+  ASSERT_EQ(commands.Results().Pieces().size(), 4u);
   window.DeleteAllRows();
-  ScrapeResults(window, Text("k") + Row("9", "Z"));
-  EXPECT_EQ(ResultPieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
+  commands.ScrapeResults(window, Text("k") + Row("9", "Z"));
+  EXPECT_EQ(commands.Results().Pieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
   EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
 }
 
@@ -254,6 +262,7 @@ class PromoCheck : public ::testing::Test {
 };
 
 TEST_F(PromoCheck, OpensOnlyAfterTheFixedMoment) {
+  Commands commands;
   struct Case {
     const char* name;
     LocalDateTime now;
@@ -272,18 +281,19 @@ TEST_F(PromoCheck, OpensOnlyAfterTheFixedMoment) {
     testNow = c.now;
     SetClockForTesting(TestClock);
     FakeWindow window;
-    OnMainWindowCreated(window);
+    commands.OnMainWindowCreated(window);
     EXPECT_EQ(window.labelShown, c.opens ? 1 : 0);
     EXPECT_EQ(window.opened, c.opens ? std::vector<Text>{PromoSiteUrl()} : std::vector<Text>{});
   }
 }
 
 TEST_F(PromoCheck, LabelClickOpensTheSiteEveryTime) {
+  Commands commands;
   testNow = {2019, 1, 1, 0, 0, 0, 0};
   SetClockForTesting(TestClock);
   FakeWindow window;
-  OnPromoLabelClicked(window);
-  OnPromoLabelClicked(window);
+  commands.OnPromoLabelClicked(window);
+  commands.OnPromoLabelClicked(window);
   EXPECT_EQ(window.opened, (std::vector<Text>{PromoSiteUrl(), PromoSiteUrl()}));
   EXPECT_EQ(PromoSiteUrl().view().substr(0, 8), "https://");
 }
@@ -295,6 +305,7 @@ class CatalogueTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
     catalogue_ = CatalogueAt(Text(server_.baseUrl()));
+    commands_.SetCatalogue(catalogue_);
   }
 
   // The catalogue's log: one JSON line per request it received.
@@ -310,11 +321,13 @@ class CatalogueTest : public ::testing::Test {
 
   void Search(FakeWindow& window, const Text& title) {
     window.searchText = title;
-    OnSearchClicked(window, catalogue_);
+    commands_.SetCatalogue(catalogue_);
+    commands_.OnSearchClicked(window);
   }
 
   test::ServerProcess server_;
   Catalogue catalogue_;
+  Commands commands_;
 };
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -369,7 +382,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
   FakeWindow window;
   Search(window, "\xCC\xEC");  // a character two titles share
   EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
-  EXPECT_EQ(ResultPieces().size(), 3u);
+  EXPECT_EQ(commands_.Results().Pieces().size(), 3u);
 
   Search(window, "");
   EXPECT_EQ(window.rows.size(), 42u);
@@ -378,7 +391,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
 
   Search(window, "no such song");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_EQ(ResultPieces().size(), 1u);  // the page head alone
+  EXPECT_EQ(commands_.Results().Pieces().size(), 1u);  // the page head alone
 }
 
 TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
@@ -388,7 +401,7 @@ TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
   server_.Stop();
   Search(window, "ab");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_TRUE(ResultPieces().empty());
+  EXPECT_TRUE(commands_.Results().Pieces().empty());
 }
 
 TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
@@ -396,8 +409,8 @@ TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
   Search(window, "\xCC\xEC");
   ASSERT_EQ(window.rows.size(), 2u);
   window.selection = {1};  // the topmost selected row
-  OnNetDiskRouteSelected(window, catalogue_);
-  OnLine2RouteSelected(window, catalogue_);
+  commands_.OnNetDiskRouteSelected(window);
+  commands_.OnLine2RouteSelected(window);
   EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1016",
                                               "http://dl2.sample.lan/mv/1016.mpg"}));
   const std::vector<std::string> log = Log();
@@ -440,10 +453,10 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    ResultPieces() = {"head", "id=1 first", c.piece};
+    commands_.SetResults(SearchResults::FromPieces({"head", "id=1 first", c.piece}));
     window.selection = {1};
-    OnNetDiskRouteSelected(window, catalogue_);
-    OnLine2RouteSelected(window, catalogue_);
+    commands_.OnNetDiskRouteSelected(window);
+    commands_.OnLine2RouteSelected(window);
     EXPECT_EQ(window.opened, c.opened);
     const std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 2u);
@@ -458,19 +471,18 @@ TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   const LaunchOptions launch =
       ReadLaunchOptions({"--catalogue", Text(server_.baseUrl() + "/")}, std::nullopt);
   ASSERT_EQ(launch.action, LaunchAction::Run);
-  SetCatalogueBase(launch.catalogueBase);
+  Commands chosenCommands(CatalogueAt(launch.catalogueBase));
   FakeWindow chosen;
   chosen.searchText = "\xCC\xEC";
-  OnSearchClicked(chosen);
+  chosenCommands.OnSearchClicked(chosen);
   chosen.selection = {0};
-  OnNetDiskRouteSelected(chosen);
+  chosenCommands.OnNetDiskRouteSelected(chosen);
   const std::vector<std::string> viaChosen = Log();
-  SetCatalogueBase(BuiltInCatalogueBase());
 
   FakeWindow given;
   Search(given, "\xCC\xEC");
   given.selection = {0};
-  OnNetDiskRouteSelected(given, catalogue_);
+  commands_.OnNetDiskRouteSelected(given);
   const std::vector<std::string> all = Log();
   ASSERT_EQ(viaChosen.size(), 2u);
   ASSERT_EQ(all.size(), 4u);
@@ -478,7 +490,7 @@ TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   EXPECT_EQ(viaChosen[1], all[3]);
   EXPECT_EQ(chosen.rows, given.rows);
   EXPECT_EQ(chosen.opened, given.opened);
-  EXPECT_EQ(DefaultCatalogue().searchUrl, BuiltInCatalogueBase() + "/isearch.asp");
+  EXPECT_EQ(Commands().catalogue().searchUrl, BuiltInCatalogueBase() + "/isearch.asp");
 }
 
 TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
@@ -487,20 +499,20 @@ TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
   const size_t requests = Log().size();
 
   window.selection = {};
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.menuEnabled, false);
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {0};
   window.choice = MenuChoice::None;
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.menuEnabled, true);
   EXPECT_EQ(window.popups, 1);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(Log().size(), requests);  // nothing chosen, nothing fetched
 
   window.choice = MenuChoice::Line2;
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.opened, (std::vector<Text>{"http://dl2.sample.lan/mv/1009.mpg"}));
 }
 
@@ -516,7 +528,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
     SCOPED_TRACE(key == ListKey::Menu ? "menu key" : "Enter");
     FakeWindow window;
     window.searchText = "\xCC\xEC";  // 天
-    OnSearchEntered(window, catalogue_);
+    commands_.OnSearchEntered(window);
     ASSERT_EQ(window.rows.size(), 2u);
     ASSERT_TRUE(OnSearchBoxKey(window, SearchBoxKey::Down));
     EXPECT_EQ(window.focus, Focus::List);
@@ -525,7 +537,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
 
     const size_t requests = Log().size();
     window.choice = MenuChoice::NetDisk;
-    EXPECT_TRUE(OnListKey(window, key, catalogue_));
+    EXPECT_TRUE(OnListKey(commands_, window, key));
     EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::FocusedRow}));
     EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1009"}));
     const std::vector<std::string> log = Log();
@@ -535,6 +547,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
 }
 
 TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
+  Commands commands;
   FakeWindow window;
   EXPECT_FALSE(OnSearchBoxKey(window, SearchBoxKey::PageDown));  // nothing to go to
   EXPECT_EQ(window.focus, Focus::SearchBox);
@@ -546,14 +559,14 @@ TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
   EXPECT_EQ(window.selection, (std::vector<int>{0}));
 
   window.focused = 2;  // Up below the first row is the list's own move
-  EXPECT_FALSE(OnListKey(window, ListKey::Up));
+  EXPECT_FALSE(OnListKey(commands, window, ListKey::Up));
   EXPECT_EQ(window.focus, Focus::List);
   window.focused = 0;
-  EXPECT_TRUE(OnListKey(window, ListKey::Up));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Up));
   EXPECT_EQ(window.focus, Focus::SearchBox);
 
   window.focus = Focus::List;
-  EXPECT_TRUE(OnListKey(window, ListKey::Escape));  // no request: back to the box
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Escape));  // no request: back to the box
   EXPECT_EQ(window.focus, Focus::SearchBox);
   EXPECT_EQ(window.popups, 0);
 }
@@ -582,40 +595,42 @@ TEST(ListKeys, MenuAnchorRow) {
 }
 
 TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
+  Commands commands;
   FakeWindow window;
   window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));  // nothing selected: clipboard untouched
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));  // nothing selected: clipboard untouched
   EXPECT_FALSE(window.clipboard.has_value());
 
   window.selection = {1, 3};
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
   EXPECT_EQ(window.clipboard, Text("\xC7\xE7\xCC\xEC\nC\n"));
 
-  EXPECT_TRUE(OnListKey(window, ListKey::SelectAll));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::SelectAll));
   EXPECT_EQ(window.selection, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
   EXPECT_EQ(window.clipboard, Text("a & b\n\xC7\xE7\xCC\xEC\n\nC\n"));
 }
 
 // Right-click and double-click: on a row, the menu at the pointer; on the
 // empty space below the rows, the selection goes and no menu shows.
 TEST(ListMouse, EmptySpaceClearsTheSelectionAndOffersNoMenu) {
+  Commands commands;
   FakeWindow window;
   window.rows = {"A", "B"};
   window.selection = {1};
-  OnResultsRightClicked(window, -1);
+  commands.OnResultsRightClicked(window, -1);
   EXPECT_TRUE(window.selection.empty());
   EXPECT_EQ(window.menuEnabled, false);
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {0};
-  OnResultsDoubleClicked(window, -1);
+  commands.OnResultsDoubleClicked(window, -1);
   EXPECT_TRUE(window.selection.empty());
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {1};
-  OnResultsDoubleClicked(window, 1);  // choice None: the menu closes unused
-  OnResultsRightClicked(window, 1);
+  commands.OnResultsDoubleClicked(window, 1);  // choice None: the menu closes unused
+  commands.OnResultsRightClicked(window, 1);
   EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::Pointer, MenuPlace::Pointer}));
   EXPECT_TRUE(window.opened.empty());
 }
@@ -628,11 +643,13 @@ TEST_F(CatalogueTest, EscapeInTheListCancelsFirst) {
   window.FocusRow(0);
   window.whileRunning.push_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(OnListKey(window, ListKey::Menu, catalogue_));
-    EXPECT_TRUE(OnListKey(window, ListKey::Escape, catalogue_));
+    EXPECT_TRUE(OnListKey(commands_, window, ListKey::Menu));
+    EXPECT_TRUE(OnListKey(commands_, window, ListKey::Escape));
   });
   window.searchText = "ab";
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_EQ(window.LastStatus(), status::Cancelled());
   EXPECT_EQ(window.focus, Focus::List);
   EXPECT_EQ(window.popups, 0);
@@ -687,9 +704,11 @@ TEST_F(CatalogueTest, SearchSaysWhyItFailed) {
     Search(window, "");  // a full list first: a failure must empty it
     ASSERT_FALSE(window.rows.empty());
     window.searchText = "ab";
-    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    commands_.SetCatalogue({c.searchUrl, catalogue_.detailPrefix});
+
+    commands_.OnSearchClicked(window);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_TRUE(commands_.Results().Pieces().empty());
     EXPECT_EQ(window.LastStatus(), status::SearchFailed(c.why));
     EXPECT_FALSE(window.busy);
   }
@@ -719,12 +738,12 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
     window.openerWorks = c.openerWorks;
-    ResultPieces() = {"head", c.piece};
+    commands_.SetResults(SearchResults::FromPieces({"head", c.piece}));
     window.selection = {0};
     if (c.netDisk) {
-      OnNetDiskRouteSelected(window, catalogue_);
+      commands_.OnNetDiskRouteSelected(window);
     } else {
-      OnLine2RouteSelected(window, catalogue_);
+      commands_.OnLine2RouteSelected(window);
     }
     EXPECT_EQ(window.statuses, (std::vector<Text>{status::Opening(), c.status}));
     EXPECT_EQ(window.opened, c.opened);
@@ -732,10 +751,10 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
   }
   // The catalogue down: the route says why.
   FakeWindow window;
-  ResultPieces() = {"head", "id=1016 x"};
+  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
   server_.Stop();
-  OnNetDiskRouteSelected(window, catalogue_);
+  commands_.OnNetDiskRouteSelected(window);
   EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::ConnectionRefused)));
   EXPECT_TRUE(window.opened.empty());
 }
@@ -743,7 +762,7 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
 TEST_F(CatalogueTest, PromoLinkSaysWhenNoBrowserStarts) {
   FakeWindow window;
   window.openerWorks = false;
-  OnPromoLabelClicked(window);
+  commands_.OnPromoLabelClicked(window);
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::NoBrowser(PromoSiteUrl())}));
 }
 
@@ -780,31 +799,35 @@ TEST_F(CatalogueTest, CancelAtEachStage) {
     bool escHandled = false;
     window.whileRunning.push_back(after(c.cancelAfterMs, [&] {
       if (c.button) {
-        OnSearchClicked(window, catalogue_);
+        commands_.OnSearchClicked(window);
       } else {
-        escHandled = OnEscapePressed(window);
+        escHandled = commands_.OnEscapePressed(window);
       }
     }));
     const auto start = std::chrono::steady_clock::now();
-    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    commands_.SetCatalogue({c.searchUrl, catalogue_.detailPrefix});
+
+    commands_.OnSearchClicked(window);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(c.button || escHandled);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_TRUE(commands_.Results().Pieces().empty());
     EXPECT_EQ(window.LastStatus(), status::Cancelled());
     EXPECT_FALSE(window.busy);
-    EXPECT_FALSE(CommandRunning());
+    EXPECT_FALSE(commands_.CommandRunning());
   }
 
   // A route cancelled while the detail page is slow to come opens nothing.
   FakeWindow window;
-  ResultPieces() = {"head", "id=1016 x"};
+  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
-  window.whileRunning.push_back(after(300, [&] { OnEscapePressed(window); }));
-  OnNetDiskRouteSelected(window, {catalogue_.searchUrl, wireBase + "/c3/silent?id="});
+  window.whileRunning.push_back(after(300, [&] { commands_.OnEscapePressed(window); }));
+  commands_.SetCatalogue({catalogue_.searchUrl, wireBase + "/c3/silent?id="});
+
+  commands_.OnNetDiskRouteSelected(window);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(window.LastStatus(), status::Cancelled());
-  EXPECT_FALSE(OnEscapePressed(window));  // nothing runs now
+  EXPECT_FALSE(commands_.OnEscapePressed(window));  // nothing runs now
 }
 
 TEST_F(CatalogueTest, EnterDuringASearchSearchesAgainForTheBoxsText) {
@@ -813,10 +836,14 @@ TEST_F(CatalogueTest, EnterDuringASearchSearchesAgainForTheBoxsText) {
   window.whileRunning.push_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     window.searchText = "\xCC\xEC";
-    OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+    commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+    commands_.OnSearchEntered(window);
   });
   // The first search is slow; the one Enter starts replaces it.
-  OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchEntered(window);
   EXPECT_EQ(window.requestsRun, 2);
   EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
   EXPECT_EQ(window.statuses,
@@ -842,16 +869,18 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
     while (Log().size() <= requests && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    OnResultsRightClicked(window, 0, catalogue_);
-    OnListKey(window, ListKey::Enter, catalogue_);
-    OnListKey(window, ListKey::Menu, catalogue_);
-    OnNetDiskRouteSelected(window, catalogue_);
-    SearchCatalogue(window, catalogue_);
-    EXPECT_TRUE(CommandRunning());
-    OnSearchClicked(window, catalogue_);  // "取消"
+    commands_.OnResultsRightClicked(window, 0);
+    OnListKey(commands_, window, ListKey::Enter);
+    OnListKey(commands_, window, ListKey::Menu);
+    commands_.OnNetDiskRouteSelected(window);
+    commands_.SearchCatalogue(window);
+    EXPECT_TRUE(commands_.CommandRunning());
+    commands_.OnSearchClicked(window);  // "取消"
   });
   window.searchText = "ab";
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_EQ(window.popups, 0);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(window.requestsRun, 2);  // the first search and this one
@@ -861,15 +890,17 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
 
 TEST_F(CatalogueTest, ClosingMidRequestAbandonsIt) {
   FakeWindow window;
-  EXPECT_TRUE(OnCloseRequested(window));  // nothing runs: close at once
+  EXPECT_TRUE(commands_.OnCloseRequested(window));  // nothing runs: close at once
   bool closeNow = true;
-  window.whileRunning.push_back([&] { closeNow = OnCloseRequested(window); });
+  window.whileRunning.push_back([&] { closeNow = commands_.OnCloseRequested(window); });
   window.searchText = "ab";
   const auto start = std::chrono::steady_clock::now();
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=5000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=5000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_FALSE(closeNow);
-  EXPECT_FALSE(CommandRunning());
+  EXPECT_FALSE(commands_.CommandRunning());
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab")}));  // nothing after
 }
 
