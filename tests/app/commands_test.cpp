@@ -2,7 +2,9 @@
 // start-up, search and scraping, download routes, the request shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
@@ -105,10 +108,15 @@ class FakeWindow : public MainWindow {
     busyChanges.push_back(b);
   }
   void SetStatusText(const Text& text) override { statuses.push_back(text); }
+  // While true, work handed to RunAside does not begin: a request that the
+  // transport holds after its cancel (as Wine's does) stays alive that long.
+  std::shared_ptr<std::atomic<bool>> holdWork = std::make_shared<std::atomic<bool>>(false);
+
   void RunAside(std::function<void()> work) override {
     ++requestsRun;
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([work = std::move(work), done] {
+    std::thread worker([work = std::move(work), done, hold = holdWork] {
+      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       work();
       done->store(true);
     });
@@ -902,6 +910,227 @@ TEST_F(CatalogueTest, ClosingMidRequestAbandonsIt) {
   EXPECT_FALSE(closeNow);
   EXPECT_FALSE(commands_.CommandRunning());
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab")}));  // nothing after
+}
+
+// --- Routes over several rows, and the limit on requests alive -------------
+
+// Pieces for rows with these ids, as a results page is cut.
+SearchResults RowsWithIds(const std::vector<const char*>& ids) {
+  TextArray pieces{"head"};
+  for (const char* id : ids) pieces.push_back(Text("id=") + id + " class=link><span>t</span></a></td>");
+  return SearchResults::FromPieces(std::move(pieces));
+}
+
+std::pair<int, int> MostDetailsInFlight(test::ServerProcess& server) {
+  const std::string text = test::HttpGetBody(server.port(), "/__inflight");
+  int most = -1, now = -1;
+  std::sscanf(text.c_str(), "%d %d", &most, &now);
+  return {most, now};
+}
+
+// Both links, no net-disk link, a hostile address, a failing request, then
+// more with both links: every kind of row a batch meets, twelve in all.
+const std::vector<const char*> kMixedIds = {"1016", "9001", "9101", "5",    "1001", "1002",
+                                            "1003", "1004", "1005", "1006", "1007", "1008"};
+
+TEST_F(CatalogueTest, ManyRowsCopyTheirAddressesInListOrder) {
+  struct Case {
+    const char* name;
+    MenuChoice choice;
+    const char* prefix;  // before the id
+    int noLink;
+    int failed;
+  };
+  const Case cases[] = {
+      // 9001 has no https link; 9101's is no address; 5 is not found.
+      {"net disk", MenuChoice::CopyNetDisk, "https://pan.sample.lan/s/", 1, 2},
+      // 9101 has no http link; 9001's is a foreign address, kept as it is.
+      {"line 2", MenuChoice::CopyLine2, "http://dl2.sample.lan/mv/", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    commands_.SetResults(RowsWithIds(kMixedIds));
+    commands_.SetCatalogue(
+        {catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=150&id="});
+    MostDetailsInFlight(server_);  // counts afresh
+    window.rows = std::vector<Text>(kMixedIds.size(), "t");
+    window.SelectAllRows();
+    window.choice = c.choice;
+    commands_.OnResultsRightClicked(window, 0);
+
+    Text expected;
+    for (const char* id : kMixedIds) {
+      const std::string n(id);
+      if (n == "5" || n == "9101" || (n == "9001" && c.choice == MenuChoice::CopyNetDisk)) continue;
+      if (n == "9001") {
+        expected += "http://only-http.sample.lan/a\n";
+      } else {
+        expected += Text(c.prefix) + id + (c.choice == MenuChoice::CopyLine2 ? ".mpg" : "") + "\n";
+      }
+    }
+    EXPECT_EQ(window.clipboard, expected);
+    EXPECT_TRUE(window.opened.empty());
+    const int copied = static_cast<int>(std::count(expected.view().begin(), expected.view().end(), '\n'));
+    EXPECT_EQ(window.LastStatus(),
+              status::CopiedAddresses(copied) + status::RoutesTail(c.noLink, c.failed));
+    ASSERT_GE(window.statuses.size(), 2u);
+    EXPECT_EQ(window.statuses.front(), status::FetchingAddresses(0, 12));
+    EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
+    const auto [most, now] = MostDetailsInFlight(server_);
+    EXPECT_LE(most, kMostDetailsInFlight);
+    EXPECT_GE(most, 2);  // they did overlap
+    EXPECT_EQ(now, 0);
+  }
+}
+
+TEST_F(CatalogueTest, OneRowCopiesToo) {
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds({"1016"}));
+  window.rows = {"t"};
+  window.selection = {0};
+  commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Copy);
+  EXPECT_EQ(window.clipboard, Text("http://dl2.sample.lan/mv/1016.mpg\n"));
+  EXPECT_EQ(window.LastStatus(), status::CopiedAddresses(1));
+  EXPECT_TRUE(window.opened.empty());
+
+  // Nothing to copy: the clipboard keeps what it held.
+  commands_.SetResults(RowsWithIds({"9101", "5"}));
+  window.rows = {"t", "t"};
+  window.selection = {0, 1};
+  window.clipboard.reset();
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+  EXPECT_FALSE(window.clipboard.has_value());
+  EXPECT_EQ(window.LastStatus(), status::CopiedAddresses(0) + status::RoutesTail(0, 2));
+}
+
+// Above ten pages the user is asked first; No opens nothing.
+TEST_F(CatalogueTest, ManyRowsOpenAfterAskingAboveTen) {
+  const std::vector<const char*> fourteen = {"1001", "1002", "1003", "1004", "1005", "1006", "1007",
+                                             "1008", "1009", "1010", "1011", "1012", "1013", "1014"};
+  struct Case {
+    const char* name;
+    std::size_t rows;
+    bool yes;
+    bool asked;
+    int opened;
+  };
+  const Case cases[] = {
+      {"ten: no question", 10, false, false, 10},
+      {"eleven, No", 11, false, true, 0},
+      {"fourteen, Yes", 14, true, true, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    const std::vector<const char*> ids(fourteen.begin(), fourteen.begin() + static_cast<long>(c.rows));
+    commands_.SetResults(RowsWithIds(ids));
+    window.rows = std::vector<Text>(ids.size(), "t");
+    window.SelectAllRows();
+    window.answerYes = c.yes;
+    commands_.OnNetDiskRouteSelected(window);
+    EXPECT_EQ(window.questions, c.asked ? std::vector<Text>{status::ConfirmOpenPages(static_cast<int>(c.rows))}
+                                        : std::vector<Text>{});
+    std::vector<Text> expected;
+    for (int i = 0; i < c.opened; ++i) expected.push_back(Text("https://pan.sample.lan/s/") + ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(window.opened, expected);
+    EXPECT_EQ(window.LastStatus(), c.opened > 0 ? status::OpenedPages(c.opened) : status::Cancelled());
+  }
+
+  // A browser that does not start counts as a failure of that row.
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds({"1001", "9001", "1002"}));
+  window.rows = {"t", "t", "t"};
+  window.SelectAllRows();
+  window.openerWorks = false;
+  commands_.OnNetDiskRouteSelected(window);
+  EXPECT_EQ(window.opened.size(), 2u);
+  EXPECT_EQ(window.LastStatus(), status::OpenedPages(0) + status::RoutesTail(1, 2));
+}
+
+// Esc stops what has not started and drops the rest: nothing is opened and
+// no request after the first four goes out.
+TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds(kMixedIds));
+  commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=600&id="});
+  window.rows = std::vector<Text>(kMixedIds.size(), "t");
+  window.SelectAllRows();
+  const size_t before = Log().size();
+  bool escHandled = false;
+  window.whileRunning.push_back([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    escHandled = commands_.OnEscapePressed(window);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  commands_.OnLine2RouteSelected(window);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+  EXPECT_TRUE(escHandled);
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_FALSE(window.clipboard.has_value());
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_FALSE(commands_.CommandRunning());
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_LE(Log().size() - before, static_cast<size_t>(kMostDetailsInFlight));
+}
+
+// Requests the transport still holds count: a command that would start a
+// ninth waits, says so, and Esc (or Enter, which waits again) ends the wait.
+TEST_F(CatalogueTest, AtMostEightRequestsAlive) {
+  FakeWindow window;
+  window.holdWork->store(true);
+  window.searchText = "ab";
+  for (int i = 0; i < kMostRequestsAlive; ++i) {
+    window.whileRunning.push_back([&] { commands_.OnSearchEntered(window); });
+  }
+  window.whileRunning.push_back([&] { commands_.OnSearchEntered(window); });  // waiting: wait again
+  window.whileRunning.push_back([&] { EXPECT_TRUE(commands_.OnEscapePressed(window)); });
+  commands_.OnSearchEntered(window);
+  EXPECT_EQ(commands_.RequestsAlive(), kMostRequestsAlive);
+  EXPECT_EQ(std::count(window.statuses.begin(), window.statuses.end(), status::WaitingForRequests()), 2);
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_FALSE(commands_.CommandRunning());
+
+  // A route waits as well while all eight are held.
+  commands_.SetResults(RowsWithIds({"1016", "1001"}));
+  window.rows = {"t", "t"};
+  window.SelectAllRows();
+  window.whileRunning.push_back([&] { commands_.OnEscapePressed(window); });
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+  EXPECT_EQ(window.statuses[window.statuses.size() - 2], status::WaitingForRequests());
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+
+  // Once the transport lets go, the count falls back and a search runs.
+  window.holdWork->store(false);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (commands_.RequestsStillRunning() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(commands_.RequestsAlive(), 0);
+  Search(window, "\xCC\xEC");
+  EXPECT_EQ(window.LastStatus(), status::Found(2));
+}
+
+// A 2xx answer with no body is no page: a failure, never "no results".
+TEST_F(CatalogueTest, EmptyAnswerIsAFailure) {
+  for (const int code : {204, 200}) {
+    SCOPED_TRACE(code);
+    FakeWindow window;
+    window.searchText = "ab";
+    commands_.SetCatalogue({catalogue_.searchUrl + "?empty=" + Text(std::to_string(code).c_str()),
+                            catalogue_.detailPrefix});
+    commands_.OnSearchClicked(window);
+    EXPECT_EQ(window.LastStatus(), status::SearchFailed(Why(RequestOutcome::EmptyAnswer, code)));
+
+    commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?empty=" +
+                                                      Text(std::to_string(code).c_str()) + "&id="});
+    commands_.SetResults(RowsWithIds({"1016"}));
+    window.rows = {"t"};
+    window.selection = {0};
+    commands_.OnNetDiskRouteSelected(window);
+    EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::EmptyAnswer, code)));
+    EXPECT_TRUE(window.opened.empty());
+  }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 Answers the two pages the tool asks for, in UTF-8 with quoted attributes:
   POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page;
                       ?delay=MS answers that much later
-  POST /imv.asp?id=N  the detail page of song N, holding both script redirects
+  POST /imv.asp?id=N  the detail page of song N, holding both script redirects;
+                      ?delay=MS answers that much later
+Either page answers ?empty=STATUS with that status and no body at all.
+GET /__inflight gives the most detail requests that were in hand at once, as
+"most now", and starts counting afresh.
 Every request is recorded as one JSON line (method, path, headers, body as
 latin-1 text so each byte survives): appended to --log when given, and served
 back by GET /__log (all lines so far). GET /__quit stops the server.
@@ -103,6 +107,8 @@ class Handler(BaseHTTPRequestHandler):
     stall = 0
     log_lock = threading.Lock()
     entries = []
+    detail_now = 0
+    detail_most = 0
 
     def log_message(self, *args):
         pass
@@ -139,10 +145,23 @@ class Handler(BaseHTTPRequestHandler):
             with self.log_lock:
                 self.reply(200, "".join(self.entries))
             return
+        if url.path == "/__inflight":
+            with self.log_lock:
+                text = "%d %d" % (Handler.detail_most, Handler.detail_now)
+                Handler.detail_most = Handler.detail_now
+            self.reply(200, text)
+            return
         self.record(body)
         if self.stall and url.path in ("/isearch.asp", "/imv.asp"):
             # Takes the request and never answers, like a catalogue that hangs.
             time.sleep(self.stall)
+            return
+        empty = urllib.parse.parse_qs(url.query).get("empty", [""])[0]
+        if empty.isdigit() and url.path in ("/isearch.asp", "/imv.asp"):
+            self.send_response(int(empty))
+            if int(empty) != 204:
+                self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if url.path == "/__quit":
             self.reply(200, "bye")
@@ -172,7 +191,25 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.reply(404, "<html><body>not found</body></html>")
 
-    do_GET = do_POST = do_HEAD = handle_any
+    def handle_counted(self):
+        # Detail requests are counted while in hand (GET /__inflight), and
+        # ?delay=MS holds them back.
+        url = urllib.parse.urlsplit(self.path)
+        if url.path != "/imv.asp":
+            self.handle_any()
+            return
+        with self.log_lock:
+            Handler.detail_now += 1
+            Handler.detail_most = max(Handler.detail_most, Handler.detail_now)
+        try:
+            delay = urllib.parse.parse_qs(url.query).get("delay", ["0"])[0]
+            time.sleep(min(int(delay) if delay.isdigit() else 0, 60000) / 1000.0)
+            self.handle_any()
+        finally:
+            with self.log_lock:
+                Handler.detail_now -= 1
+
+    do_GET = do_POST = do_HEAD = handle_counted
 
 
 def main():
