@@ -1,6 +1,6 @@
 // The Linux program's start: the command line and the catalogue variable are
-// read first, so --help, --version and a refusal need no display; then the
-// window runs.
+// read first, so --help, --version, a refusal and a command-line search need
+// no display; then the window runs.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -10,9 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/qt/qt_window.h"
+#include "text/charset.h"
+#include "text/text_ops.h"
 
 int main(int argc, char** argv) {
   // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
@@ -21,13 +24,22 @@ int main(int argc, char** argv) {
   const char* variable = std::getenv(ktv::kCatalogueVariable);
   const ktv::LaunchOptions launch = ktv::ReadLaunchOptions(
       args, variable ? std::optional<ktv::Text>(variable) : std::nullopt);
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(
+      launch.catalogueBase.empty() ? ktv::BuiltInCatalogueBase() : launch.catalogueBase);
+  if (launch.action == ktv::LaunchAction::Search) {
+    // The title arrives as UTF-8; the commands search with GBK text.
+    const ktv::Text title = ktv::BytesToText(ktv::ConvertCharset(ktv::Bytes(launch.searchTitle.view())));
+    const ktv::CommandLineOutput output =
+        ktv::RunCommandLineSearch(catalogue, title, launch.links, launch.json);
+    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+    std::fwrite(output.err.data(), 1, output.err.size(), stderr);
+    return std::fflush(stdout) == 0 ? output.exitCode : ktv::kSearchFailedExitCode;
+  }
   if (launch.action != ktv::LaunchAction::Run) {
     std::FILE* out = launch.action == ktv::LaunchAction::Refuse ? stderr : stdout;
     std::fputs(launch.message.c_str(), out);
     return std::fflush(out) == 0 ? launch.exitCode : 1;
   }
-  const ktv::Catalogue catalogue = ktv::CatalogueAt(
-      launch.catalogueBase.empty() ? ktv::BuiltInCatalogueBase() : launch.catalogueBase);
 
   // Every argument has been read above; Qt is given none to reinterpret.
   static char programName[] = "ktvfinder";

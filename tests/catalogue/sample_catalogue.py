@@ -15,6 +15,7 @@ back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
                       [--log FILE] [--lifetime SECONDS] [--odd-rows] [--stall]
+                      [--trail-rows]
 """
 import argparse
 import html
@@ -78,6 +79,15 @@ ODD_DETAILS = {
              'window.location.href="https:file:///C:/windows/notepad.exe";</script>'),
     # An ordinary page under a title far wider than the results column.
     "9106": '<script>window.location.href="https://long-title.sample.lan/9106";</script>',
+    # The rows of --trail-rows, with both links.
+    "9201": DETAIL.format(id=9201, title="x"),
+    "9202": DETAIL.format(id=9202, title="x"),
+    "9203": DETAIL.format(id=9203, title="x"),
+}
+# With --trail-rows, searches also list these, as raw HTML: titles whose GBK
+# bytes hold ASCII-range trail bytes (0x5C, 0x7C, 0x60) and character references.
+TRAIL_TITLES = {
+    "9201": "誠實的愛", "9202": "觸動 &amp; 纜車", "9203": "誤會 &lt;Live&gt;",
 }
 # With --odd-rows, searches also list these pages under their titles.
 ODD_TITLES = {
@@ -87,12 +97,14 @@ ODD_TITLES = {
 }
 
 
-def search_page(query, odd_rows=False):
+def search_page(query, odd_rows=False, trail_rows=False):
     q = query.lower()
     rows = [ROW.format(id=BASE_ID + i, title=html.escape(t, quote=False))
             for i, t in enumerate(SONGS) if q in t.lower()]
     if odd_rows:
         rows += [ROW.format(id=i, title=t) for i, t in ODD_TITLES.items() if q in t]
+    if trail_rows:
+        rows += [ROW.format(id=i, title=t) for i, t in TRAIL_TITLES.items() if q in t.lower()]
     return PAGE_HEAD + "".join(rows) + PAGE_TAIL
 
 
@@ -104,6 +116,7 @@ class Handler(BaseHTTPRequestHandler):
     disable_nagle_algorithm = True
     log_path = None
     odd_rows = False
+    trail_rows = False
     stall = 0
     log_lock = threading.Lock()
     entries = []
@@ -173,7 +186,8 @@ class Handler(BaseHTTPRequestHandler):
             form = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True,
                                         encoding="latin-1")
             raw = form.get("ktv", [""])[0].encode("latin-1")
-            self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows))
+            self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows,
+                                        self.trail_rows))
         elif url.path == "/imv.asp":
             ids = urllib.parse.parse_qs(url.query).get("id", [""])
             if ids[0] in ODD_DETAILS:
@@ -221,6 +235,8 @@ def main():
     ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
     ap.add_argument("--odd-rows", action="store_true",
                     help="also list the odd and hostile detail pages (titles 'odd ...')")
+    ap.add_argument("--trail-rows", action="store_true",
+                    help="also list titles with ASCII-range GBK trail bytes and references")
     ap.add_argument("--stall", action="store_true",
                     help="take searches and detail requests and never answer them")
     args = ap.parse_args()
@@ -228,6 +244,7 @@ def main():
     Handler.log_path = args.log
     Handler.stall = (args.lifetime or 3600) if args.stall else 0
     Handler.odd_rows = args.odd_rows
+    Handler.trail_rows = args.trail_rows
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]
