@@ -1,6 +1,7 @@
 // Start-up options on Windows: the wide command line and variable become GBK
 // texts for the shared reader; its message goes to a console or a stream when
-// there is one, so a script can read it, and to a message box otherwise.
+// there is one, so a script can read it, and to a message box otherwise. A
+// command-line search runs here too, before any window exists.
 #include "app/win32/launch_win.h"
 #include "app/win32/wide_text.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "text/charset.h"
@@ -84,6 +86,29 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
   return ok;
 }
 
+std::wstring FromUtf8(const std::string& utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  }
+  return wide;
+}
+
+// A search from the command line: no window; the rows go to the output the
+// program was started with (LF line ends, as on Linux), the reason for a
+// failure to its error output.
+int RunSearch(const LaunchOptions& launch, const Catalogue& catalogue) {
+  const CommandLineOutput output =
+      RunCommandLineSearch(catalogue, launch.searchTitle, launch.links, launch.json);
+  if (!output.out.empty() && !WriteToStream(STD_OUTPUT_HANDLE, FromUtf8(output.out))) {
+    return kSearchFailedExitCode;
+  }
+  if (!output.err.empty()) WriteToStream(STD_ERROR_HANDLE, FromUtf8(output.err));
+  return output.exitCode;
+}
+
 }  // namespace
 
 std::optional<int> HandleLaunchOptions(Catalogue* catalogue) {
@@ -91,6 +116,7 @@ std::optional<int> HandleLaunchOptions(Catalogue* catalogue) {
   *catalogue = CatalogueAt(launch.catalogueBase.empty() ? BuiltInCatalogueBase()
                                                         : launch.catalogueBase);
   if (launch.action == LaunchAction::Run) return std::nullopt;
+  if (launch.action == LaunchAction::Search) return RunSearch(launch, *catalogue);
   const bool refused = launch.action == LaunchAction::Refuse;
   const std::wstring message = ToWide(launch.message);
   if (!WriteToStream(refused ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {

@@ -10,8 +10,9 @@ namespace ktv::win32 {
 
 // Reads the command line and KTVFINDER_CATALOGUE_URL into the catalogue of
 // this run. Returns an exit code when the window must not open (--help,
-// --version, a refusal), after showing the message: on the console or the
-// redirected output the program was started with, else in a message box.
+// --version, a refusal, a command-line search), after showing the message or
+// the results: on the console or the redirected output the program was
+// started with, else (a message) in a message box.
 std::optional<int> HandleLaunchOptions(Catalogue* catalogue);
 
 }  // namespace ktv::win32
