@@ -15,7 +15,7 @@ back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
                       [--log FILE] [--lifetime SECONDS] [--odd-rows] [--stall]
-                      [--trail-rows]
+                      [--trail-rows] [--detail-delay MS]
 """
 import argparse
 import html
@@ -117,6 +117,7 @@ class Handler(BaseHTTPRequestHandler):
     log_path = None
     odd_rows = False
     trail_rows = False
+    detail_delay = 0
     stall = 0
     log_lock = threading.Lock()
     entries = []
@@ -216,7 +217,7 @@ class Handler(BaseHTTPRequestHandler):
             Handler.detail_now += 1
             Handler.detail_most = max(Handler.detail_most, Handler.detail_now)
         try:
-            delay = urllib.parse.parse_qs(url.query).get("delay", ["0"])[0]
+            delay = urllib.parse.parse_qs(url.query).get("delay", [str(self.detail_delay)])[0]
             time.sleep(min(int(delay) if delay.isdigit() else 0, 60000) / 1000.0)
             self.handle_any()
         finally:
@@ -235,6 +236,8 @@ def main():
     ap.add_argument("--lifetime", type=float, default=0, help="exit after this many seconds (0: never)")
     ap.add_argument("--odd-rows", action="store_true",
                     help="also list the odd and hostile detail pages (titles 'odd ...')")
+    ap.add_argument("--detail-delay", type=int, default=0,
+                    help="answer each detail request this many ms later")
     ap.add_argument("--trail-rows", action="store_true",
                     help="also list titles with ASCII-range GBK trail bytes and references")
     ap.add_argument("--stall", action="store_true",
@@ -245,6 +248,7 @@ def main():
     Handler.stall = (args.lifetime or 3600) if args.stall else 0
     Handler.odd_rows = args.odd_rows
     Handler.trail_rows = args.trail_rows
+    Handler.detail_delay = args.detail_delay
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]

@@ -346,8 +346,10 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
   opened_before=$(line_count "$opened")
   right_click_menu "$y" || fail "no popup menu after a right-click on a selected row"
   cp "$work/menu.png" "$artifacts/win32_menu_route$item.png"
-  # Two items of equal height: the first in the upper half, the second in the lower.
-  xdo mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
+  # Picked from the keyboard: the menu holds four items and a separator.
+  local k
+  for ((k = 0; k < item; k++)); do xdo key Down; done
+  xdo key Return
   wait_for 30 "the detail request" requests_above "$requests_before"
   detail=$(requests | tail -n 1)
   [ "$detail" = "POST /imv.asp?id=$id " ] ||
@@ -359,13 +361,24 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
 }
 take_route 1 "$row_y" "$row_id" "$row_https"
 
-# With the third row added to the selection and right-clicked, the routes
-# still take the topmost selected row.
+# With the third row added to the selection and right-clicked, a route
+# takes every selected row: both pages open, in list order.
 xdo keydown ctrl
 click "$row_x" "${bands[2]}"
 xdo keyup ctrl
 sleep 0.5
-take_route 2 "${bands[2]}" "$row_id" "$row_http"
+read -r row3_id row3_https row3_http <<<"${expected[2]}"
+requests_before=$(request_count)
+opened_before=$(line_count "$opened")
+right_click_menu "${bands[2]}" || fail "no popup menu after a right-click on two selected rows"
+xdo key Down Down Return
+wait_for 30 "both routes to open" opened_above $((opened_before + 1))
+[ "$(tail -n 2 "$opened" | tr '\n' ' ')" = "1	$row_http 1	$row3_http " ] ||
+  fail "two rows opened '$(tail -n 2 "$opened" | tr '\n' ' ')', expected $row_http then $row3_http"
+[ "$(requests | tail -n 2 | sort | tr '\n' ' ')" = \
+  "$(printf 'POST /imv.asp?id=%s \nPOST /imv.asp?id=%s \n' "$row_id" "$row3_id" | sort | tr '\n' ' ')" ] ||
+  fail "two rows requested '$(requests | tail -n 2 | tr '\n' ' ')'"
+log "route 2 on two rows: $row_http, $row3_http"
 
 # A right-click on empty space below the rows leaves none selected: no menu.
 requests_before=$(request_count)
