@@ -497,7 +497,7 @@ shot "$artifacts/win32_start_125.png"
 check_layout 125 "$artifacts/win32_start_125.png"
 close_app
 
-[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 5 ] ||
+[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 6 ] ||
   fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
 # ===========================================================================
 # The results list from the keyboard, the clipboard, a small screen. Its own
