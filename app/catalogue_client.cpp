@@ -2,6 +2,7 @@
 // detail pages behind the routes of many rows and the command line.
 #include "app/catalogue_client.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 

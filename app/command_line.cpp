@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "app/catalogue_client.h"

@@ -25,7 +25,8 @@ SearchResults SearchResults::FromPieces(TextArray pieces) {
 
 Text SearchResults::Piece(int row) const {
   // Piece r + 2 counted from 1: the head is piece 1.
-  return row < 0 ? Text() : TextArrayAt(pieces_, row + 2);
+  if (row < 0 || static_cast<std::size_t>(row) + 1 >= pieces_.size()) return Text();
+  return TextArrayAt(pieces_, row + 2);
 }
 
 Text SearchResults::Id(int row) const { return TextBetween(Piece(row), "id=", " "); }
