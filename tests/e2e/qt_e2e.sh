@@ -143,6 +143,17 @@ find_menu() {
 }
 menu_gone() { ! find_menu; }
 
+# pick_item N: picks the N-th item of the open menu (mx my mw mh) from the
+# keyboard. A menu opened from the keyboard may show its first item active
+# already (drawn in the selection colour), one opened by the mouse none.
+pick_item() {
+  local colour downs=$1 k
+  colour=$(import -window root -crop 1x1+$((mx + 4))+$((my + mh / 8)) +repage -format '%[fx:int(255*b)-int(255*r)]' info: 2>/dev/null)
+  [[ ${colour:-0} -gt 100 ]] && downs=$((downs - 1))
+  for ((k = 0; k < downs; k++)); do xdotool key Down; done
+  xdotool key Return
+}
+
 # right_click_pick X Y ITEM(1|2) SHOT: right-click in the list, check where
 # the menu shows, pick an item.
 right_click_pick() {
@@ -155,10 +166,7 @@ right_click_pick() {
   [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
     pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
   [[ -n ${4:-} ]] && shot "$4"
-  # Picked from the keyboard: the menu holds four items and a separator.
-  local k
-  for ((k = 0; k < $3; k++)); do xdotool key Down; done
-  xdotool key Return
+  pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
   sleep 0.3
 }
@@ -284,7 +292,7 @@ list_section() {
        $((my - wy)) -le $((list_y + header_h + row_h + 12)) ]] &&
       pass "Shift+F10 opens the menu at the focused row" || fail "keyboard menu at $mx,$my"
     shot list_keyboard_menu
-    xdotool key Down Return
+    pick_item 1
     if wait_for 10 opener_lines $((opened_before + 1)) &&
        [[ $(opener_line $((opened_before + 1))) == "1	https://pan.sample.lan/s/1009" ]]; then
       pass "keyboard only: search, Down, Shift+F10, route opens the first row's page"
@@ -542,9 +550,22 @@ many_rows_section() {
   wait_for 15 many_requests 1 || { fail "the search did not reach the catalogue"; return; }
   sleep 1
   xdotool key Down ctrl+a shift+F10
-  sleep 1
   # Net-disk, line 2, then (past the separator) the two copy items.
-  xdotool key Down Down Down Return
+  many_menu() {
+    local o
+    for o in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $o == "$w" ]] && continue
+      eval "$(xdotool getwindowgeometry --shell "$o")"
+      mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+      return 0
+    done
+    return 1
+  }
+  if wait_for 10 many_menu; then
+    pick_item 3
+  else
+    fail "no menu after Ctrl+A and Shift+F10"
+  fi
   sleep 0.6
   import -window root "$art/many_rows_progress.png"
   many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }

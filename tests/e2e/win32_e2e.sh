@@ -650,7 +650,9 @@ wait_for 30 "the search of every title" many_requests 1
 sleep 1.5
 rows_shown 0 || true  # the rows in view, for the keyboard menu's place
 opened_before=$(line_count "$opened")
-xdo mousemove 0 0  # a pointer resting where the menu opens would pick an item
+# The pointer stays on the window (with no window manager the keys go where it
+# is) but away from where the menu opens, where it would pick an item.
+xdo mousemove "$((cx + 1000))" "$((cy + 20))"
 xdo key Down ctrl+a
 sleep 0.5
 key_menu shift+F10 || fail "no menu after Ctrl+A and Shift+F10"
@@ -725,18 +727,22 @@ base_threads=$(threads)
 click "$edit_x" "$edit_y"
 sleep 0.3
 xdo type --delay 40 storm
-most_threads=0 most_connections=0
-for _ in $(seq 30); do
+# WinINet and Wine start threads of their own with the first request, so the
+# thread count is also compared with itself after the first 100 presses (by
+# then the eight requests are alive): it must not grow with the presses.
+most_threads=0 most_connections=0 threads_at_100=0
+for k in $(seq 30); do
   xdo key --delay 5 --repeat 10 Return
   t=$(threads); [ "$t" -gt "$most_threads" ] && most_threads=$t
+  [ "$k" -eq 10 ] && threads_at_100=$most_threads
   t=$(connections); [ "$t" -gt "$most_connections" ] && most_connections=$t
 done
 sleep 0.5
 shot "$artifacts/win32_storm.png"
-[ $((most_threads - base_threads)) -le 10 ] ||
-  fail "300 Enter presses: $((most_threads - base_threads)) threads above idle ($base_threads)"
 [ "$most_connections" -le 8 ] || fail "300 Enter presses: $most_connections connections to the catalogue"
-log "300 Enter presses: at most $((most_threads - base_threads)) threads above idle ($base_threads), $most_connections connections"
+[ $((most_threads - threads_at_100)) -le 2 ] && [ $((most_threads - base_threads)) -le 20 ] ||
+  fail "300 Enter presses: threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
+log "300 Enter presses: at most $most_connections connections; threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
 close_app
 stop_pid "$storm_pid"
 
