@@ -729,7 +729,8 @@ sleep 0.3
 xdo type --delay 40 storm
 # WinINet and Wine start threads of their own with the first request, so the
 # thread count is also compared with itself after the first 100 presses (by
-# then the eight requests are alive): it must not grow with the presses.
+# then the eight requests are alive): past that it may only move by the few
+# short-lived threads that wait for room, never with the presses.
 most_threads=0 most_connections=0 threads_at_100=0
 for k in $(seq 30); do
   xdo key --delay 5 --repeat 10 Return
@@ -740,7 +741,7 @@ done
 sleep 0.5
 shot "$artifacts/win32_storm.png"
 [ "$most_connections" -le 8 ] || fail "300 Enter presses: $most_connections connections to the catalogue"
-[ $((most_threads - threads_at_100)) -le 2 ] && [ $((most_threads - base_threads)) -le 20 ] ||
+[ $((most_threads - threads_at_100)) -le 4 ] && [ $((most_threads - base_threads)) -le 20 ] ||
   fail "300 Enter presses: threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
 log "300 Enter presses: at most $most_connections connections; threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
 close_app
