@@ -373,8 +373,10 @@ opened_before=$(line_count "$opened")
 right_click_menu "${bands[2]}" || fail "no popup menu after a right-click on two selected rows"
 xdo key Down Down Return
 wait_for 30 "both routes to open" opened_above $((opened_before + 1))
-[ "$(tail -n 2 "$opened" | tr '\n' ' ')" = "1	$row_http 1	$row3_http " ] ||
-  fail "two rows opened '$(tail -n 2 "$opened" | tr '\n' ' ')', expected $row_http then $row3_http"
+# Both pages; the order is the opener's (the program hands them over in list
+# order, but each goes to the stand-in browser through a process of its own).
+[ "$(tail -n 2 "$opened" | sort | tr '\n' ' ')" = "$(printf '1\t%s\n1\t%s\n' "$row_http" "$row3_http" | sort | tr '\n' ' ')" ] ||
+  fail "two rows opened '$(tail -n 2 "$opened" | tr '\n' ' ')', expected $row_http and $row3_http"
 [ "$(requests | tail -n 2 | sort | tr '\n' ' ')" = \
   "$(printf 'POST /imv.asp?id=%s \nPOST /imv.asp?id=%s \n' "$row_id" "$row3_id" | sort | tr '\n' ' ')" ] ||
   fail "two rows requested '$(requests | tail -n 2 | tr '\n' ' ')'"
