@@ -1,5 +1,5 @@
 // The commands behind the window: start-up check, search and scraping of the
-// results page, the download routes, and the one request in flight.
+// results page, the download routes, and the requests in flight.
 //
 // A request runs on a thread of its own while the window keeps answering
 // (MainWindow::RunAside, a nested message loop in the front-ends), so each
@@ -8,24 +8,16 @@
 // do next; no second command starts while one runs.
 #include "app/commands.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <memory>
+#include <chrono>
+#include <thread>
 #include <utility>
 
-#include "app/recent_searches.h"
-#include "app/scraper.h"
 #include "app/status_texts.h"
-#include "app/ui_texts.h"
 #include "app/web_address.h"
-#include "text/percent.h"
-#include "text/slicing.h"
-#include "text/text_ops.h"
 #include "text/timestamp.h"
-#include "web/cookie_jar.h"
-#include "web/field_list.h"
 #include "web/request_cancel.h"
-#include "web/web_request.h"
 
 #ifndef KTVFINDER_CATALOGUE_URL
 #define KTVFINDER_CATALOGUE_URL "http://127.0.0.1:47823"
@@ -40,106 +32,36 @@ const char kBrowserAgent[] =
     "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400";
 
-namespace {
-
-TextArray* resultPieces = nullptr;
-
-void ReleaseResultPieces() {
-  delete resultPieces;
-  resultPieces = nullptr;
-}
-
-// Both the search and the routes send the one User-Agent line of a FieldList.
-Text BrowserHeaderText() {
-  FieldList fields;
-  fields.Add("User-Agent", kBrowserAgent);
-  Text headers = fields.ToHeaderText();
-  fields.Release();
-  return headers;
-}
-
-// The routes of the download menu: the redirect each looks for, the scheme
-// put back in front of what follows it, and its name in the status line.
-struct Route {
-  const char* marker;
-  const char* prefix;
-  ui::UiText name;
-};
-constexpr Route kRoutes[] = {
-    {kNetDiskMarker, "https:", ui::kNetDiskRoute},
-    {kLine2Marker, "http:", ui::kLine2Route},
-};
-
-Text RouteName(const Text& marker) {
-  for (const Route& route : kRoutes) {
-    if (marker == Text(route.marker)) return route.name;
-  }
-  return Text();
-}
-
 // What runs now. Only the window's thread reads or writes it.
-struct Activity {
-  bool command = false;                   // a command has not yet returned
-  std::shared_ptr<RequestCancel> cancel;  // the request in flight, if any
-  bool searching = false;                 // that request is a search
-  bool searchAgain = false;               // Enter came while it ran
-  bool closing = false;                   // the window was asked to close
+struct Commands::Activity {
+  bool command = false;          // a command has not yet returned
+  std::function<void()> cancel;  // ends the request (or wait) in flight, if any
+  bool searching = false;        // that request is a search
+  bool searchAgain = false;      // Enter came while it ran
+  bool closing = false;          // the window was asked to close
 };
-Activity activity;
-
-// Requests whose work has not ended, abandoned ones included.
-std::atomic<int> runningRequests{0};
 
 // Marks a command as running for its whole extent.
-class CommandScope {
+class Commands::Scope {
  public:
-  explicit CommandScope(MainWindow& window) : window_(window) {
-    activity.command = true;
+  Scope(Commands& commands, MainWindow& window) : commands_(commands), window_(window) {
+    commands_.activity_->command = true;
     window_.SetBusy(true);
   }
-  ~CommandScope() {
+  ~Scope() {
     // A window that is closing is left as it is; it goes next.
-    if (!activity.closing) window_.SetBusy(false);
-    activity = Activity();
+    if (!commands_.activity_->closing) window_.SetBusy(false);
+    *commands_.activity_ = Activity();
   }
-  CommandScope(const CommandScope&) = delete;
-  CommandScope& operator=(const CommandScope&) = delete;
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
 
  private:
+  Commands& commands_;
   MainWindow& window_;
 };
 
-// Runs `work` aside while the window answers. The work gets the request's
-// cancel and writes only into what it owns (captured by value). False when
-// the request was cancelled or the window is closing: whatever it produced
-// is then dropped.
-template <class Work>
-bool RunRequest(MainWindow& window, Work work) {
-  auto cancel = std::make_shared<RequestCancel>();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  activity.cancel = cancel;
-  ++runningRequests;
-  window.RunAside([cancel, finished, work = std::move(work)]() mutable {
-    work(*cancel);
-    finished->store(true);
-    --runningRequests;
-  });
-  activity.cancel.reset();
-  return finished->load() && !cancel->Cancelled() && !activity.closing;
-}
-
-void CancelRequest(MainWindow& window) {
-  if (!activity.cancel) return;
-  activity.cancel->Cancel();
-  // The transfer usually ends at once; where the transport cannot end a
-  // blocked call (Wine), the window does not wait for it.
-  window.StopWaiting();
-}
-
-void ShowScrapedPage(MainWindow& window, ScrapedPage scraped) {
-  ResultPieces() = std::move(scraped.pieces);
-  window.SetRows(std::move(scraped.titles));
-}
+namespace {
 
 void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
   if (window.OpenUrl(url)) {
@@ -149,51 +71,80 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
   }
 }
 
-// The catalogue's cookies for the whole run (search, then detail); it
-// outlives abandoned requests, so it is never destroyed.
-CookieJar& RunCookies() {
-  static CookieJar* jar = new CookieJar();
-  return *jar;
-}
-
-Catalogue& ChosenCatalogue() {
-  static Catalogue catalogue = CatalogueAt(BuiltInCatalogueBase());
-  return catalogue;
-}
+// Above this many pages the user is asked before they all open.
+constexpr int kMostPagesUnasked = 10;
 
 }  // namespace
 
 Catalogue CatalogueAt(const Text& base) {
-  return {base + "/isearch.asp", base + "/imv.asp?id="};
+  return {base + "/isearch.asp", base + "/imv.asp?id=", Text(), std::make_shared<CookieJar>()};
 }
 
 Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }
 
-void SetCatalogueBase(const Text& base) {
-  const Text proxy = ChosenCatalogue().proxy;
-  ChosenCatalogue() = CatalogueAt(base);
-  ChosenCatalogue().proxy = proxy;
-}
-
-void SetCatalogueProxy(const Text& proxy) { ChosenCatalogue().proxy = proxy; }
-
-const Catalogue& DefaultCatalogue() { return ChosenCatalogue(); }
-
 Text PromoSiteUrl() { return Text(KTVFINDER_PROMO_URL); }
 
-void InitResultPieces() {
-  if (resultPieces == nullptr) {
-    resultPieces = new TextArray;
-    std::atexit(ReleaseResultPieces);
+Commands::Commands(const Catalogue& catalogue)
+    : catalogue_(catalogue),
+      activity_(std::make_unique<Activity>()),
+      alive_(std::make_shared<std::atomic<int>>(0)) {}
+
+Commands::~Commands() = default;
+
+const Catalogue& Commands::catalogue() const { return catalogue_; }
+
+void Commands::SetCatalogue(const Catalogue& catalogue) { catalogue_ = catalogue; }
+
+// Runs `work` aside while the window answers. The work gets the request's
+// cancel and writes only into what it owns (captured by value). False when
+// the request was cancelled or the window is closing: whatever it produced
+// is then dropped.
+template <class Work>
+bool Commands::RunRequest(MainWindow& window, Work work) {
+  auto cancel = std::make_shared<RequestCancel>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  activity_->cancel = [cancel] { cancel->Cancel(); };
+  ++*alive_;
+  window.RunAside([cancel, finished, alive = alive_, work = std::move(work)]() mutable {
+    work(*cancel);
+    finished->store(true);
+    --*alive;
+  });
+  activity_->cancel = nullptr;
+  return finished->load() && !cancel->Cancelled() && !activity_->closing;
+}
+
+// Before a command adds `needed` requests: while that would make more than
+// kMostRequestsAlive, the window waits (answering) for earlier ones to let
+// go, then says `resumed` again. False when the wait was cancelled or the
+// window is closing.
+bool Commands::WaitForRoom(MainWindow& window, int needed, const Text& resumed) {
+  if (alive_->load() + needed <= kMostRequestsAlive) return true;
+  window.SetStatusText(status::WaitingForRequests());
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  activity_->cancel = [stop] { stop->store(true); };
+  while (alive_->load() + needed > kMostRequestsAlive && !stop->load() && !activity_->closing) {
+    window.RunAside([stop, alive = alive_, needed] {
+      while (alive->load() + needed > kMostRequestsAlive && !stop->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
   }
+  activity_->cancel = nullptr;
+  if (stop->load() || activity_->closing) return false;
+  window.SetStatusText(resumed);
+  return true;
 }
 
-TextArray& ResultPieces() {
-  InitResultPieces();
-  return *resultPieces;
+void Commands::CancelRequest(MainWindow& window) {
+  if (!activity_->cancel) return;
+  activity_->cancel();
+  // The transfer usually ends at once; where the transport cannot end a
+  // blocked call (Wine), the window does not wait for it.
+  window.StopWaiting();
 }
 
-void OnMainWindowCreated(MainWindow& window) {
+void Commands::OnMainWindowCreated(MainWindow& window) {
   // Compared as a number of seconds rather than through the 10-digit text,
   // which misreads clocks before September 2001 as far in the future.
   if (UnixTimestampSeconds() > kPromoStartTime) {
@@ -202,89 +153,84 @@ void OnMainWindowCreated(MainWindow& window) {
   }
 }
 
-void OnPromoLabelClicked(MainWindow& window) { OpenPromoLink(window); }
+void Commands::OnPromoLabelClicked(MainWindow& window) { OpenPromoLink(window); }
 
-void OpenPromoLink(MainWindow& window) {
+void Commands::OpenPromoLink(MainWindow& window) {
   const Text url = PromoSiteUrl();
   if (IsOpenableWebAddress(url)) OpenAndSay(window, url, Text());
 }
 
-void ScrapeResults(MainWindow& window, const Text& page) {
-  ShowScrapedPage(window, ScrapePage(page));
+void Commands::ScrapeResults(MainWindow& window, const Text& page) {
+  results_ = SearchResults(ScrapePage(page));
+  window.SetRows(results_.Titles());
 }
 
-void ClearResults(MainWindow& window) {
+void Commands::ClearResults(MainWindow& window) {
   window.DeleteAllRows();
-  ResultPieces().clear();  // no rows, no pieces
+  results_ = SearchResults();  // no rows, no pieces
 }
 
-void OnSearchClicked(MainWindow& window, const Catalogue& catalogue) {
-  if (activity.cancel) {  // the button reads "取消" meanwhile
+void Commands::OnSearchClicked(MainWindow& window) {
+  if (activity_->cancel) {  // the button reads "取消" meanwhile
     CancelRequest(window);
     return;
   }
-  if (!activity.command) SearchCatalogue(window, catalogue);
+  if (!activity_->command) SearchCatalogue(window);
 }
 
-void OnSearchEntered(MainWindow& window, const Catalogue& catalogue) {
-  if (activity.cancel && activity.searching) {
-    activity.searchAgain = true;
+void Commands::OnSearchEntered(MainWindow& window) {
+  if (activity_->cancel && activity_->searching) {
+    activity_->searchAgain = true;
     CancelRequest(window);
     return;
   }
-  if (!activity.command) SearchCatalogue(window, catalogue);
+  if (!activity_->command) SearchCatalogue(window);
 }
 
-void SearchCatalogue(MainWindow& window, const Catalogue& catalogue) {
-  if (activity.command) return;
-  const CommandScope scope(window);
+void Commands::SearchCatalogue(MainWindow& window) {
+  if (activity_->command) return;
+  const Scope scope(*this, window);
   do {
-    activity.searchAgain = false;
+    activity_->searchAgain = false;
     ClearResults(window);
     const Text title = window.SearchText();
     RememberSearch(title);
     window.SetStatusText(status::Searching(title));
+    activity_->searching = true;
+    if (!WaitForRoom(window, 1, status::Searching(title))) {
+      activity_->searching = false;
+      if (activity_->closing) return;
+      window.SetStatusText(status::Cancelled());
+      continue;
+    }
 
-    struct Answer {
-      RequestStatus status;
-      ScrapedPage page;
-    };
-    auto answer = std::make_shared<Answer>();
-    const Text url = catalogue.searchUrl;
-    const Text proxy = catalogue.proxy;
-    const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
-    const Text headers = BrowserHeaderText();
-    activity.searching = true;
+    auto answer = std::make_shared<SearchAnswer>();
     // The page is decoded and cut up on the request's thread too: the
     // window's thread only fills the list.
-    const bool finished = RunRequest(window, [answer, url, body, headers,
-                                              proxy](RequestCancel& cancel) {
-      const Bytes bytes =
-          WebRequest(url, {.method = kMethodPost, .postText = body, .headers = headers,
-                           .proxy = proxy, .status = &answer->status,
-                           .maxBody = kMostResultsPageBytes, .cancel = &cancel,
-                           .cookieJar = &RunCookies()});
-      if (status::Usable(answer->status)) answer->page = ScrapePage(AnswerToPage(bytes));
-    });
-    activity.searching = false;
-    if (activity.closing) return;
+    const bool finished =
+        RunRequest(window, [answer, catalogue = catalogue_, title](RequestCancel& cancel) {
+          *answer = SearchFor(catalogue, title, cancel);
+        });
+    activity_->searching = false;
+    if (activity_->closing) return;
 
     if (!finished) {
       window.SetStatusText(status::Cancelled());
     } else if (!status::Usable(answer->status)) {
       window.SetStatusText(status::SearchFailed(answer->status));
     } else {
-      const int rows = static_cast<int>(answer->page.rows);
-      const int listed = static_cast<int>(answer->page.titles.size());
-      ShowScrapedPage(window, std::move(answer->page));
+      results_ = std::move(answer->results);
+      const int rows = static_cast<int>(results_.RowsFound());
+      const int listed = results_.RowCount();
+      window.SetRows(results_.Titles());
       window.SetStatusText(rows == 0        ? status::NoResults(title)
                            : rows > listed ? status::FoundMore(rows, listed)
                                            : status::Found(rows));
     }
-  } while (activity.searchAgain);
+  } while (activity_->searchAgain);
 }
 
-void OnResultsRightClicked(MainWindow& window, int row, const Catalogue& catalogue) {
+void Commands::OnResultsRightClicked(MainWindow& window, int row) {
   if (row < 0) {
     // Empty space: nothing is meant, so nothing stays selected (as a list
     // view does on its own) and no menu offers a route.
@@ -292,15 +238,15 @@ void OnResultsRightClicked(MainWindow& window, int row, const Catalogue& catalog
     window.SetDownloadMenuEnabled(false);
     return;
   }
-  OpenDownloadMenu(window, MenuPlace::Pointer, catalogue);
+  OpenDownloadMenu(window, MenuPlace::Pointer);
 }
 
-void OnResultsDoubleClicked(MainWindow& window, int row, const Catalogue& catalogue) {
-  OnResultsRightClicked(window, row, catalogue);
+void Commands::OnResultsDoubleClicked(MainWindow& window, int row) {
+  OnResultsRightClicked(window, row);
 }
 
-void OpenDownloadMenu(MainWindow& window, MenuPlace place, const Catalogue& catalogue) {
-  if (activity.command) return;  // no menu over a request that runs
+void Commands::OpenDownloadMenu(MainWindow& window, MenuPlace place) {
+  if (activity_->command) return;  // no menu over a request that runs
   if (window.SelectedRow() == -1) {
     window.SetDownloadMenuEnabled(false);
     return;
@@ -308,82 +254,159 @@ void OpenDownloadMenu(MainWindow& window, MenuPlace place, const Catalogue& cata
   window.SetDownloadMenuEnabled(true);
   switch (window.PopupDownloadMenu(place)) {
     case MenuChoice::NetDisk:
-      OnNetDiskRouteSelected(window, catalogue);
+      OnNetDiskRouteSelected(window);
       break;
     case MenuChoice::Line2:
-      OnLine2RouteSelected(window, catalogue);
+      OnLine2RouteSelected(window);
+      break;
+    case MenuChoice::CopyNetDisk:
+      FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+      break;
+    case MenuChoice::CopyLine2:
+      FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Copy);
       break;
     case MenuChoice::None:
       break;
   }
 }
 
-void OnNetDiskRouteSelected(MainWindow& window, const Catalogue& catalogue) {
-  FollowDownloadRoute(window, kRoutes[0].marker, kRoutes[0].prefix, catalogue);
+void Commands::OnNetDiskRouteSelected(MainWindow& window) {
+  FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
 }
 
-void OnLine2RouteSelected(MainWindow& window, const Catalogue& catalogue) {
-  FollowDownloadRoute(window, kRoutes[1].marker, kRoutes[1].prefix, catalogue);
+void Commands::OnLine2RouteSelected(MainWindow& window) {
+  FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
 }
 
-void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& prefix,
-                         const Catalogue& catalogue) {
-  if (activity.command) return;
-  const int selected = window.SelectedRow();
-  if (selected == -1) return;
-  const CommandScope scope(window);
-  const Text id = TextBetween(TextArrayAt(ResultPieces(), selected + 2), "id=", " ");
+void Commands::FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAction action) {
+  if (activity_->command) return;
+  const std::vector<int> rows = window.SelectedRows();
+  if (rows.empty()) return;
+  if (rows.size() == 1 && action == RouteAction::Open) {
+    FollowOneRoute(window, route, rows.front());
+  } else {
+    FollowManyRoutes(window, route, action, rows);
+  }
+}
+
+void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
+  const Scope scope(*this, window);
+  const Text id = results_.Id(row);
   window.SetStatusText(status::Opening());
+  if (!WaitForRoom(window, 1, status::Opening())) {
+    if (!activity_->closing) window.SetStatusText(status::Cancelled());
+    return;
+  }
 
-  struct Answer {
-    RequestStatus status;
-    RouteLink link;
-  };
-  auto answer = std::make_shared<Answer>();
-  const Text url = catalogue.detailPrefix + IdForRequest(id);
-  const Text headers = BrowserHeaderText();
-  const Text proxy = catalogue.proxy;
-  const bool finished = RunRequest(window, [answer, url, headers, proxy, marker, prefix](
-                                               RequestCancel& cancel) {
-    const Bytes bytes = WebRequest(url, {.method = kMethodPost, .headers = headers,
-                                         .proxy = proxy, .status = &answer->status,
-                                         .maxBody = kMostDetailPageBytes, .cancel = &cancel,
-                                         .cookieJar = &RunCookies()});
-    if (status::Usable(answer->status)) {
-      answer->link = FindRouteLink(AnswerToPage(bytes), marker, prefix);
-    }
-  });
-  if (activity.closing) return;
+  auto answer = std::make_shared<DetailAnswer>();
+  const bool finished =
+      RunRequest(window, [answer, catalogue = catalogue_, id](RequestCancel& cancel) {
+        *answer = FetchDetail(catalogue, id, cancel);
+      });
+  if (activity_->closing) return;
 
+  const RouteLink& link = answer->Link(route);
   if (!finished) {
     window.SetStatusText(status::Cancelled());
   } else if (!status::Usable(answer->status)) {
     window.SetStatusText(status::OpenFailed(answer->status));
-  } else if (answer->link.kind == RouteLink::Kind::None) {
-    window.SetStatusText(status::NoLink(RouteName(marker)));
-  } else if (answer->link.kind == RouteLink::Kind::Invalid) {
+  } else if (link.kind == RouteLink::Kind::None) {
+    window.SetStatusText(status::NoLink(RouteName(route)));
+  } else if (link.kind == RouteLink::Kind::Invalid) {
     window.SetStatusText(status::BadAddress());
   } else {
-    OpenAndSay(window, answer->link.url, status::Opened());
+    OpenAndSay(window, link.url, status::Opened());
   }
 }
 
-bool OnEscapePressed(MainWindow& window) {
-  if (!activity.cancel) return false;
-  activity.searchAgain = false;
+void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
+                                const std::vector<int>& rows) {
+  const Scope scope(*this, window);
+  const int total = static_cast<int>(rows.size());
+  window.SetStatusText(status::FetchingAddresses(0, total));
+  if (!WaitForRoom(window, 1, status::FetchingAddresses(0, total))) {
+    if (!activity_->closing) window.SetStatusText(status::Cancelled());
+    return;
+  }
+  std::vector<Text> ids;
+  ids.reserve(rows.size());
+  for (const int row : rows) ids.push_back(results_.Id(row));
+  // As many in flight as the alive limit leaves room for, at most four.
+  const int room = kMostRequestsAlive - alive_->load();
+  const auto batch = DetailBatch::Start(catalogue_, std::move(ids),
+                                        std::min(kMostDetailsInFlight, room), alive_);
+  activity_->cancel = [batch] { batch->Cancel(); };
+  std::size_t ended = 0;
+  while (ended < batch->Size() && !batch->Cancelled() && !activity_->closing) {
+    window.RunAside([batch, ended] { batch->WaitPast(ended); });
+    ended = batch->Ended();
+    if (!batch->Cancelled() && ended < batch->Size()) {
+      window.SetStatusText(status::FetchingAddresses(static_cast<int>(ended), total));
+    }
+  }
+  activity_->cancel = nullptr;
+  if (activity_->closing) return;
+  if (batch->Cancelled()) {
+    window.SetStatusText(status::Cancelled());
+    return;
+  }
+
+  // Summed up in list order; one row's failure never stops the others.
+  std::vector<Text> urls;
+  int noLink = 0;
+  int failed = 0;
+  for (const DetailAnswer& answer : batch->Answers()) {
+    const RouteLink& link = answer.Link(route);
+    if (!status::Usable(answer.status) || link.kind == RouteLink::Kind::Invalid) {
+      ++failed;
+    } else if (link.kind == RouteLink::Kind::None) {
+      ++noLink;
+    } else {
+      urls.push_back(link.url);
+    }
+  }
+  if (action == RouteAction::Copy) {
+    Text lines;
+    for (const Text& url : urls) lines += url + "\n";
+    if (!lines.empty()) window.CopyToClipboard(lines);
+    window.SetStatusText(status::CopiedAddresses(static_cast<int>(urls.size())) +
+                         status::RoutesTail(noLink, failed));
+    return;
+  }
+  const int count = static_cast<int>(urls.size());
+  if (count > kMostPagesUnasked && !window.AskYesNo(status::ConfirmOpenPages(count))) {
+    window.SetStatusText(status::Cancelled());
+    return;
+  }
+  int opened = 0;
+  for (const Text& url : urls) {
+    if (window.OpenUrl(url)) {
+      ++opened;
+    } else {
+      ++failed;
+    }
+  }
+  window.SetStatusText(status::OpenedPages(opened) + status::RoutesTail(noLink, failed));
+}
+
+bool Commands::OnEscapePressed(MainWindow& window) {
+  if (!activity_->cancel) return false;
+  activity_->searchAgain = false;
   CancelRequest(window);
   return true;
 }
 
-bool OnCloseRequested(MainWindow& window) {
-  if (!activity.command) return true;
-  activity.closing = true;
+bool Commands::OnCloseRequested(MainWindow& window) {
+  if (!activity_->command) return true;
+  activity_->closing = true;
   CancelRequest(window);
   return false;
 }
 
-bool CommandRunning() { return activity.command; }
+bool Commands::CommandRunning() const { return activity_->command; }
 
-bool RequestsStillRunning() { return runningRequests.load() > 0; }
+bool Commands::RequestsStillRunning() const { return alive_->load() > 0; }
+
+int Commands::RequestsAlive() const { return alive_->load(); }
 
 }  // namespace ktv

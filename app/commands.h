@@ -1,83 +1,121 @@
 // The window's behaviour: start-up check, search, download routes, and what
 // a request in flight does to the window (busy state, status line, cancel).
-// Plain code over MainWindow and WebRequest, shared by every front-end; all
-// of it runs on the window's thread.
+// Plain code over MainWindow and the window-free catalogue calls, shared by
+// every front-end; all of it runs on the window's thread.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/catalogue_client.h"
 #include "app/main_window.h"
+#include "app/search_results.h"
 #include "text/text.h"
+#include "web/cookie_jar.h"
 
 namespace ktv {
 
 // Where the catalogue lives; tests point it at a loopback server.
+// Its cookies are kept for the run: a copy of the catalogue (a worker's, an
+// abandoned request's) shares them.
 struct Catalogue {
   Text searchUrl;     // base + "/isearch.asp"
   Text detailPrefix;  // base + "/imv.asp?id="
   Text proxy;         // an HTTP proxy "host:port"; empty: none
+  std::shared_ptr<CookieJar> cookies;
 };
 // The catalogue whose base URL is `base` (no trailing slash).
 Catalogue CatalogueAt(const Text& base);
-// The catalogue of this run: the built-in base (KTVFINDER_CATALOGUE_URL at
-// configure time) unless SetCatalogueBase chose another at start, before any
-// command runs. A base is http[s]://host[:port] with no trailing slash.
-const Catalogue& DefaultCatalogue();
+// The built-in base (KTVFINDER_CATALOGUE_URL at configure time). A base is
+// http[s]://host[:port] with no trailing slash.
 Text BuiltInCatalogueBase();
-void SetCatalogueBase(const Text& base);
-void SetCatalogueProxy(const Text& proxy);  // "host:port"; empty: none
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
 extern const char kBrowserAgent[];
 constexpr int kPromoStartTime = 1596607200;
 
-// ResultPieces: the pieces of the last results page; list row r belongs to
-// piece r + 2 (1-based), piece 1 being the page head.
-void InitResultPieces();  // empty, released at exit
-TextArray& ResultPieces();
+// What a route does with the addresses it resolves.
+enum class RouteAction { Open, Copy };
 
-void OnMainWindowCreated(MainWindow& window);
-void OnPromoLabelClicked(MainWindow& window);
-void OpenPromoLink(MainWindow& window);
+// The commands of one window and everything they keep between calls: the
+// catalogue, the results behind the list, the request that runs. Its owner
+// (the front-end, a test) holds it as long as the window lives.
+class Commands {
+ public:
+  explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()));
+  ~Commands();
+  Commands(const Commands&) = delete;
+  Commands& operator=(const Commands&) = delete;
 
-void ScrapeResults(MainWindow& window, const Text& page);
-// Empties the list and the pieces behind it, as a search does before it
-// asks: the last page's memory goes back while the request runs, not in
-// the moment the new rows are shown.
-void ClearResults(MainWindow& window);
+  const Catalogue& catalogue() const;
+  void SetCatalogue(const Catalogue& catalogue);
+  // The results behind the list: row r of the list is row r of these.
+  const SearchResults& Results() const { return results_; }
+  void SetResults(SearchResults results) { results_ = std::move(results); }
 
-// The search button: starts a search, or cancels the request that runs.
-void OnSearchClicked(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
-// Enter in the edit box: starts a search; while a search runs, cancels it and
-// searches for the box's text instead.
-void OnSearchEntered(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
-void SearchCatalogue(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
+  void OnMainWindowCreated(MainWindow& window);
+  void OnPromoLabelClicked(MainWindow& window);
+  void OpenPromoLink(MainWindow& window);
 
-// A right-click (or a double-click) in the list, `row` the row under the
-// pointer, -1 for the empty space below the rows: there the selection is
-// cleared and no menu shows; on a row the download menu pops up at the
-// pointer for the selected rows.
-void OnResultsRightClicked(MainWindow& window, int row,
-                           const Catalogue& catalogue = DefaultCatalogue());
-void OnResultsDoubleClicked(MainWindow& window, int row,
-                            const Catalogue& catalogue = DefaultCatalogue());
-// The download menu for the selected rows, at `place`; a route picked from it
-// runs before this returns. Nothing shows while a command runs, and a
-// disabled menu item is all there is with no row selected.
-void OpenDownloadMenu(MainWindow& window, MenuPlace place,
-                      const Catalogue& catalogue = DefaultCatalogue());
-void OnNetDiskRouteSelected(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
-void OnLine2RouteSelected(MainWindow& window, const Catalogue& catalogue = DefaultCatalogue());
-void FollowDownloadRoute(MainWindow& window, const Text& marker, const Text& prefix,
-                         const Catalogue& catalogue = DefaultCatalogue());
+  void ScrapeResults(MainWindow& window, const Text& page);
+  // Empties the list and the results behind it, as a search does before it
+  // asks: the last page's memory goes back while the request runs, not in
+  // the moment the new rows are shown.
+  void ClearResults(MainWindow& window);
 
-// Esc: cancels the request that runs; false when none ran.
-bool OnEscapePressed(MainWindow& window);
-// The window was asked to close: a request that runs is abandoned. True when
-// the window may close now; false when a command is still unwinding, and
-// then CommandRunning() turns false once it has, and the window closes then.
-bool OnCloseRequested(MainWindow& window);
-bool CommandRunning();
-// Requests abandoned by a closed window may still be running on their own
-// threads; the program must then end without running its exit handlers.
-bool RequestsStillRunning();
+  // The search button: starts a search, or cancels the request that runs.
+  void OnSearchClicked(MainWindow& window);
+  // Enter in the edit box: starts a search; while a search runs, cancels it
+  // and searches for the box's text instead.
+  void OnSearchEntered(MainWindow& window);
+  void SearchCatalogue(MainWindow& window);
+
+  // A right-click (or a double-click) in the list, `row` the row under the
+  // pointer, -1 for the empty space below the rows: there the selection is
+  // cleared and no menu shows; on a row the download menu pops up at the
+  // pointer for the selected rows.
+  void OnResultsRightClicked(MainWindow& window, int row);
+  void OnResultsDoubleClicked(MainWindow& window, int row);
+  // The download menu for the selected rows, at `place`; a route picked from
+  // it runs before this returns. Nothing shows while a command runs, and a
+  // disabled menu item is all there is with no row selected.
+  void OpenDownloadMenu(MainWindow& window, MenuPlace place);
+  void OnNetDiskRouteSelected(MainWindow& window);
+  void OnLine2RouteSelected(MainWindow& window);
+  // A route over every selected row. One row opened goes as it always has;
+  // several (or a copy) are resolved a few at a time and summed up.
+  void FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAction action);
+
+  // Esc: cancels the request that runs (or the wait for one); false when none ran.
+  bool OnEscapePressed(MainWindow& window);
+  // The window was asked to close: a request that runs is abandoned. True
+  // when the window may close now; false when a command is still unwinding,
+  // and then CommandRunning() turns false once it has, and the window closes then.
+  bool OnCloseRequested(MainWindow& window);
+  bool CommandRunning() const;
+  // Requests abandoned by a closed window may still be running on their own
+  // threads; the program must then end without running its exit handlers.
+  bool RequestsStillRunning() const;
+  // Requests alive now, abandoned ones included.
+  int RequestsAlive() const;
+
+ private:
+  struct Activity;
+  class Scope;
+  template <class Work>
+  bool RunRequest(MainWindow& window, Work work);
+  bool WaitForRoom(MainWindow& window, int needed, const Text& resumed);
+  void CancelRequest(MainWindow& window);
+  void FollowOneRoute(MainWindow& window, RouteKind route, int row);
+  void FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
+                        const std::vector<int>& rows);
+
+  Catalogue catalogue_;
+  SearchResults results_;
+  std::unique_ptr<Activity> activity_;
+  AliveCount alive_;
+};
 
 }  // namespace ktv

@@ -205,6 +205,9 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
   constexpr std::string_view kCatalogueOption = "--catalogue";
   std::optional<Text> fromOption;
   SettingsOptions settings;
+  std::optional<Text> searchTitle;
+  std::optional<Text> links;
+  bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i].view();
     std::string refusal;
@@ -214,7 +217,27 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     }
     if (arg == "--help" || arg == "-h") return Answer(LaunchAction::PrintHelp, HelpText(), 0);
     if (arg == "--version") return Answer(LaunchAction::PrintVersion, VersionText(), 0);
-    if (arg == kCatalogueOption) {
+    // --search TITLE, --links WHICH (or --name=value); the next argument is
+    // the value whatever it looks like, so a title may start with "-".
+    bool valueOption = false;
+    for (const std::string_view name : {std::string_view("--search"), std::string_view("--links")}) {
+      std::optional<Text>& value = name == "--search" ? searchTitle : links;
+      if (arg == name) {
+        if (i + 1 == args.size()) {
+          return Answer(LaunchAction::Refuse, Refusal(std::string(name) + " needs a value."),
+                        kRefusedExitCode);
+        }
+        value = args[++i];
+        valueOption = true;
+      } else if (arg.substr(0, name.size() + 1) == std::string(name) + "=") {
+        value = Text(arg.substr(name.size() + 1));
+        valueOption = true;
+      }
+    }
+    if (valueOption) continue;
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == kCatalogueOption) {
       if (i + 1 == args.size()) {
         return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
       }
@@ -244,6 +267,33 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     return Answer(LaunchAction::Refuse,
                   Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
   }
+  if (searchTitle) {
+    if (searchTitle->empty()) {
+      return Answer(LaunchAction::Refuse, Refusal("--search needs a title that is not empty."),
+                    kRefusedExitCode);
+    }
+    options.action = LaunchAction::Search;
+    options.searchTitle = *searchTitle;
+    options.json = json;
+    if (links) {
+      const std::string_view which = links->view();
+      if (which == "netdisk") {
+        options.links = LinkColumns::NetDisk;
+      } else if (which == "line2") {
+        options.links = LinkColumns::Line2;
+      } else if (which == "both") {
+        options.links = LinkColumns::Both;
+      } else {
+        return Answer(LaunchAction::Refuse,
+                      Refusal("--links takes netdisk, line2 or both, not \"" + Echo(which) +
+                              "\"."),
+                      kRefusedExitCode);
+      }
+    }
+  } else if (links || json) {
+    return Answer(LaunchAction::Refuse, Refusal("--links and --json go with --search."),
+                  kRefusedExitCode);
+  }
   if (!chosen) return options;  // the built-in catalogue
   Text reason;
   if (const std::optional<Text> base = CheckCatalogueBase(*chosen, &reason)) {
@@ -263,6 +313,7 @@ Text HelpText() {
   return Text(
              "Usage: ktvfinder [--catalogue URL]\n"
              "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
+             "       ktvfinder [options] --search TITLE [--links WHICH] [--json]\n"
              "Finds songs and music videos in a karaoke catalogue.\n"
              "\n"
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
@@ -276,6 +327,15 @@ Text HelpText() {
          "                   file and exit, so later starts use them\n"
          "  --insecure       do not check https certificates in this run; only for a\n"
          "                   catalogue you trust on a network you trust\n"
+         "  --search TITLE   search without a window and print one line per result:\n"
+         "                   the id, a TAB and the title (UTF-8); exit status 0 with\n"
+         "                   results, 1 with none, 2 for a usage error, 3 when the\n"
+         "                   search failed (the reason on standard error)\n"
+         "  --links WHICH    with --search: add the address of each song's netdisk or\n"
+         "                   line2 route, or both, as further TAB columns (empty when\n"
+         "                   there is none)\n"
+         "  --json           with --search: print one JSON array of objects with \"id\",\n"
+         "                   \"title\" and the asked \"netdisk\"/\"line2\" (null when none)\n"
          "  --help           show this text and exit\n"
          "  --version        show the version and exit\n"
          "\n"

@@ -25,12 +25,20 @@ struct SettingsOptions {
   bool catalogueGiven = false;     // --catalogue was on the command line
 };
 
-enum class LaunchAction { Run, PrintHelp, PrintVersion, Refuse };
+enum class LaunchAction { Run, PrintHelp, PrintVersion, Refuse, Search };
+
+// The route addresses a command-line search adds to each row.
+enum class LinkColumns { None, NetDisk, Line2, Both };
 
 struct LaunchOptions {
   LaunchAction action = LaunchAction::Run;
-  // Run: the catalogue base chosen for this run; empty keeps the built-in one.
+  // Run, Search: the catalogue base chosen for this run; empty keeps the
+  // built-in one.
   Text catalogueBase;
+  // Search: the title as given (never empty), the link columns, JSON or TSV.
+  Text searchTitle;
+  LinkColumns links = LinkColumns::None;
+  bool json = false;
   // PrintHelp, PrintVersion: the text for standard output; Refuse: the
   // reason, for standard error or a message box. Ends with a line break.
   Text message;

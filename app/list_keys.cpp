@@ -4,12 +4,12 @@
 
 namespace ktv {
 
-bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue) {
+bool OnListKey(Commands& commands, MainWindow& window, ListKey key) {
   switch (key) {
     case ListKey::Enter:
     case ListKey::Menu:
       // Never a search: Enter here is about the rows.
-      OpenDownloadMenu(window, MenuPlace::FocusedRow, catalogue);
+      commands.OpenDownloadMenu(window, MenuPlace::FocusedRow);
       return true;
     case ListKey::Up:
       if (window.FocusedRow() > 0) return false;
@@ -17,7 +17,7 @@ bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue) {
       return true;
     case ListKey::Escape:
       // Esc first cancels a request that runs; with none it leaves the list.
-      if (!OnEscapePressed(window)) window.FocusSearchBox();
+      if (!commands.OnEscapePressed(window)) window.FocusSearchBox();
       return true;
     case ListKey::SelectAll:
       window.SelectAllRows();

@@ -21,7 +21,7 @@ enum class SearchBoxKey { Down, PageDown };
 
 // A key pressed in the results list. True when it was used; false leaves it
 // to the list's own handling (Up on a row below the first, for one).
-bool OnListKey(MainWindow& window, ListKey key, const Catalogue& catalogue = DefaultCatalogue());
+bool OnListKey(Commands& commands, MainWindow& window, ListKey key);
 
 // A key pressed in the search box. True when it was used (the focus went to
 // the list); false leaves it to the box.

@@ -10,7 +10,8 @@
 
 namespace ktv {
 
-enum class MenuChoice { None, NetDisk, Line2 };
+// The download menu's items: open a route's page, or copy its address.
+enum class MenuChoice { None, NetDisk, Line2, CopyNetDisk, CopyLine2 };
 // Where the download menu pops up: beside the pointer (mouse), or beside the
 // list's focused row (keyboard), that row scrolled into view first.
 enum class MenuPlace { Pointer, FocusedRow };
@@ -49,6 +50,8 @@ class MainWindow {
   // Pops the download menu up 3 px right of and below the pointer, or beside
   // the focused row; returns when it closes, with the item chosen.
   virtual MenuChoice PopupDownloadMenu(MenuPlace place) = 0;
+  // A plain yes/no question box over the window, No the default; true for Yes.
+  virtual bool AskYesNo(const Text& question) = 0;
   // Hands the URL to the desktop's opener; does not wait for the browser.
   // False when the opener could not be started.
   virtual bool OpenUrl(const Text& url) = 0;

@@ -75,10 +75,12 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
   return start;
 }
 
-void ApplyStartSettings(const StartSettings& start) {
-  if (!start.catalogueBase.empty()) SetCatalogueBase(start.catalogueBase);
-  SetCatalogueProxy(start.proxy);
+Catalogue ApplyStartSettings(const StartSettings& start) {
   ConfigureRecentSearches(start.history, start.historyPath);
+  Catalogue catalogue =
+      CatalogueAt(start.catalogueBase.empty() ? BuiltInCatalogueBase() : start.catalogueBase);
+  catalogue.proxy = start.proxy;
+  return catalogue;
 }
 
 }  // namespace ktv

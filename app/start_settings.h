@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/launch_options.h"
 #include "text/text.h"
 
@@ -37,7 +38,8 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
                                   const std::optional<Text>& proxyVariable,
                                   const std::string& configFolder);
 
-// Sets the catalogue, its proxy and the recent searches for this run.
-void ApplyStartSettings(const StartSettings& start);
+// Sets up the recent searches for this run and gives its catalogue, with
+// its proxy.
+Catalogue ApplyStartSettings(const StartSettings& start);
 
 }  // namespace ktv

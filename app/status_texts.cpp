@@ -61,6 +61,20 @@ Text NoLink(const Text& routeName) { return ui::Fill(ui::kNoLink, routeName); }
 Text BadAddress() { return ui::kBadAddress; }
 Text NoBrowser(const Text& url) { return ui::Fill(ui::kNoBrowser, url); }
 
+Text FetchingAddresses(int ended, int total) {
+  return ui::Fill(ui::kFetching, Number(ended), Number(total)) + StopHint();
+}
+Text OpenedPages(int opened) { return ui::Fill(ui::kOpenedPages, Number(opened)); }
+Text CopiedAddresses(int copied) { return ui::Fill(ui::kCopiedAddresses, Number(copied)); }
+Text RoutesTail(int noLink, int failed) {
+  Text tail;
+  if (noLink > 0) tail += ui::Fill(ui::kNoLinkRows, Number(noLink));
+  if (failed > 0) tail += ui::Fill(ui::kFailedRows, Number(failed));
+  return tail;
+}
+Text ConfirmOpenPages(int pages) { return ui::Fill(ui::kConfirmOpenPages, Number(pages)); }
+Text WaitingForRequests() { return Text(ui::kWaiting) + StopHint(); }
+
 bool Usable(const RequestStatus& status) {
   return status.outcome == RequestOutcome::Answered && status.httpStatus < 400;
 }

@@ -19,6 +19,16 @@ Text Opened();
 Text NoLink(const Text& routeName);  // "这首歌没有<route>链接"
 Text BadAddress();
 Text NoBrowser(const Text& url);
+// Routes over several rows: progress, and the sum once all have ended.
+Text FetchingAddresses(int ended, int total);  // "正在取得下载地址 k/N…" and the stop hint
+Text OpenedPages(int opened);                  // "已打开 N 个下载页"
+Text CopiedAddresses(int copied);              // "已复制 N 个下载地址"
+// What follows either sum: "，M 首没有链接" and "，K 个失败", each only when not 0.
+Text RoutesTail(int noLink, int failed);
+// The yes/no question before more pages than a glance can check are opened.
+Text ConfirmOpenPages(int pages);              // "将在浏览器中打开 N 个下载页，继续吗？"
+// A command waits for earlier requests to let go before it starts its own.
+Text WaitingForRequests();                     // "正在等待之前的请求结束…" and the stop hint
 
 // Whether a request's answer is one to use: it arrived whole with a status
 // below 400.

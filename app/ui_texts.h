@@ -17,6 +17,8 @@ namespace ktv::ui {
   X(kDownloadMenu, "下载")                                            \
   X(kNetDiskRoute, "网盘下载")                                        \
   X(kLine2Route, "下载线路2")                                         \
+  X(kCopyNetDisk, "复制网盘下载地址")                                 \
+  X(kCopyLine2, "复制下载线路2地址")                                  \
   X(kResultsColumn, "歌名")                                           \
   X(kSearchButton, "搜索")                                            \
   X(kCancelButton, "取消")                                            \
@@ -40,6 +42,14 @@ namespace ktv::ui {
   X(kNoLink, "这首歌没有%1链接")                                      \
   X(kBadAddress, "下载地址无效，没有打开")                            \
   X(kNoBrowser, "无法打开浏览器：%1")                                 \
+  /* routes over several rows: progress, the question, the sum */     \
+  X(kFetching, "正在取得下载地址 %1/%2")                              \
+  X(kConfirmOpenPages, "将在浏览器中打开 %1 个下载页，继续吗？")      \
+  X(kOpenedPages, "已打开 %1 个下载页")                               \
+  X(kCopiedAddresses, "已复制 %1 个下载地址")                         \
+  X(kNoLinkRows, "，%1 首没有链接")                                   \
+  X(kFailedRows, "，%1 个失败")                                       \
+  X(kWaiting, "正在等待之前的请求结束")                               \
   /* why a request failed, after "搜索失败：" or "打开下载页失败：" */ \
   X(kRefused, "曲库拒绝连接")                                         \
   X(kHostNotFound, "找不到曲库服务器")                                \

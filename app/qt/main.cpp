@@ -1,6 +1,6 @@
 // The Linux program's start: the command line and the catalogue variable are
-// read first, so --help, --version and a refusal need no display; then the
-// window runs.
+// read first, so --help, --version, a refusal and a command-line search need
+// no display; then the window runs.
 #include <QApplication>
 #include <QEvent>
 #include <QLibraryInfo>
@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/qt/qt_window.h"
 #include "app/start_settings.h"
 #include "app/user_files.h"
+#include "text/charset.h"
+#include "text/text_ops.h"
 #include "web/curl/curl_loader.h"
 #include "web/web_request.h"
 
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   const char* variable = std::getenv(ktv::kCatalogueVariable);
   const ktv::LaunchOptions launch = ktv::ReadLaunchOptions(
       args, variable ? std::optional<ktv::Text>(variable) : std::nullopt);
-  if (launch.action != ktv::LaunchAction::Run) {
+  if (launch.action != ktv::LaunchAction::Run && launch.action != ktv::LaunchAction::Search) {
     std::FILE* out = launch.action == ktv::LaunchAction::Refuse ? stderr : stdout;
     std::fputs(launch.message.c_str(), out);
     return std::fflush(out) == 0 ? launch.exitCode : 1;
@@ -76,7 +79,17 @@ int main(int argc, char** argv) {
   }
   for (const std::string& note : start.notes) std::fprintf(stderr, "ktvfinder: %s\n", note.c_str());
   if (start.insecure) ktv::TrustAnyCertificate(true);
-  ktv::ApplyStartSettings(start);
+  const ktv::Catalogue catalogue = ktv::ApplyStartSettings(start);
+  if (launch.action == ktv::LaunchAction::Search) {
+    // The title arrives as UTF-8; the commands search with GBK text.
+    const ktv::Text title =
+        ktv::BytesToText(ktv::ConvertCharset(ktv::Bytes(launch.searchTitle.view())));
+    const ktv::CommandLineOutput output =
+        ktv::RunCommandLineSearch(catalogue, title, launch.links, launch.json);
+    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+    std::fwrite(output.err.data(), 1, output.err.size(), stderr);
+    return std::fflush(stdout) == 0 ? output.exitCode : ktv::kSearchFailedExitCode;
+  }
 
   // Every argument has been read above; Qt is given none to reinterpret.
   static char programName[] = "ktvfinder";
@@ -92,9 +105,8 @@ int main(int argc, char** argv) {
   // An empty display name keeps Qt from putting the program's name in the
   // window's (empty) title.
   QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
-  ktv::InitResultPieces();
 
-  ktv::qt::QtMainWindow window;
+  ktv::qt::QtMainWindow window(catalogue);
   window.Centre();
   window.show();
   // Starting the promotional site's opener forks this process, and opening
@@ -102,12 +114,12 @@ int main(int argc, char** argv) {
   // painted, either holds that paint back. libcurl is opened ahead of the
   // first search, while the user types.
   const AfterFirstPaint promo(window, [&window] {
-    ktv::OnMainWindowCreated(window);
+    window.commands().OnMainWindowCreated(window);
     ktv::PreloadCurl();
   });
   const int code = QApplication::exec();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.
-  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  if (window.commands().RequestsStillRunning()) std::_Exit(code);
   return code;
 }

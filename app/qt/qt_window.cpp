@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -144,10 +145,11 @@ bool ResultsView::viewportEvent(QEvent* event) {
   return true;
 }
 
-QtMainWindow::QtMainWindow(QWidget* parent)
+QtMainWindow::QtMainWindow(const Catalogue& catalogue, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      commands_(catalogue) {
   setWindowTitle(QString());
   setAccessibleName(ToQString(Text(ui::kWindowName)));
   scale_ = FittingScale();
@@ -167,13 +169,16 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     label_->setPalette(p);
   }
   connect(label_, &ClickableLabel::clicked, this,
-          [this] { Forward([this] { OnPromoLabelClicked(*this); }); });
+          [this] { Forward([this] { commands_.OnPromoLabelClicked(*this); }); });
 
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
   menu_->setFont(ChineseFont(Scaled(layout::kLabelFontPx)));  // the plain text size
   netDisk_ = menu_->addAction(ToQString(Text(ui::kNetDiskRoute)));
   line2_ = menu_->addAction(ToQString(Text(ui::kLine2Route)));
+  menu_->addSeparator();
+  copyNetDisk_ = menu_->addAction(ToQString(Text(ui::kCopyNetDisk)));
+  copyLine2_ = menu_->addAction(ToQString(Text(ui::kCopyLine2)));
 
   model_ = new ResultsModel(ToQString(Text(ui::kResultsColumn)), this);
   list_ = new ResultsView(this);
@@ -211,13 +216,13 @@ QtMainWindow::QtMainWindow(QWidget* parent)
     list_->setPalette(p);
   }
   list_->setAccessibleName(ToQString(Text(ui::kResultsListName)));
-  list_->onRightClick = [this](int row) { Forward([this, row] { OnResultsRightClicked(*this, row); }); };
+  list_->onRightClick = [this](int row) { Forward([this, row] { commands_.OnResultsRightClicked(*this, row); }); };
   list_->onDoubleClick = [this](int row) {
-    Forward([this, row] { OnResultsDoubleClicked(*this, row); });
+    Forward([this, row] { commands_.OnResultsDoubleClicked(*this, row); });
   };
   list_->onKey = [this](ListKey key) {
     bool used = false;
-    Forward([this, key, &used] { used = OnListKey(*this, key); });
+    Forward([this, key, &used] { used = OnListKey(commands_, *this, key); });
     return used;
   };
 
@@ -228,7 +233,7 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   button_->setFocusPolicy(Qt::StrongFocus);
   button_->setAccessibleName(button_->text());
   connect(button_, &QPushButton::clicked, this,
-          [this] { Forward([this] { OnSearchClicked(*this); }); });
+          [this] { Forward([this] { commands_.OnSearchClicked(*this); }); });
 
   edit_ = new QLineEdit(this);
   edit_->setGeometry(Scaled(layout::kEdit));
@@ -246,7 +251,7 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   // Enter in the box searches, as the default button of a dialog would; while
   // a search runs it searches again for the box's text.
   connect(edit_, &QLineEdit::returnPressed, this,
-          [this] { Forward([this] { OnSearchEntered(*this); }); });
+          [this] { Forward([this] { commands_.OnSearchEntered(*this); }); });
 
   status_ = new QLabel(this);
   status_->setGeometry(Scaled(layout::kStatus));
@@ -263,9 +268,9 @@ QtMainWindow::QtMainWindow(QWidget* parent)
   connect(escape, &QShortcut::activated, this, [this] {
     // In the list Esc also leads back to the search box.
     if (list_->hasFocus()) {
-      Forward([this] { OnListKey(*this, ListKey::Escape); });
+      Forward([this] { OnListKey(commands_, *this, ListKey::Escape); });
     } else {
-      Forward([this] { OnEscapePressed(*this); });
+      Forward([this] { commands_.OnEscapePressed(*this); });
     }
   });
 
@@ -294,7 +299,7 @@ template <typename Command>
 void QtMainWindow::Forward(Command command) {
   command();
   FlushRows();
-  if (closePending_ && !CommandRunning()) {
+  if (closePending_ && !commands_.CommandRunning()) {
     closePending_ = false;
     // Hidden already, so closing it is no "last window closed": end here.
     if (close()) QCoreApplication::quit();
@@ -304,7 +309,7 @@ void QtMainWindow::Forward(Command command) {
 // A command still unwinding keeps the window alive: it disappears now and
 // closes once the command has returned.
 void QtMainWindow::closeEvent(QCloseEvent* event) {
-  if (OnCloseRequested(*this)) {
+  if (commands_.OnCloseRequested(*this)) {
     event->accept();
     return;
   }
@@ -469,8 +474,18 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
   MenuChoice choice = MenuChoice::None;
   if (chosen == netDisk_) choice = MenuChoice::NetDisk;
   if (chosen == line2_) choice = MenuChoice::Line2;
+  if (chosen == copyNetDisk_) choice = MenuChoice::CopyNetDisk;
+  if (chosen == copyLine2_) choice = MenuChoice::CopyLine2;
   return choice;
 }
+
+bool QtMainWindow::AskYesNo(const Text& question) {
+  QMessageBox box(QMessageBox::Question, QString(), ToQString(question),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 
 // The opener's answer is waited for aside, so the window keeps answering for
 // the up to two seconds it may take. A wait cut short (the window closing)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "app/commands.h"
 #include "app/list_keys.h"
 #include "app/main_window.h"
 #include "app/qt/results_model.h"
@@ -63,7 +64,8 @@ class QtMainWindow final : public QWidget, public MainWindow {
   Q_OBJECT
 
  public:
-  explicit QtMainWindow(QWidget* parent = nullptr);
+  explicit QtMainWindow(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
+                        QWidget* parent = nullptr);
   ~QtMainWindow() override;
 
   // Centres the window on its screen; call before show().
@@ -86,6 +88,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu(MenuPlace place) override;
+  bool AskYesNo(const Text& question) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
   void SetStatusText(const Text& text) override;
@@ -96,6 +99,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   // runs again).
   void FlushRows();
 
+  Commands& commands() { return commands_; }
   ResultsView* ResultsList() const { return list_; }
   ResultsModel* Results() const { return model_; }
 
@@ -116,10 +120,13 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QRect Scaled(const layout::Box& box) const;
   QSize OuterSize() const;
 
+  Commands commands_;
   ClickableLabel* label_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* netDisk_ = nullptr;
   QAction* line2_ = nullptr;
+  QAction* copyNetDisk_ = nullptr;
+  QAction* copyLine2_ = nullptr;
   ResultsModel* model_ = nullptr;
   ResultsView* list_ = nullptr;
   QPushButton* button_ = nullptr;

@@ -1,6 +1,7 @@
 // Start-up options on Windows: the wide command line and variable become GBK
 // texts for the shared reader; its message goes to a console or a stream when
-// there is one, so a script can read it, and to a message box otherwise.
+// there is one, so a script can read it, and to a message box otherwise. A
+// command-line search runs here too, before any window exists.
 #include "app/win32/launch_win.h"
 #include "app/win32/wide_text.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/launch_options.h"
 #include "app/start_settings.h"
@@ -106,7 +108,7 @@ Text& StartNote() {
 
 // The settings file, the proxy and the recent searches of this run; an exit
 // code when --save (or a refused proxy variable) ends the program here.
-std::optional<int> HandleStartSettings(LaunchOptions launch) {
+std::optional<int> HandleStartSettings(LaunchOptions launch, Catalogue* catalogue) {
   // The file name came from the wide command line as GBK; the files take UTF-8.
   if (launch.settings.configPath) {
     launch.settings.configPath = AnsiToUtf8(*launch.settings.configPath);
@@ -131,17 +133,36 @@ std::optional<int> HandleStartSettings(LaunchOptions launch) {
     }
   }
   if (start.insecure) TrustAnyCertificate(true);
-  ApplyStartSettings(start);
+  *catalogue = ApplyStartSettings(start);
   return std::nullopt;
+}
+
+// A search from the command line: no window; the rows go to the output the
+// program was started with (LF line ends, as on Linux), the reason for a
+// failure to its error output.
+int RunSearch(const LaunchOptions& launch, const Catalogue& catalogue) {
+  const CommandLineOutput output =
+      RunCommandLineSearch(catalogue, launch.searchTitle, launch.links, launch.json);
+  if (!output.out.empty() && !WriteToStream(STD_OUTPUT_HANDLE, Utf8ToWide(output.out))) {
+    return kSearchFailedExitCode;
+  }
+  if (!output.err.empty()) WriteToStream(STD_ERROR_HANDLE, Utf8ToWide(output.err));
+  return output.exitCode;
 }
 
 }  // namespace
 
 Text StartStatusNote() { return StartNote(); }
 
-std::optional<int> HandleLaunchOptions() {
+std::optional<int> HandleLaunchOptions(Catalogue* catalogue) {
   const LaunchOptions launch = ReadLaunchOptions(CommandLineArguments(), CatalogueVariable());
-  if (launch.action == LaunchAction::Run) return HandleStartSettings(launch);
+  if (launch.action == LaunchAction::Run || launch.action == LaunchAction::Search) {
+    if (const std::optional<int> exitCode = HandleStartSettings(launch, catalogue)) {
+      return exitCode;
+    }
+    if (launch.action == LaunchAction::Search) return RunSearch(launch, *catalogue);
+    return std::nullopt;
+  }
   const bool refused = launch.action == LaunchAction::Refuse;
   const std::wstring message = ToWide(launch.message);
   if (!WriteToStream(refused ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, WithCrLf(message))) {

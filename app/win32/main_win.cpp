@@ -30,13 +30,16 @@ class ComScope {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions()) return *exitCode;
+  ktv::Catalogue catalogue;
+  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions(&catalogue)) {
+    return *exitCode;
+  }
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   ComScope com;  // the shell's open action may use COM
 
-  ktv::InitResultPieces();
-  const std::unique_ptr<ktv::win32::Win32Window> window = ktv::win32::MakeMainWindow(instance);
+  const std::unique_ptr<ktv::win32::Win32Window> window =
+      ktv::win32::MakeMainWindow(instance, catalogue);
   if (!window->Create()) return 1;
   window->Show();
   window->RunCreatedEvent();
@@ -46,6 +49,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const int code = window->RunMessageLoop();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.
-  if (ktv::RequestsStillRunning()) std::_Exit(code);
+  if (window->commands().RequestsStillRunning()) std::_Exit(code);
   return code;
 }

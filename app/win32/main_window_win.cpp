@@ -162,7 +162,8 @@ class AsideDone {
 
 class Win32MainWindow final : public win32::Win32Window {
  public:
-  explicit Win32MainWindow(HINSTANCE instance) : instance_(instance) {}
+  Win32MainWindow(HINSTANCE instance, const Catalogue& catalogue)
+      : commands_(catalogue), instance_(instance) {}
   ~Win32MainWindow() override {
     if (hwnd_) DestroyWindow(hwnd_);
   }
@@ -175,6 +176,7 @@ class Win32MainWindow final : public win32::Win32Window {
   int RunMessageLoop() override;
   HWND TopWindow() const override { return hwnd_; }
   HWND ResultsList() const override { return list_; }
+  Commands& commands() override { return commands_; }
 
   // MainWindow
   Text SearchText() override;
@@ -194,6 +196,7 @@ class Win32MainWindow final : public win32::Win32Window {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu(MenuPlace place) override;
+  bool AskYesNo(const Text& question) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
   void SetStatusText(const Text& text) override;
@@ -231,6 +234,7 @@ class Win32MainWindow final : public win32::Win32Window {
   bool HandleRecentKey(const MSG& msg);
   void ChooseRecent(int index);
 
+  Commands commands_;
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   HWND label_ = nullptr;
@@ -260,14 +264,14 @@ class Win32MainWindow final : public win32::Win32Window {
 template <typename Command>
 void Win32MainWindow::Forward(Command command) {
   command();
-  if (closePending_ && !CommandRunning() && hwnd_) {
+  if (closePending_ && !commands_.CommandRunning() && hwnd_) {
     closePending_ = false;
     DestroyWindow(hwnd_);
   }
 }
 
 void Win32MainWindow::RunCreatedEvent() {
-  Forward([this] { OnMainWindowCreated(*this); });
+  Forward([this] { commands_.OnMainWindowCreated(*this); });
 }
 
 bool Win32MainWindow::Create() {
@@ -332,6 +336,9 @@ bool Win32MainWindow::CreateControls() {
   }
   AppendMenuW(popup, MF_STRING, IDM_NET_DISK, ToWide(ui::kNetDiskRoute).c_str());
   AppendMenuW(popup, MF_STRING, IDM_LINE2, ToWide(ui::kLine2Route).c_str());
+  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(popup, MF_STRING, IDM_COPY_NET_DISK, ToWide(ui::kCopyNetDisk).c_str());
+  AppendMenuW(popup, MF_STRING, IDM_COPY_LINE2, ToWide(ui::kCopyLine2).c_str());
   // From here the bar owns the popup and destroys it with itself.
   AppendMenuW(bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
               ToWide(ui::kDownloadMenu).c_str());
@@ -434,9 +441,9 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Enter in the edit box presses the default button with the focus
         // still in the box; a click or Space has given the button the focus.
         if (GetFocus() == edit_) {
-          Forward([this] { OnSearchEntered(*this); });
+          Forward([this] { commands_.OnSearchEntered(*this); });
         } else {
-          Forward([this] { OnSearchClicked(*this); });
+          Forward([this] { commands_.OnSearchClicked(*this); });
         }
         return 0;
       }
@@ -455,11 +462,11 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (id == IDCANCEL) {  // Esc, through the dialog keys
-        Forward([this] { OnEscapePressed(*this); });
+        Forward([this] { commands_.OnEscapePressed(*this); });
         return 0;
       }
       if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
-        Forward([this] { OnPromoLabelClicked(*this); });
+        Forward([this] { commands_.OnPromoLabelClicked(*this); });
         return 0;
       }
       break;
@@ -473,9 +480,9 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // chosen from the menu runs inside this call.
         const int row = reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem;
         if (hdr->code == static_cast<UINT>(NM_RCLICK)) {
-          Forward([this, row] { OnResultsRightClicked(*this, row); });
+          Forward([this, row] { commands_.OnResultsRightClicked(*this, row); });
         } else {
-          Forward([this, row] { OnResultsDoubleClicked(*this, row); });
+          Forward([this, row] { commands_.OnResultsDoubleClicked(*this, row); });
         }
         return 1;  // handled: no WM_CONTEXTMENU after it
       }
@@ -514,7 +521,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     // A command still unwinding keeps the window object alive: the window
     // disappears now and goes once the command has returned.
     case WM_CLOSE:
-      if (OnCloseRequested(*this)) {
+      if (commands_.OnCloseRequested(*this)) {
         DestroyWindow(hwnd_);
       } else {
         closePending_ = true;
@@ -593,7 +600,7 @@ bool Win32MainWindow::HandleCommandKey(const MSG& msg) {
   if (msg.hwnd == list_) {
     const std::optional<ListKey> key = ListKeyOf(msg);
     if (!key) return false;
-    Forward([this, &key, &used] { used = OnListKey(*this, *key); });
+    Forward([this, &key, &used] { used = OnListKey(commands_, *this, *key); });
   } else if (msg.hwnd == edit_ && msg.message == WM_KEYDOWN &&
              (msg.wParam == VK_DOWN || msg.wParam == VK_NEXT) && GetKeyState(VK_CONTROL) >= 0 &&
              GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
@@ -775,9 +782,18 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
       return MenuChoice::NetDisk;
     case IDM_LINE2:
       return MenuChoice::Line2;
+    case IDM_COPY_NET_DISK:
+      return MenuChoice::CopyNetDisk;
+    case IDM_COPY_LINE2:
+      return MenuChoice::CopyLine2;
     default:
       return MenuChoice::None;
   }
+}
+
+bool Win32MainWindow::AskYesNo(const Text& question) {
+  return MessageBoxW(hwnd_, ToWide(question).c_str(), L"KTV Finder",
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 bool Win32MainWindow::OpenUrl(const Text& url) { return win32::OpenWebAddress(url); }
@@ -786,8 +802,8 @@ bool Win32MainWindow::OpenUrl(const Text& url) { return win32::OpenWebAddress(ur
 
 namespace win32 {
 
-std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance) {
-  return std::make_unique<Win32MainWindow>(instance);
+std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue) {
+  return std::make_unique<Win32MainWindow>(instance, catalogue);
 }
 
 }  // namespace win32

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 
 namespace ktv::win32 {
@@ -22,9 +23,11 @@ class Win32Window : public MainWindow {
   virtual int RunMessageLoop() = 0;
   virtual HWND TopWindow() const = 0;
   virtual HWND ResultsList() const = 0;
+  // The commands this window forwards its events to.
+  virtual Commands& commands() = 0;
 };
 
 // The caller has initialised the common controls (list view classes).
-std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance);
+std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue);
 
 }  // namespace ktv::win32

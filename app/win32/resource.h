@@ -14,3 +14,5 @@
 
 #define IDM_NET_DISK 201
 #define IDM_LINE2 202
+#define IDM_COPY_NET_DISK 203
+#define IDM_COPY_LINE2 204

@@ -45,7 +45,6 @@ void SettleView(QAbstractItemView& view, Settle settle) {
 
 struct Fixture {
   Fixture() : answer(ktv::bench::ResultsAnswer(kRows)) {
-    ktv::InitResultPieces();
     window.show();
     QApplication::processEvents();
     // The titles as the scraper leaves them, for the per-row and stock runs.
@@ -58,7 +57,7 @@ struct Fixture {
   void Fill() {
     const ktv::Text page = ktv::ReplaceText(ktv::BytesToText(ktv::ConvertCharset(answer)), "\"",
                                             ktv::Text(), 1, std::nullopt, true);
-    ktv::ScrapeResults(window, page);
+    window.commands().ScrapeResults(window, page);
     window.FlushRows();
   }
 
@@ -92,7 +91,7 @@ void BM_AnswerToList(benchmark::State& state) {
   const auto settle = static_cast<Settle>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    ktv::ClearResults(f.window);
+    f.window.commands().ClearResults(f.window);
     QApplication::processEvents();
     state.ResumeTiming();
     f.Fill();
@@ -267,10 +266,10 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
                                           ktv::Text(), 1, std::nullopt, true);
   for (auto _ : state) {
     state.PauseTiming();
-    ktv::ClearResults(f.window);
+    f.window.commands().ClearResults(f.window);
     QApplication::processEvents();
     state.ResumeTiming();
-    ktv::ScrapeResults(f.window, page);
+    f.window.commands().ScrapeResults(f.window, page);
     f.window.FlushRows();
     f.Finish(Settle::Painted);
   }

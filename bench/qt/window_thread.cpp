@@ -56,6 +56,7 @@ class TimingWindow final : public ktv::MainWindow {
   ktv::MenuChoice PopupDownloadMenu(ktv::MenuPlace place) override {
     return inner_.PopupDownloadMenu(place);
   }
+  bool AskYesNo(const ktv::Text& question) override { return inner_.AskYesNo(question); }
   bool OpenUrl(const ktv::Text& url) override { return inner_.OpenUrl(url); }
   void SetBusy(bool busy) override { inner_.SetBusy(busy); }
   void SetStatusText(const ktv::Text& text) override { inner_.SetStatusText(text); }
@@ -90,12 +91,13 @@ void BM_Search100WindowThread(benchmark::State& state) {
   window.show();
   QApplication::processEvents();
   TimingWindow timing(window);
+  ktv::Commands commands(catalogue);
 
   double requestMs = 0;
   for (auto _ : state) {
     timing.aside = {};
     const auto start = Clock::now();
-    ktv::SearchCatalogue(timing, catalogue);
+    commands.SearchCatalogue(timing);
     window.FlushRows();
     QApplication::processEvents();  // layout
     window.ResultsList()->viewport()->repaint();
@@ -203,7 +205,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
   double fetchMs = 0, listMs = 0;
   long faults = 0;
   for (auto _ : state) {
-    ktv::ClearResults(window);
+    window.commands().ClearResults(window);
     QApplication::processEvents();
     auto start = Clock::now();
     if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
@@ -211,7 +213,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
     const ktv::Bytes answer(plain.Body());
     const long faultsBefore = MinorFaults();
     start = Clock::now();
-    ktv::ScrapeResults(window, ktv::AnswerToPage(answer));
+    window.commands().ScrapeResults(window, ktv::AnswerToPage(answer));
     ScrollToLastAndPaint(window, rows);
     const auto listed = Clock::now() - start;
     faults += MinorFaults() - faultsBefore;
@@ -246,6 +248,7 @@ void BM_SearchToScrolledList(benchmark::State& state) {
   window.show();
   QApplication::processEvents();
   TimingWindow timing(window);
+  ktv::Commands commands(catalogue);
 
   double fetchMs = 0, listMs = 0, asideMs = 0;
   long faults = 0;
@@ -256,7 +259,7 @@ void BM_SearchToScrolledList(benchmark::State& state) {
     const auto fetched = Clock::now() - start;
     const long faultsBefore = MinorFaults();
     start = Clock::now();
-    ktv::SearchCatalogue(timing, catalogue);
+    commands.SearchCatalogue(timing);
     ScrollToLastAndPaint(window, rows);
     const auto total = Clock::now() - start;
     faults += MinorFaults() - faultsBefore;
@@ -283,7 +286,6 @@ BENCHMARK(BM_SearchToScrolledList)
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  ktv::InitResultPieces();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -123,7 +123,7 @@ void Settle(ktv::win32::Win32Window& window) {
 }
 
 void Clear(ktv::win32::Win32Window& window) {
-  ktv::ClearResults(window);  // as a search does before it asks
+  window.commands().ClearResults(window);  // as a search does before it asks
   window.FocusSearchBox();
   Settle(window);
 }
@@ -189,11 +189,11 @@ int main(int argc, char** argv) {
                            ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  ktv::InitResultPieces();
   int code = 0;
   {
     const std::unique_ptr<ktv::win32::Win32Window> window =
-        ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr));
+        ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr),
+                                    ktv::CatalogueAt(ktv::BuiltInCatalogueBase()));
     if (!window->Create()) code = Fail("the window was not created");
     if (code == 0) {
       window->Show();
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
       t0 = Clock::now();
       const ktv::Text page = ktv::AnswerToPage(answer);
       const auto t1 = Clock::now();
-      ktv::ScrapeResults(*window, page);
+      window->commands().ScrapeResults(*window, page);
       const auto t2 = Clock::now();
       SelectLastRow(*window, rows);
       const auto t3 = Clock::now();

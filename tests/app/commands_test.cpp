@@ -2,7 +2,9 @@
 // start-up, search and scraping, download routes, the request shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
@@ -80,6 +83,12 @@ class FakeWindow : public MainWindow {
     popupPlaces.push_back(place);
     return choice;
   }
+  std::vector<Text> questions;
+  bool answerYes = false;
+  bool AskYesNo(const Text& question) override {
+    questions.push_back(question);
+    return answerYes;
+  }
   bool OpenUrl(const Text& url) override {
     opened.push_back(url);
     return openerWorks;
@@ -100,10 +109,15 @@ class FakeWindow : public MainWindow {
     busyChanges.push_back(b);
   }
   void SetStatusText(const Text& text) override { statuses.push_back(text); }
+  // While true, work handed to RunAside does not begin: a request that the
+  // transport holds after its cancel (as Wine's does) stays alive that long.
+  std::shared_ptr<std::atomic<bool>> holdWork = std::make_shared<std::atomic<bool>>(false);
+
   void RunAside(std::function<void()> work) override {
     ++requestsRun;
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([work = std::move(work), done] {
+    std::thread worker([work = std::move(work), done, hold = holdWork] {
+      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       work();
       done->store(true);
     });
@@ -136,6 +150,7 @@ Text Row(const char* id, const char* title) {
 }
 
 TEST(ScrapeResults, PiecesAndRows) {
+  Commands commands;
   struct Case {
     const char* name;
     Text page;
@@ -179,19 +194,20 @@ TEST(ScrapeResults, PiecesAndRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    ScrapeResults(window, c.page);
-    EXPECT_EQ(ResultPieces(), c.pieces);
+    commands.ScrapeResults(window, c.page);
+    EXPECT_EQ(commands.Results().Pieces(), c.pieces);
     EXPECT_EQ(window.rows, c.rows);
   }
 }
 
 TEST(ScrapeResults, SecondPageReplacesTheFirst) {
+  Commands commands;
   FakeWindow window;
-  ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
-  ASSERT_EQ(ResultPieces().size(), 4u);
+  commands.ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
+  ASSERT_EQ(commands.Results().Pieces().size(), 4u);
   window.DeleteAllRows();
-  ScrapeResults(window, Text("k") + Row("9", "Z"));
-  EXPECT_EQ(ResultPieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
+  commands.ScrapeResults(window, Text("k") + Row("9", "Z"));
+  EXPECT_EQ(commands.Results().Pieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
   EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
 }
 
@@ -280,6 +296,7 @@ class PromoCheck : public ::testing::Test {
 };
 
 TEST_F(PromoCheck, OpensOnlyAfterTheFixedMoment) {
+  Commands commands;
   struct Case {
     const char* name;
     LocalDateTime now;
@@ -298,18 +315,19 @@ TEST_F(PromoCheck, OpensOnlyAfterTheFixedMoment) {
     testNow = c.now;
     SetClockForTesting(TestClock);
     FakeWindow window;
-    OnMainWindowCreated(window);
+    commands.OnMainWindowCreated(window);
     EXPECT_EQ(window.labelShown, c.opens ? 1 : 0);
     EXPECT_EQ(window.opened, c.opens ? std::vector<Text>{PromoSiteUrl()} : std::vector<Text>{});
   }
 }
 
 TEST_F(PromoCheck, LabelClickOpensTheSiteEveryTime) {
+  Commands commands;
   testNow = {2019, 1, 1, 0, 0, 0, 0};
   SetClockForTesting(TestClock);
   FakeWindow window;
-  OnPromoLabelClicked(window);
-  OnPromoLabelClicked(window);
+  commands.OnPromoLabelClicked(window);
+  commands.OnPromoLabelClicked(window);
   EXPECT_EQ(window.opened, (std::vector<Text>{PromoSiteUrl(), PromoSiteUrl()}));
   EXPECT_EQ(PromoSiteUrl().view().substr(0, 8), "https://");
 }
@@ -321,6 +339,7 @@ class CatalogueTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
     catalogue_ = CatalogueAt(Text(server_.baseUrl()));
+    commands_.SetCatalogue(catalogue_);
   }
 
   // The catalogue's log: one JSON line per request it received.
@@ -336,11 +355,13 @@ class CatalogueTest : public ::testing::Test {
 
   void Search(FakeWindow& window, const Text& title) {
     window.searchText = title;
-    OnSearchClicked(window, catalogue_);
+    commands_.SetCatalogue(catalogue_);
+    commands_.OnSearchClicked(window);
   }
 
   test::ServerProcess server_;
   Catalogue catalogue_;
+  Commands commands_;
 };
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -395,7 +416,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
   FakeWindow window;
   Search(window, "\xCC\xEC");  // a character two titles share
   EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
-  EXPECT_EQ(ResultPieces().size(), 3u);
+  EXPECT_EQ(commands_.Results().Pieces().size(), 3u);
 
   Search(window, "");
   EXPECT_EQ(window.rows.size(), 42u);
@@ -404,7 +425,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
 
   Search(window, "no such song");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_EQ(ResultPieces().size(), 1u);  // the page head alone
+  EXPECT_EQ(commands_.Results().Pieces().size(), 1u);  // the page head alone
 }
 
 TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
@@ -414,7 +435,7 @@ TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
   server_.Stop();
   Search(window, "ab");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_TRUE(ResultPieces().empty());
+  EXPECT_TRUE(commands_.Results().Pieces().empty());
 }
 
 TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
@@ -422,8 +443,8 @@ TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
   Search(window, "\xCC\xEC");
   ASSERT_EQ(window.rows.size(), 2u);
   window.selection = {1};  // the topmost selected row
-  OnNetDiskRouteSelected(window, catalogue_);
-  OnLine2RouteSelected(window, catalogue_);
+  commands_.OnNetDiskRouteSelected(window);
+  commands_.OnLine2RouteSelected(window);
   EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1016",
                                               "http://dl2.sample.lan/mv/1016.mpg"}));
   const std::vector<std::string> log = Log();
@@ -466,10 +487,10 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    ResultPieces() = {"head", "id=1 first", c.piece};
+    commands_.SetResults(SearchResults::FromPieces({"head", "id=1 first", c.piece}));
     window.selection = {1};
-    OnNetDiskRouteSelected(window, catalogue_);
-    OnLine2RouteSelected(window, catalogue_);
+    commands_.OnNetDiskRouteSelected(window);
+    commands_.OnLine2RouteSelected(window);
     EXPECT_EQ(window.opened, c.opened);
     const std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 2u);
@@ -484,19 +505,18 @@ TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   const LaunchOptions launch =
       ReadLaunchOptions({"--catalogue", Text(server_.baseUrl() + "/")}, std::nullopt);
   ASSERT_EQ(launch.action, LaunchAction::Run);
-  SetCatalogueBase(launch.catalogueBase);
+  Commands chosenCommands(CatalogueAt(launch.catalogueBase));
   FakeWindow chosen;
   chosen.searchText = "\xCC\xEC";
-  OnSearchClicked(chosen);
+  chosenCommands.OnSearchClicked(chosen);
   chosen.selection = {0};
-  OnNetDiskRouteSelected(chosen);
+  chosenCommands.OnNetDiskRouteSelected(chosen);
   const std::vector<std::string> viaChosen = Log();
-  SetCatalogueBase(BuiltInCatalogueBase());
 
   FakeWindow given;
   Search(given, "\xCC\xEC");
   given.selection = {0};
-  OnNetDiskRouteSelected(given, catalogue_);
+  commands_.OnNetDiskRouteSelected(given);
   const std::vector<std::string> all = Log();
   ASSERT_EQ(viaChosen.size(), 2u);
   ASSERT_EQ(all.size(), 4u);
@@ -504,7 +524,7 @@ TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   EXPECT_EQ(viaChosen[1], all[3]);
   EXPECT_EQ(chosen.rows, given.rows);
   EXPECT_EQ(chosen.opened, given.opened);
-  EXPECT_EQ(DefaultCatalogue().searchUrl, BuiltInCatalogueBase() + "/isearch.asp");
+  EXPECT_EQ(Commands().catalogue().searchUrl, BuiltInCatalogueBase() + "/isearch.asp");
 }
 
 TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
@@ -513,20 +533,20 @@ TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
   const size_t requests = Log().size();
 
   window.selection = {};
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.menuEnabled, false);
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {0};
   window.choice = MenuChoice::None;
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.menuEnabled, true);
   EXPECT_EQ(window.popups, 1);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(Log().size(), requests);  // nothing chosen, nothing fetched
 
   window.choice = MenuChoice::Line2;
-  OnResultsRightClicked(window, 0, catalogue_);
+  commands_.OnResultsRightClicked(window, 0);
   EXPECT_EQ(window.opened, (std::vector<Text>{"http://dl2.sample.lan/mv/1009.mpg"}));
 }
 
@@ -542,7 +562,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
     SCOPED_TRACE(key == ListKey::Menu ? "menu key" : "Enter");
     FakeWindow window;
     window.searchText = "\xCC\xEC";  // 天
-    OnSearchEntered(window, catalogue_);
+    commands_.OnSearchEntered(window);
     ASSERT_EQ(window.rows.size(), 2u);
     ASSERT_TRUE(OnSearchBoxKey(window, SearchBoxKey::Down));
     EXPECT_EQ(window.focus, Focus::List);
@@ -551,7 +571,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
 
     const size_t requests = Log().size();
     window.choice = MenuChoice::NetDisk;
-    EXPECT_TRUE(OnListKey(window, key, catalogue_));
+    EXPECT_TRUE(OnListKey(commands_, window, key));
     EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::FocusedRow}));
     EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1009"}));
     const std::vector<std::string> log = Log();
@@ -561,6 +581,7 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
 }
 
 TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
+  Commands commands;
   FakeWindow window;
   EXPECT_FALSE(OnSearchBoxKey(window, SearchBoxKey::PageDown));  // nothing to go to
   EXPECT_EQ(window.focus, Focus::SearchBox);
@@ -572,14 +593,14 @@ TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
   EXPECT_EQ(window.selection, (std::vector<int>{0}));
 
   window.focused = 2;  // Up below the first row is the list's own move
-  EXPECT_FALSE(OnListKey(window, ListKey::Up));
+  EXPECT_FALSE(OnListKey(commands, window, ListKey::Up));
   EXPECT_EQ(window.focus, Focus::List);
   window.focused = 0;
-  EXPECT_TRUE(OnListKey(window, ListKey::Up));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Up));
   EXPECT_EQ(window.focus, Focus::SearchBox);
 
   window.focus = Focus::List;
-  EXPECT_TRUE(OnListKey(window, ListKey::Escape));  // no request: back to the box
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Escape));  // no request: back to the box
   EXPECT_EQ(window.focus, Focus::SearchBox);
   EXPECT_EQ(window.popups, 0);
 }
@@ -608,40 +629,42 @@ TEST(ListKeys, MenuAnchorRow) {
 }
 
 TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
+  Commands commands;
   FakeWindow window;
   window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));  // nothing selected: clipboard untouched
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));  // nothing selected: clipboard untouched
   EXPECT_FALSE(window.clipboard.has_value());
 
   window.selection = {1, 3};
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
   EXPECT_EQ(window.clipboard, Text("\xC7\xE7\xCC\xEC\nC\n"));
 
-  EXPECT_TRUE(OnListKey(window, ListKey::SelectAll));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::SelectAll));
   EXPECT_EQ(window.selection, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(OnListKey(window, ListKey::Copy));
+  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
   EXPECT_EQ(window.clipboard, Text("a & b\n\xC7\xE7\xCC\xEC\n\nC\n"));
 }
 
 // Right-click and double-click: on a row, the menu at the pointer; on the
 // empty space below the rows, the selection goes and no menu shows.
 TEST(ListMouse, EmptySpaceClearsTheSelectionAndOffersNoMenu) {
+  Commands commands;
   FakeWindow window;
   window.rows = {"A", "B"};
   window.selection = {1};
-  OnResultsRightClicked(window, -1);
+  commands.OnResultsRightClicked(window, -1);
   EXPECT_TRUE(window.selection.empty());
   EXPECT_EQ(window.menuEnabled, false);
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {0};
-  OnResultsDoubleClicked(window, -1);
+  commands.OnResultsDoubleClicked(window, -1);
   EXPECT_TRUE(window.selection.empty());
   EXPECT_EQ(window.popups, 0);
 
   window.selection = {1};
-  OnResultsDoubleClicked(window, 1);  // choice None: the menu closes unused
-  OnResultsRightClicked(window, 1);
+  commands.OnResultsDoubleClicked(window, 1);  // choice None: the menu closes unused
+  commands.OnResultsRightClicked(window, 1);
   EXPECT_EQ(window.popupPlaces, (std::vector<MenuPlace>{MenuPlace::Pointer, MenuPlace::Pointer}));
   EXPECT_TRUE(window.opened.empty());
 }
@@ -654,11 +677,13 @@ TEST_F(CatalogueTest, EscapeInTheListCancelsFirst) {
   window.FocusRow(0);
   window.whileRunning.push_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(OnListKey(window, ListKey::Menu, catalogue_));
-    EXPECT_TRUE(OnListKey(window, ListKey::Escape, catalogue_));
+    EXPECT_TRUE(OnListKey(commands_, window, ListKey::Menu));
+    EXPECT_TRUE(OnListKey(commands_, window, ListKey::Escape));
   });
   window.searchText = "ab";
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_EQ(window.LastStatus(), status::Cancelled());
   EXPECT_EQ(window.focus, Focus::List);
   EXPECT_EQ(window.popups, 0);
@@ -713,9 +738,11 @@ TEST_F(CatalogueTest, SearchSaysWhyItFailed) {
     Search(window, "");  // a full list first: a failure must empty it
     ASSERT_FALSE(window.rows.empty());
     window.searchText = "ab";
-    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    commands_.SetCatalogue({c.searchUrl, catalogue_.detailPrefix});
+
+    commands_.OnSearchClicked(window);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_TRUE(commands_.Results().Pieces().empty());
     EXPECT_EQ(window.LastStatus(), status::SearchFailed(c.why));
     EXPECT_FALSE(window.busy);
   }
@@ -745,12 +772,12 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
     window.openerWorks = c.openerWorks;
-    ResultPieces() = {"head", c.piece};
+    commands_.SetResults(SearchResults::FromPieces({"head", c.piece}));
     window.selection = {0};
     if (c.netDisk) {
-      OnNetDiskRouteSelected(window, catalogue_);
+      commands_.OnNetDiskRouteSelected(window);
     } else {
-      OnLine2RouteSelected(window, catalogue_);
+      commands_.OnLine2RouteSelected(window);
     }
     EXPECT_EQ(window.statuses, (std::vector<Text>{status::Opening(), c.status}));
     EXPECT_EQ(window.opened, c.opened);
@@ -758,10 +785,10 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
   }
   // The catalogue down: the route says why.
   FakeWindow window;
-  ResultPieces() = {"head", "id=1016 x"};
+  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
   server_.Stop();
-  OnNetDiskRouteSelected(window, catalogue_);
+  commands_.OnNetDiskRouteSelected(window);
   EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::ConnectionRefused)));
   EXPECT_TRUE(window.opened.empty());
 }
@@ -769,7 +796,7 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
 TEST_F(CatalogueTest, PromoLinkSaysWhenNoBrowserStarts) {
   FakeWindow window;
   window.openerWorks = false;
-  OnPromoLabelClicked(window);
+  commands_.OnPromoLabelClicked(window);
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::NoBrowser(PromoSiteUrl())}));
 }
 
@@ -806,31 +833,35 @@ TEST_F(CatalogueTest, CancelAtEachStage) {
     bool escHandled = false;
     window.whileRunning.push_back(after(c.cancelAfterMs, [&] {
       if (c.button) {
-        OnSearchClicked(window, catalogue_);
+        commands_.OnSearchClicked(window);
       } else {
-        escHandled = OnEscapePressed(window);
+        escHandled = commands_.OnEscapePressed(window);
       }
     }));
     const auto start = std::chrono::steady_clock::now();
-    OnSearchClicked(window, {c.searchUrl, catalogue_.detailPrefix});
+    commands_.SetCatalogue({c.searchUrl, catalogue_.detailPrefix});
+
+    commands_.OnSearchClicked(window);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(c.button || escHandled);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(ResultPieces().empty());
+    EXPECT_TRUE(commands_.Results().Pieces().empty());
     EXPECT_EQ(window.LastStatus(), status::Cancelled());
     EXPECT_FALSE(window.busy);
-    EXPECT_FALSE(CommandRunning());
+    EXPECT_FALSE(commands_.CommandRunning());
   }
 
   // A route cancelled while the detail page is slow to come opens nothing.
   FakeWindow window;
-  ResultPieces() = {"head", "id=1016 x"};
+  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
-  window.whileRunning.push_back(after(300, [&] { OnEscapePressed(window); }));
-  OnNetDiskRouteSelected(window, {catalogue_.searchUrl, wireBase + "/c3/silent?id="});
+  window.whileRunning.push_back(after(300, [&] { commands_.OnEscapePressed(window); }));
+  commands_.SetCatalogue({catalogue_.searchUrl, wireBase + "/c3/silent?id="});
+
+  commands_.OnNetDiskRouteSelected(window);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(window.LastStatus(), status::Cancelled());
-  EXPECT_FALSE(OnEscapePressed(window));  // nothing runs now
+  EXPECT_FALSE(commands_.OnEscapePressed(window));  // nothing runs now
 }
 
 TEST_F(CatalogueTest, EnterDuringASearchSearchesAgainForTheBoxsText) {
@@ -839,10 +870,14 @@ TEST_F(CatalogueTest, EnterDuringASearchSearchesAgainForTheBoxsText) {
   window.whileRunning.push_back([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     window.searchText = "\xCC\xEC";
-    OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+    commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+    commands_.OnSearchEntered(window);
   });
   // The first search is slow; the one Enter starts replaces it.
-  OnSearchEntered(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchEntered(window);
   EXPECT_EQ(window.requestsRun, 2);
   EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
   EXPECT_EQ(window.statuses,
@@ -868,16 +903,18 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
     while (Log().size() <= requests && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    OnResultsRightClicked(window, 0, catalogue_);
-    OnListKey(window, ListKey::Enter, catalogue_);
-    OnListKey(window, ListKey::Menu, catalogue_);
-    OnNetDiskRouteSelected(window, catalogue_);
-    SearchCatalogue(window, catalogue_);
-    EXPECT_TRUE(CommandRunning());
-    OnSearchClicked(window, catalogue_);  // "取消"
+    commands_.OnResultsRightClicked(window, 0);
+    OnListKey(commands_, window, ListKey::Enter);
+    OnListKey(commands_, window, ListKey::Menu);
+    commands_.OnNetDiskRouteSelected(window);
+    commands_.SearchCatalogue(window);
+    EXPECT_TRUE(commands_.CommandRunning());
+    commands_.OnSearchClicked(window);  // "取消"
   });
   window.searchText = "ab";
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=2000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_EQ(window.popups, 0);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(window.requestsRun, 2);  // the first search and this one
@@ -887,16 +924,239 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
 
 TEST_F(CatalogueTest, ClosingMidRequestAbandonsIt) {
   FakeWindow window;
-  EXPECT_TRUE(OnCloseRequested(window));  // nothing runs: close at once
+  EXPECT_TRUE(commands_.OnCloseRequested(window));  // nothing runs: close at once
   bool closeNow = true;
-  window.whileRunning.push_back([&] { closeNow = OnCloseRequested(window); });
+  window.whileRunning.push_back([&] { closeNow = commands_.OnCloseRequested(window); });
   window.searchText = "ab";
   const auto start = std::chrono::steady_clock::now();
-  OnSearchClicked(window, {catalogue_.searchUrl + "?delay=5000", catalogue_.detailPrefix});
+  commands_.SetCatalogue({catalogue_.searchUrl + "?delay=5000", catalogue_.detailPrefix});
+
+  commands_.OnSearchClicked(window);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_FALSE(closeNow);
-  EXPECT_FALSE(CommandRunning());
+  EXPECT_FALSE(commands_.CommandRunning());
   EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab")}));  // nothing after
+}
+
+// --- Routes over several rows, and the limit on requests alive -------------
+
+// Pieces for rows with these ids, as a results page is cut.
+SearchResults RowsWithIds(const std::vector<const char*>& ids) {
+  TextArray pieces{"head"};
+  for (const char* id : ids) pieces.push_back(Text("id=") + id + " class=link><span>t</span></a></td>");
+  return SearchResults::FromPieces(std::move(pieces));
+}
+
+std::pair<int, int> MostDetailsInFlight(test::ServerProcess& server) {
+  const std::string text = test::HttpGetBody(server.port(), "/__inflight");
+  int most = -1, now = -1;
+  std::sscanf(text.c_str(), "%d %d", &most, &now);
+  return {most, now};
+}
+
+// Both links, no net-disk link, a hostile address, a failing request, then
+// more with both links: every kind of row a batch meets, twelve in all.
+const std::vector<const char*> kMixedIds = {"1016", "9001", "9101", "5",    "1001", "1002",
+                                            "1003", "1004", "1005", "1006", "1007", "1008"};
+
+TEST_F(CatalogueTest, ManyRowsCopyTheirAddressesInListOrder) {
+  struct Case {
+    const char* name;
+    MenuChoice choice;
+    const char* prefix;  // before the id
+    int noLink;
+    int failed;
+  };
+  const Case cases[] = {
+      // 9001 has no https link; 9101's is no address; 5 is not found.
+      {"net disk", MenuChoice::CopyNetDisk, "https://pan.sample.lan/s/", 1, 2},
+      // 9101 has no http link; 9001's is a foreign address, kept as it is.
+      {"line 2", MenuChoice::CopyLine2, "http://dl2.sample.lan/mv/", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    commands_.SetResults(RowsWithIds(kMixedIds));
+    commands_.SetCatalogue(
+        {catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=150&id="});
+    MostDetailsInFlight(server_);  // counts afresh
+    window.rows = std::vector<Text>(kMixedIds.size(), "t");
+    window.SelectAllRows();
+    window.choice = c.choice;
+    commands_.OnResultsRightClicked(window, 0);
+
+    Text expected;
+    for (const char* id : kMixedIds) {
+      const std::string n(id);
+      if (n == "5" || n == "9101" || (n == "9001" && c.choice == MenuChoice::CopyNetDisk)) continue;
+      if (n == "9001") {
+        expected += "http://only-http.sample.lan/a\n";
+      } else {
+        expected += Text(c.prefix) + id + (c.choice == MenuChoice::CopyLine2 ? ".mpg" : "") + "\n";
+      }
+    }
+    EXPECT_EQ(window.clipboard, expected);
+    EXPECT_TRUE(window.opened.empty());
+    const int copied = static_cast<int>(std::count(expected.view().begin(), expected.view().end(), '\n'));
+    EXPECT_EQ(window.LastStatus(),
+              status::CopiedAddresses(copied) + status::RoutesTail(c.noLink, c.failed));
+    ASSERT_GE(window.statuses.size(), 2u);
+    EXPECT_EQ(window.statuses.front(), status::FetchingAddresses(0, 12));
+    EXPECT_EQ(window.busyChanges, (std::vector<bool>{true, false}));
+    const auto [most, now] = MostDetailsInFlight(server_);
+    EXPECT_LE(most, kMostDetailsInFlight);
+    EXPECT_GE(most, 2);  // they did overlap
+    EXPECT_EQ(now, 0);
+  }
+}
+
+TEST_F(CatalogueTest, OneRowCopiesToo) {
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds({"1016"}));
+  window.rows = {"t"};
+  window.selection = {0};
+  commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Copy);
+  EXPECT_EQ(window.clipboard, Text("http://dl2.sample.lan/mv/1016.mpg\n"));
+  EXPECT_EQ(window.LastStatus(), status::CopiedAddresses(1));
+  EXPECT_TRUE(window.opened.empty());
+
+  // Nothing to copy: the clipboard keeps what it held.
+  commands_.SetResults(RowsWithIds({"9101", "5"}));
+  window.rows = {"t", "t"};
+  window.selection = {0, 1};
+  window.clipboard.reset();
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+  EXPECT_FALSE(window.clipboard.has_value());
+  EXPECT_EQ(window.LastStatus(), status::CopiedAddresses(0) + status::RoutesTail(0, 2));
+}
+
+// Above ten pages the user is asked first; No opens nothing.
+TEST_F(CatalogueTest, ManyRowsOpenAfterAskingAboveTen) {
+  const std::vector<const char*> fourteen = {"1001", "1002", "1003", "1004", "1005", "1006", "1007",
+                                             "1008", "1009", "1010", "1011", "1012", "1013", "1014"};
+  struct Case {
+    const char* name;
+    std::size_t rows;
+    bool yes;
+    bool asked;
+    int opened;
+  };
+  const Case cases[] = {
+      {"ten: no question", 10, false, false, 10},
+      {"eleven, No", 11, false, true, 0},
+      {"fourteen, Yes", 14, true, true, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    const std::vector<const char*> ids(fourteen.begin(), fourteen.begin() + static_cast<long>(c.rows));
+    commands_.SetResults(RowsWithIds(ids));
+    window.rows = std::vector<Text>(ids.size(), "t");
+    window.SelectAllRows();
+    window.answerYes = c.yes;
+    commands_.OnNetDiskRouteSelected(window);
+    EXPECT_EQ(window.questions, c.asked ? std::vector<Text>{status::ConfirmOpenPages(static_cast<int>(c.rows))}
+                                        : std::vector<Text>{});
+    std::vector<Text> expected;
+    for (int i = 0; i < c.opened; ++i) expected.push_back(Text("https://pan.sample.lan/s/") + ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(window.opened, expected);
+    EXPECT_EQ(window.LastStatus(), c.opened > 0 ? status::OpenedPages(c.opened) : status::Cancelled());
+  }
+
+  // A browser that does not start counts as a failure of that row.
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds({"1001", "9001", "1002"}));
+  window.rows = {"t", "t", "t"};
+  window.SelectAllRows();
+  window.openerWorks = false;
+  commands_.OnNetDiskRouteSelected(window);
+  EXPECT_EQ(window.opened.size(), 2u);
+  EXPECT_EQ(window.LastStatus(), status::OpenedPages(0) + status::RoutesTail(1, 2));
+}
+
+// Esc stops what has not started and drops the rest: nothing is opened and
+// no request after the first four goes out.
+TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds(kMixedIds));
+  commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=600&id="});
+  window.rows = std::vector<Text>(kMixedIds.size(), "t");
+  window.SelectAllRows();
+  const size_t before = Log().size();
+  bool escHandled = false;
+  window.whileRunning.push_back([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    escHandled = commands_.OnEscapePressed(window);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  commands_.OnLine2RouteSelected(window);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+  EXPECT_TRUE(escHandled);
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_FALSE(window.clipboard.has_value());
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_FALSE(commands_.CommandRunning());
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_LE(Log().size() - before, static_cast<size_t>(kMostDetailsInFlight));
+}
+
+// Requests the transport still holds count: a command that would start a
+// ninth waits, says so, and Esc (or Enter, which waits again) ends the wait.
+TEST_F(CatalogueTest, AtMostEightRequestsAlive) {
+  FakeWindow window;
+  window.holdWork->store(true);
+  window.searchText = "ab";
+  for (int i = 0; i < kMostRequestsAlive; ++i) {
+    window.whileRunning.push_back([&] { commands_.OnSearchEntered(window); });
+  }
+  window.whileRunning.push_back([&] { commands_.OnSearchEntered(window); });  // waiting: wait again
+  window.whileRunning.push_back([&] { EXPECT_TRUE(commands_.OnEscapePressed(window)); });
+  commands_.OnSearchEntered(window);
+  EXPECT_EQ(commands_.RequestsAlive(), kMostRequestsAlive);
+  EXPECT_EQ(std::count(window.statuses.begin(), window.statuses.end(), status::WaitingForRequests()), 2);
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+  EXPECT_FALSE(commands_.CommandRunning());
+
+  // A route waits as well while all eight are held.
+  commands_.SetResults(RowsWithIds({"1016", "1001"}));
+  window.rows = {"t", "t"};
+  window.SelectAllRows();
+  window.whileRunning.push_back([&] { commands_.OnEscapePressed(window); });
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+  EXPECT_EQ(window.statuses[window.statuses.size() - 2], status::WaitingForRequests());
+  EXPECT_EQ(window.LastStatus(), status::Cancelled());
+
+  // Once the transport lets go, the count falls back and a search runs.
+  window.holdWork->store(false);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (commands_.RequestsStillRunning() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(commands_.RequestsAlive(), 0);
+  Search(window, "\xCC\xEC");
+  EXPECT_EQ(window.LastStatus(), status::Found(2));
+}
+
+// A 2xx answer with no body is no page: a failure, never "no results".
+TEST_F(CatalogueTest, EmptyAnswerIsAFailure) {
+  for (const int code : {204, 200}) {
+    SCOPED_TRACE(code);
+    FakeWindow window;
+    window.searchText = "ab";
+    commands_.SetCatalogue({catalogue_.searchUrl + "?empty=" + Text(std::to_string(code).c_str()),
+                            catalogue_.detailPrefix});
+    commands_.OnSearchClicked(window);
+    EXPECT_EQ(window.LastStatus(), status::SearchFailed(Why(RequestOutcome::EmptyAnswer, code)));
+
+    commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?empty=" +
+                                                      Text(std::to_string(code).c_str()) + "&id="});
+    commands_.SetResults(RowsWithIds({"1016"}));
+    window.rows = {"t"};
+    window.selection = {0};
+    commands_.OnNetDiskRouteSelected(window);
+    EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::EmptyAnswer, code)));
+    EXPECT_TRUE(window.opened.empty());
+  }
 }
 
 // The catalogue's proxy carries the search, named by its absolute URL; the
@@ -909,7 +1169,8 @@ TEST(CatalogueProxy, SearchGoesThroughTheProxyAndIsRemembered) {
   ConfigureRecentSearches(true, std::string());  // in memory only
   FakeWindow window;
   window.searchText = "ab";
-  OnSearchClicked(window, catalogue);
+  Commands commands(catalogue);
+  commands.OnSearchClicked(window);
   const std::string log = test::HttpGetBody(proxy.port(), "/__log");
   EXPECT_TRUE(Contains(log, "POST http://catalogue.invalid:80/isearch.asp HTTP/1.1\r\n")) << log;
   EXPECT_EQ(RecentSearchesMatching(Text("a")), (std::vector<Text>{"ab"}));

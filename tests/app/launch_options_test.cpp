@@ -165,9 +165,72 @@ TEST(LaunchOptions, WhichSourceWins) {
         break;
       case LaunchAction::PrintHelp:
       case LaunchAction::PrintVersion:
+      case LaunchAction::Search:
         EXPECT_EQ(got.exitCode, 0);
         break;
     }
+  }
+}
+
+TEST(LaunchOptions, SearchFromTheCommandLine) {
+  const std::optional<Text> unset;
+  struct Case {
+    const char* name;
+    std::vector<Text> args;
+    std::optional<Text> variable;
+    LaunchAction action;
+    const char* title;
+    LinkColumns links;
+    bool json;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"title only", {"--search", "\xE6\x99\xB4"}, unset, LaunchAction::Search, "\xE6\x99\xB4",
+       LinkColumns::None, false, ""},
+      {"with =, links and JSON", {"--search=a b", "--links", "both", "--json"}, unset,
+       LaunchAction::Search, "a b", LinkColumns::Both, true, ""},
+      {"links first, catalogue from the variable", {"--links=line2", "--search", "x"},
+       Text("http://var.example"), LaunchAction::Search, "x", LinkColumns::Line2, false,
+       "http://var.example"},
+      {"a title that looks like an option", {"--search", "--json", "--links", "netdisk"}, unset,
+       LaunchAction::Search, "--json", LinkColumns::NetDisk, false, ""},
+      {"--catalogue applies", {"--catalogue", "http://opt.example", "--search", "x"}, unset,
+       LaunchAction::Search, "x", LinkColumns::None, false, "http://opt.example"},
+      {"help wins", {"--search", "x", "--help"}, unset, LaunchAction::PrintHelp, "",
+       LinkColumns::None, false, ""},
+      {"empty title", {"--search", ""}, unset, LaunchAction::Refuse, "", LinkColumns::None, false, ""},
+      {"empty title with =", {"--search="}, unset, LaunchAction::Refuse, "", LinkColumns::None, false,
+       ""},
+      {"missing title", {"--search"}, unset, LaunchAction::Refuse, "", LinkColumns::None, false, ""},
+      {"unknown route", {"--search", "x", "--links", "all"}, unset, LaunchAction::Refuse, "",
+       LinkColumns::None, false, ""},
+      {"missing route", {"--search", "x", "--links"}, unset, LaunchAction::Refuse, "",
+       LinkColumns::None, false, ""},
+      {"links without a search", {"--links", "both"}, unset, LaunchAction::Refuse, "",
+       LinkColumns::None, false, ""},
+      {"JSON without a search", {"--json"}, unset, LaunchAction::Refuse, "", LinkColumns::None,
+       false, ""},
+      {"bad catalogue", {"--search", "x", "--catalogue", "ftp://x"}, unset, LaunchAction::Refuse, "",
+       LinkColumns::None, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LaunchOptions got = ReadLaunchOptions(c.args, c.variable);
+    EXPECT_EQ(got.action, c.action);
+    if (c.action == LaunchAction::Refuse) {
+      EXPECT_EQ(got.exitCode, kRefusedExitCode);
+      EXPECT_TRUE(Contains(got.message, "ktvfinder: ")) << got.message.str();
+      continue;
+    }
+    if (c.action != LaunchAction::Search) continue;
+    EXPECT_EQ(got.searchTitle, Text(c.title));
+    EXPECT_EQ(got.links, c.links);
+    EXPECT_EQ(got.json, c.json);
+    EXPECT_EQ(got.catalogueBase, Text(c.base));
+  }
+  const LaunchOptions help = ReadLaunchOptions({"--help"}, std::nullopt);
+  for (const char* option : {"--search TITLE", "--links WHICH", "--json"}) {
+    EXPECT_TRUE(Contains(help.message, option)) << option;
   }
 }
 

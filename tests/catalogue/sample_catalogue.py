@@ -4,14 +4,18 @@
 Answers the two pages the tool asks for, in UTF-8 with quoted attributes:
   POST /isearch.asp   form field ktv (percent-encoded UTF-8): the results page;
                       ?delay=MS answers that much later
-  POST /imv.asp?id=N  the detail page of song N, holding both script redirects
+  POST /imv.asp?id=N  the detail page of song N, holding both script redirects;
+                      ?delay=MS answers that much later
+Either page answers ?empty=STATUS with that status and no body at all.
+GET /__inflight gives the most detail requests that were in hand at once, as
+"most now", and starts counting afresh.
 Every request is recorded as one JSON line (method, path, headers, body as
 latin-1 text so each byte survives): appended to --log when given, and served
 back by GET /__log (all lines so far). GET /__quit stops the server.
 
   sample_catalogue.py [--host 127.0.0.1] [--port 47823] [--port-file F]
                       [--log FILE] [--lifetime SECONDS] [--odd-rows] [--huge-title]
-                      [--stall]
+                      [--stall] [--trail-rows] [--detail-delay MS]
 """
 import argparse
 import html
@@ -75,6 +79,15 @@ ODD_DETAILS = {
              'window.location.href="https:file:///C:/windows/notepad.exe";</script>'),
     # An ordinary page under a title far wider than the results column.
     "9106": '<script>window.location.href="https://long-title.sample.lan/9106";</script>',
+    # The rows of --trail-rows, with both links.
+    "9201": DETAIL.format(id=9201, title="x"),
+    "9202": DETAIL.format(id=9202, title="x"),
+    "9203": DETAIL.format(id=9203, title="x"),
+}
+# With --trail-rows, searches also list these, as raw HTML: titles whose GBK
+# bytes hold ASCII-range trail bytes (0x5C, 0x7C, 0x60) and character references.
+TRAIL_TITLES = {
+    "9201": "誠實的愛", "9202": "觸動 &amp; 纜車", "9203": "誤會 &lt;Live&gt;",
 }
 # With --odd-rows, searches also list these pages under their titles.
 ODD_TITLES = {
@@ -103,7 +116,7 @@ def huge_title():
     return "huge " + "x" * (5_000_000 - 5)
 
 
-def search_page(query, odd_rows=False, huge=False):
+def search_page(query, odd_rows=False, huge=False, trail_rows=False):
     q = query.lower()
     rows = [ROW.format(id=BASE_ID + i, title=html.escape(t, quote=False))
             for i, t in enumerate(SONGS) if q in t.lower()]
@@ -111,6 +124,8 @@ def search_page(query, odd_rows=False, huge=False):
         rows += [ROW.format(id=i, title=t) for i, t in ODD_TITLES.items() if q in t]
     if huge and q == HUGE_TITLE_QUERY:
         rows.append(ROW.format(id=HUGE_TITLE_ID, title=huge_title()))
+    if trail_rows:
+        rows += [ROW.format(id=i, title=t) for i, t in TRAIL_TITLES.items() if q in t.lower()]
     return PAGE_HEAD + "".join(rows) + PAGE_TAIL
 
 
@@ -123,9 +138,13 @@ class Handler(BaseHTTPRequestHandler):
     log_path = None
     odd_rows = False
     huge_title = False
+    trail_rows = False
+    detail_delay = 0
     stall = 0
     log_lock = threading.Lock()
     entries = []
+    detail_now = 0
+    detail_most = 0
 
     def log_message(self, *args):
         pass
@@ -162,10 +181,23 @@ class Handler(BaseHTTPRequestHandler):
             with self.log_lock:
                 self.reply(200, "".join(self.entries))
             return
+        if url.path == "/__inflight":
+            with self.log_lock:
+                text = "%d %d" % (Handler.detail_most, Handler.detail_now)
+                Handler.detail_most = Handler.detail_now
+            self.reply(200, text)
+            return
         self.record(body)
         if self.stall and url.path in ("/isearch.asp", "/imv.asp"):
             # Takes the request and never answers, like a catalogue that hangs.
             time.sleep(self.stall)
+            return
+        empty = urllib.parse.parse_qs(url.query).get("empty", [""])[0]
+        if empty.isdigit() and url.path in ("/isearch.asp", "/imv.asp"):
+            self.send_response(int(empty))
+            if int(empty) != 204:
+                self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if url.path == "/__quit":
             self.reply(200, "bye")
@@ -178,7 +210,7 @@ class Handler(BaseHTTPRequestHandler):
                                         encoding="latin-1")
             raw = form.get("ktv", [""])[0].encode("latin-1")
             self.reply(200, search_page(raw.decode("utf-8", "replace"), self.odd_rows,
-                                            self.huge_title))
+                                        self.huge_title, self.trail_rows))
         elif url.path == "/imv.asp":
             ids = urllib.parse.parse_qs(url.query).get("id", [""])
             if ids[0] in ODD_DETAILS:
@@ -196,7 +228,25 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.reply(404, "<html><body>not found</body></html>")
 
-    do_GET = do_POST = do_HEAD = handle_any
+    def handle_counted(self):
+        # Detail requests are counted while in hand (GET /__inflight), and
+        # ?delay=MS holds them back.
+        url = urllib.parse.urlsplit(self.path)
+        if url.path != "/imv.asp":
+            self.handle_any()
+            return
+        with self.log_lock:
+            Handler.detail_now += 1
+            Handler.detail_most = max(Handler.detail_most, Handler.detail_now)
+        try:
+            delay = urllib.parse.parse_qs(url.query).get("delay", [str(self.detail_delay)])[0]
+            time.sleep(min(int(delay) if delay.isdigit() else 0, 60000) / 1000.0)
+            self.handle_any()
+        finally:
+            with self.log_lock:
+                Handler.detail_now -= 1
+
+    do_GET = do_POST = do_HEAD = handle_counted
 
 
 def main():
@@ -210,6 +260,10 @@ def main():
                     help="also list the odd and hostile detail pages (titles 'odd ...')")
     ap.add_argument("--huge-title", action="store_true",
                     help="a search for 'huge' also lists a row titled with 5,000,000 characters")
+    ap.add_argument("--detail-delay", type=int, default=0,
+                    help="answer each detail request this many ms later")
+    ap.add_argument("--trail-rows", action="store_true",
+                    help="also list titles with ASCII-range GBK trail bytes and references")
     ap.add_argument("--stall", action="store_true",
                     help="take searches and detail requests and never answer them")
     args = ap.parse_args()
@@ -218,6 +272,8 @@ def main():
     Handler.stall = (args.lifetime or 3600) if args.stall else 0
     Handler.odd_rows = args.odd_rows
     Handler.huge_title = args.huge_title
+    Handler.trail_rows = args.trail_rows
+    Handler.detail_delay = args.detail_delay
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]

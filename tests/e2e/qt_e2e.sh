@@ -146,6 +146,17 @@ find_menu() {
 }
 menu_gone() { ! find_menu; }
 
+# pick_item N: picks the N-th item of the open menu (mx my mw mh) from the
+# keyboard. A menu opened from the keyboard may show its first item active
+# already (drawn in the selection colour), one opened by the mouse none.
+pick_item() {
+  local colour downs=$1 k
+  colour=$(import -window root -crop 1x1+$((mx + 4))+$((my + mh / 8)) +repage -format '%[fx:int(255*b)-int(255*r)]' info: 2>/dev/null)
+  [[ ${colour:-0} -gt 100 ]] && downs=$((downs - 1))
+  for ((k = 0; k < downs; k++)); do xdotool key Down; done
+  xdotool key Return
+}
+
 # right_click_pick X Y ITEM(1|2) SHOT: right-click in the list, check where
 # the menu shows, pick an item.
 right_click_pick() {
@@ -158,8 +169,7 @@ right_click_pick() {
   [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
     pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
   [[ -n ${4:-} ]] && shot "$4"
-  # Two items fill the menu's height, top to bottom.
-  xdotool mousemove --sync $((mx + mw / 2)) $((my + mh * (2 * $3 - 1) / 4)) click 1
+  pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
   sleep 0.3
 }
@@ -215,7 +225,7 @@ wait_for 10 opener_lines 4
   fail "route 2 opened: $(opener_line 4)"
 
 # --- Every title (empty search box, Enter presses the button), two rows
-# selected: the topmost one is used.
+# selected: the route opens both, in list order.
 click 536 23
 xdotool key --clearmodifiers ctrl+a BackSpace Return
 wait_for 15 log_count 4
@@ -228,9 +238,10 @@ xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
 right_click_pick 300 "$(row_y 3)" 1 full_list_menu
 # The window alone, menu open over the list: the picture for the README.
 convert "$art/full_list_menu.png" -crop "1064x616+$wx+$wy" +repage "$art/screenshot.png"
-wait_for 10 opener_lines 5
-[[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" ]] && pass "several rows selected: the topmost row's route" ||
-  fail "multi-selection opened: $(opener_line 5)"
+wait_for 10 opener_lines 6
+[[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" && $(opener_line 6) == "1	https://pan.sample.lan/s/1004" ]] &&
+  pass "several rows selected: every selected row's route, in list order" ||
+  fail "multi-selection opened: $(opener_line 5) / $(opener_line 6)"
 shot full_list
 
 # --- Catalogue gone: the search empties the list and the window still answers.
@@ -250,13 +261,13 @@ xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 2))) click 3
 sleep 1
 find_menu && { fail "menu shown with no row selected"; xdotool key Escape; } || pass "no menu without a selected row"
 click 208 72
-if wait_for 10 opener_lines 6 && [[ $(opener_line 6) == "1	$promo" ]]; then
+if wait_for 10 opener_lines 7 && [[ $(opener_line 7) == "1	$promo" ]]; then
   pass "window still answers after the failed search"
 else
   fail "window did not answer after the failed search"
 fi
 kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program ended"
-[[ $(wc -l < "$opener_log") -eq 6 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
+[[ $(wc -l < "$opener_log") -eq 7 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
 
 # ===========================================================================
 # The results list from the keyboard, the clipboard, empty space, a small
@@ -276,6 +287,7 @@ list_section() {
   xdotool key Return
   wait_for 15 log_count $((requests + 1)) || { fail "keyboard search sent nothing"; return; }
   sleep 0.5
+  xdotool mousemove 0 0  # a pointer resting where the menu opens would pick an item
   xdotool key Down shift+F10
   if wait_for 10 find_menu; then
     # Below the focused (first) row, at the list's left end.
@@ -283,7 +295,7 @@ list_section() {
        $((my - wy)) -le $((list_y + header_h + row_h + 12)) ]] &&
       pass "Shift+F10 opens the menu at the focused row" || fail "keyboard menu at $mx,$my"
     shot list_keyboard_menu
-    xdotool key Down Return
+    pick_item 1
     if wait_for 10 opener_lines $((opened_before + 1)) &&
        [[ $(opener_line $((opened_before + 1))) == "1	https://pan.sample.lan/s/1009" ]]; then
       pass "keyboard only: search, Down, Shift+F10, route opens the first row's page"
@@ -514,6 +526,159 @@ tooltip_section() {
   wait "$pid" "$cat_pid" 2>/dev/null
 }
 tooltip_section
+
+# ===========================================================================
+# Many rows at once: Ctrl+A, then "复制网盘下载地址" from the keyboard. The
+# catalogue answers each detail request 150 ms late, so the progress shows;
+# the clipboard then holds every row's address, in list order, and nothing
+# was opened.
+# ===========================================================================
+many_rows_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local cat_pid pid w mlog="$art/many_catalogue.log" mopen="$art/many_opener.log" want clip
+  side_catalogue many --log "$mlog" --detail-delay 150 || return
+  cat_pid=$side_cat_pid
+  : > "$mopen"
+  env "${app_env[@]}" KTV_OPENER_LOG="$mopen" "$exe" --catalogue "http://127.0.0.1:$side_port" \
+    >"$art/ktvfinder_many.out" 2>&1 &
+  pid=$!
+  many_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
+  wait_for 30 many_window || { fail "no window against the slow-detail catalogue"; kill "$pid" "$cat_pid"; return; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  local mx0=$X my0=$Y
+  xdotool mousemove --sync $((mx0 + 536)) $((my0 + 23)) click 1
+  xdotool key Return  # the empty box lists every title
+  many_requests() { [[ $("${check[@]}" count "$mlog") -ge $1 ]]; }
+  wait_for 15 many_requests 1 || { fail "the search did not reach the catalogue"; return; }
+  sleep 1
+  xdotool key Down ctrl+a shift+F10
+  # Net-disk, line 2, then (past the separator) the two copy items.
+  many_menu() {
+    local o
+    for o in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $o == "$w" ]] && continue
+      eval "$(xdotool getwindowgeometry --shell "$o")"
+      mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+      return 0
+    done
+    return 1
+  }
+  if wait_for 10 many_menu; then
+    pick_item 3
+  else
+    fail "no menu after Ctrl+A and Shift+F10"
+  fi
+  sleep 0.6
+  import -window root "$art/many_rows_progress.png"
+  many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }
+  wait_for 30 many_done || fail "not every row's detail page was asked for"
+  sleep 1
+  import -window root "$art/many_rows_copied.png"
+  want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  [[ $clip == "$want" ]] && pass "Ctrl+A, 复制网盘下载地址: 42 addresses on the clipboard, in list order" ||
+    fail "clipboard after copying addresses: $(head -c 300 <<<"$clip")"
+  [[ ! -s $mopen ]] || [[ $(grep -cv "ktvfinder.example" "$mopen") -eq 0 ]] &&
+    pass "copying addresses opened nothing" || fail "copying opened: $(cat "$mopen")"
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+many_rows_section
+
+# ===========================================================================
+# The command line: --search prints TSV or JSON without a window (no display
+# at all here) and opens nothing; exit statuses 0, 1, 2, 3.
+# ===========================================================================
+command_line_section() {
+  local cat_pid clog="$art/cli_opener.log" out rc base want
+  side_catalogue cli --trail-rows || return
+  cat_pid=$side_cat_pid base="http://127.0.0.1:$side_port"
+  : > "$clog"
+  cli() { env -u DISPLAY "${app_env[@]}" KTV_OPENER_LOG="$clog" KTVFINDER_CATALOGUE_URL="$base" "$exe" "$@"; }
+  out=$(cli --search 天 --links both 2>"$art/cli_err.txt"); rc=$?
+  want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg')
+  [[ $rc -eq 0 && $out == "$want" ]] && pass "--search 天 --links both: TSV, exit 0" ||
+    fail "--search TSV (exit $rc): $out"
+  cli --search 觸 --links netdisk --json >"$art/cli.json" 2>>"$art/cli_err.txt"; rc=$?
+  if [[ $rc -eq 0 ]] && python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
+' "$art/cli.json"; then
+    pass "--json: valid JSON, trail-byte title and &amp; decoded, exit 0"
+  else
+    fail "--json (exit $rc): $(cat "$art/cli.json")"
+  fi
+  out=$(cli --search 'no such song' 2>&1); rc=$?
+  [[ $rc -eq 1 && $out == "没有找到“no such song”" ]] && pass "no results: exit 1" || fail "no results: exit $rc, $out"
+  cli --search '' >/dev/null 2>&1; rc=$?
+  [[ $rc -eq 2 ]] && pass "empty title: exit 2" || fail "empty title: exit $rc"
+  out=$(cli --catalogue http://127.0.0.1:1 --search x 2>&1 >/dev/null); rc=$?
+  [[ $rc -eq 3 && $out == "搜索失败：曲库拒绝连接" ]] && pass "failed search: exit 3, the reason on stderr" ||
+    fail "failed search: exit $rc, $out"
+  [[ ! -s $clog ]] && pass "the command line opened nothing" || fail "the command line opened: $(cat "$clog")"
+  kill "$cat_pid" 2>/dev/null
+  wait "$cat_pid" 2>/dev/null
+}
+command_line_section
+
+# ===========================================================================
+# A storm: 300 presses of Enter against a catalogue that never answers. The
+# program never holds more than 8 requests (threads above its idle count,
+# connections to the catalogue) and its window answers throughout.
+# ===========================================================================
+storm_section() {
+  local cat_pid pid w base_threads most_threads=0 most_socks=0 t k
+  side_catalogue storm --stall || return
+  cat_pid=$side_cat_pid
+  side_program storm || return
+  pid=$side_pid w=$side_win
+  sleep 1
+  base_threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status")
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  xdotool mousemove --sync $((X + 536)) $((Y + 23)) click 1
+  xdotool type --delay 20 'storm'
+  sockets() {
+    python3 - "$side_port" <<'PY'
+import sys
+port = "%04X" % int(sys.argv[1])
+n = 0
+for line in open("/proc/net/tcp"):
+    f = line.split()
+    if len(f) > 3 and f[2].endswith(":" + port) and f[3] == "01":
+        n += 1
+print(n)
+PY
+  }
+  for ((k = 0; k < 30; k++)); do
+    xdotool key --delay 5 --repeat 10 Return
+    t=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    ((t > most_threads)) && most_threads=$t
+    t=$(sockets)
+    ((t > most_socks)) && most_socks=$t
+  done
+  import -window root "$art/storm.png"
+  ((most_threads - base_threads <= 9)) &&
+    pass "300 Enter presses: at most $((most_threads - base_threads)) threads above idle ($base_threads)" ||
+    fail "300 Enter presses: $((most_threads - base_threads)) threads above idle"
+  ((most_socks <= 8)) && pass "300 Enter presses: at most $most_socks connections to the catalogue" ||
+    fail "300 Enter presses: $most_socks connections to the catalogue"
+  local closed_at
+  closed_at=$(date +%s%N)
+  python3 "$here/x_close.py" "$w"
+  storm_gone() { ! kill -0 "$pid" 2>/dev/null; }
+  if wait_for 3 storm_gone; then
+    pass "the window answered after the storm: closed in $((($(date +%s%N) - closed_at) / 1000000)) ms"
+  else
+    fail "the window did not close within 3 s after the storm"
+    kill -9 "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  kill "$cat_pid" 2>/dev/null
+  wait "$cat_pid" 2>/dev/null
+}
+storm_section
 
 # ===========================================================================
 # The settings file and recent searches: --catalogue URL --save, then a start

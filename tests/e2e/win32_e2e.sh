@@ -347,8 +347,10 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
   opened_before=$(line_count "$opened")
   right_click_menu "$y" || fail "no popup menu after a right-click on a selected row"
   cp "$work/menu.png" "$artifacts/win32_menu_route$item.png"
-  # Two items of equal height: the first in the upper half, the second in the lower.
-  xdo mousemove $((mx + mw / 2)) $((my + (2 * item - 1) * mh / 4)) click 1
+  # Picked from the keyboard: the menu holds four items and a separator.
+  local k
+  for ((k = 0; k < item; k++)); do xdo key Down; done
+  xdo key Return
   wait_for 30 "the detail request" requests_above "$requests_before"
   detail=$(requests | tail -n 1)
   [ "$detail" = "POST /imv.asp?id=$id " ] ||
@@ -360,13 +362,26 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
 }
 take_route 1 "$row_y" "$row_id" "$row_https"
 
-# With the third row added to the selection and right-clicked, the routes
-# still take the topmost selected row.
+# With the third row added to the selection and right-clicked, a route
+# takes every selected row: both pages open, in list order.
 xdo keydown ctrl
 click "$row_x" "${bands[2]}"
 xdo keyup ctrl
 sleep 0.5
-take_route 2 "${bands[2]}" "$row_id" "$row_http"
+read -r row3_id row3_https row3_http <<<"${expected[2]}"
+requests_before=$(request_count)
+opened_before=$(line_count "$opened")
+right_click_menu "${bands[2]}" || fail "no popup menu after a right-click on two selected rows"
+xdo key Down Down Return
+wait_for 30 "both routes to open" opened_above $((opened_before + 1))
+# Both pages; the order is the opener's (the program hands them over in list
+# order, but each goes to the stand-in browser through a process of its own).
+[ "$(tail -n 2 "$opened" | sort | tr '\n' ' ')" = "$(printf '1\t%s\n1\t%s\n' "$row_http" "$row3_http" | sort | tr '\n' ' ')" ] ||
+  fail "two rows opened '$(tail -n 2 "$opened" | tr '\n' ' ')', expected $row_http and $row3_http"
+[ "$(requests | tail -n 2 | sort | tr '\n' ' ')" = \
+  "$(printf 'POST /imv.asp?id=%s \nPOST /imv.asp?id=%s \n' "$row_id" "$row3_id" | sort | tr '\n' ' ')" ] ||
+  fail "two rows requested '$(requests | tail -n 2 | tr '\n' ' ')'"
+log "route 2 on two rows: $row_http, $row3_http"
 
 # A right-click on empty space below the rows leaves none selected: no menu.
 requests_before=$(request_count)
@@ -532,8 +547,9 @@ shot "$artifacts/win32_start_125.png"
 check_layout 125 "$artifacts/win32_start_125.png"
 close_app
 
-# Three times the promotional site, the two routes, three sized addresses.
-[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 8 ] ||
+# Three times the promotional site, the routes (one of them over two rows),
+# three sized addresses.
+[ "$(grep -cxF "1	$promo" "$opened")" -eq 3 ] && [ "$(line_count "$opened")" -eq 9 ] ||
   fail "unexpected addresses opened: $(tr '\n' ' ' <"$opened")"
 # ===========================================================================
 # The results list from the keyboard, the clipboard, a small screen. Its own
@@ -747,5 +763,121 @@ sleep 1
 close_app
 export KTVFINDER_CATALOGUE_URL=$saved_url
 log "history = off removed the file and kept none"
+
+# --- many rows at once: Ctrl+A, then "复制网盘下载地址" from the keyboard ------
+# The catalogue answers each detail request 150 ms late, so the progress
+# shows; the clipboard then holds every row's address in list order, and
+# nothing was opened.
+many_log=$work/many.log
+python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/many-port" --log "$many_log" \
+  --lifetime 300 --detail-delay 150 >>"$work/catalogue.err" 2>&1 &
+many_pid=$!
+echo "$many_pid" >>"$work/pids"
+wait_for 20 "the slow-detail catalogue" test -s "$work/many-port"
+start_app --catalogue "http://127.0.0.1:$(cat "$work/many-port")"
+many_requests() { [ "$(line_count "$many_log")" -ge "$1" ]; }
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdo key Return  # the empty box lists every title
+wait_for 30 "the search of every title" many_requests 1
+sleep 1.5
+rows_shown 0 || true  # the rows in view, for the keyboard menu's place
+opened_before=$(line_count "$opened")
+# The pointer stays on the window (with no window manager the keys go where it
+# is) but away from where the menu opens, where it would pick an item.
+xdo mousemove "$((cx + 1000))" "$((cy + 20))"
+xdo key Down ctrl+a
+sleep 0.5
+key_menu shift+F10 || fail "no menu after Ctrl+A and Shift+F10"
+xdo key Down Down Down Return  # net disk, line 2, then past the separator
+sleep 0.8
+shot "$artifacts/win32_many_rows_progress.png"
+wait_for 60 "every row's detail page" many_requests 43
+sleep 1.5
+shot "$artifacts/win32_many_rows_copied.png"
+want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+[ "$got" = "$want" ] || fail "clipboard after copying addresses: $(head -c 300 <<<"$got")"
+[ "$(line_count "$opened")" -eq "$opened_before" ] || fail "copying addresses opened '$(tail -n 1 "$opened")'"
+log "Ctrl+A, 复制网盘下载地址 from the keyboard: 42 addresses on the clipboard in list order, nothing opened"
+close_app
+stop_pid "$many_pid"
+
+# --- the command line: --search prints TSV or JSON, no window, exit statuses --
+python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/cli-port" \
+  --lifetime 300 --trail-rows >>"$work/catalogue.err" 2>&1 &
+cli_pid=$!
+echo "$cli_pid" >>"$work/pids"
+wait_for 20 "the command-line catalogue" test -s "$work/cli-port"
+cli_base="http://127.0.0.1:$(cat "$work/cli-port")"
+opened_before=$(line_count "$opened")
+cli() { (cd "$work" && timeout 120 "$wine" "$exe" --catalogue "$cli_base" "$@"); }
+rc=0; cli --search 天 --links both >"$work/cli.tsv" 2>"$work/cli.err" || rc=$?
+want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg\n')
+[ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
+  fail "--search TSV (exit $rc): $(cat "$work/cli.tsv")"
+rc=0; cli --search 觸 --links netdisk --json >"$work/cli.json" 2>>"$work/cli.err" || rc=$?
+[ "$rc" -eq 0 ] && python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
+' "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
+rc=0; cli --search 'no such song' >/dev/null 2>"$work/cli-none.err" || rc=$?
+[ "$rc" -eq 1 ] && [ "$(cat "$work/cli-none.err")" = "没有找到“no such song”" ] ||
+  fail "no results: exit $rc, $(cat "$work/cli-none.err")"
+rc=0; cli --search '' >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "empty title: exit $rc"
+rc=0; (cd "$work" && timeout 120 "$wine" "$exe" --catalogue http://127.0.0.1:1 --search x) >/dev/null \
+  2>"$work/cli-failed.err" || rc=$?
+[ "$rc" -eq 3 ] && [ "$(cat "$work/cli-failed.err")" = "搜索失败：曲库拒绝连接" ] ||
+  fail "failed search: exit $rc, $(cat "$work/cli-failed.err")"
+[ "$(line_count "$opened")" -eq "$opened_before" ] || fail "the command line opened '$(tail -n 1 "$opened")'"
+log "command line: TSV and JSON (trail bytes, &amp;), exit 0, 1, 2, 3, nothing opened"
+stop_pid "$cli_pid"
+
+# --- a storm: 300 presses of Enter against a catalogue that never answers -----
+# Wine's WinINet keeps an abandoned request's thread and socket until its
+# receive time-out; the program never holds more than 8 of them, and its
+# window answers throughout.
+python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/storm-port" \
+  --lifetime 300 --stall >>"$work/catalogue.err" 2>&1 &
+storm_pid=$!
+echo "$storm_pid" >>"$work/pids"
+wait_for 20 "the silent catalogue" test -s "$work/storm-port"
+storm_port=$(cat "$work/storm-port")
+start_app --catalogue "http://127.0.0.1:$storm_port"
+threads() { awk '/^Threads:/ {print $2}' "/proc/$app_pid/status" 2>/dev/null || echo 0; }
+connections() {
+  python3 - "$storm_port" <<'PY'
+import sys
+port = "%04X" % int(sys.argv[1])
+print(sum(1 for line in open("/proc/net/tcp")
+          if len(line.split()) > 3 and line.split()[2].endswith(":" + port)
+          and line.split()[3] == "01"))
+PY
+}
+base_threads=$(threads)
+click "$edit_x" "$edit_y"
+sleep 0.3
+xdo type --delay 40 storm
+# WinINet and Wine start threads of their own with the first request, so the
+# thread count is also compared with itself after the first 100 presses (by
+# then the eight requests are alive): past that it may only move by the few
+# short-lived threads that wait for room, never with the presses.
+most_threads=0 most_connections=0 threads_at_100=0
+for k in $(seq 30); do
+  xdo key --delay 5 --repeat 10 Return
+  t=$(threads); [ "$t" -gt "$most_threads" ] && most_threads=$t
+  [ "$k" -eq 10 ] && threads_at_100=$most_threads
+  t=$(connections); [ "$t" -gt "$most_connections" ] && most_connections=$t
+done
+sleep 0.5
+shot "$artifacts/win32_storm.png"
+[ "$most_connections" -le 8 ] || fail "300 Enter presses: $most_connections connections to the catalogue"
+[ $((most_threads - threads_at_100)) -le 4 ] && [ $((most_threads - base_threads)) -le 20 ] ||
+  fail "300 Enter presses: threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
+log "300 Enter presses: at most $most_connections connections; threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
+close_app
+stop_pid "$storm_pid"
 
 log "PASS"

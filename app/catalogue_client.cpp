@@ -1,0 +1,145 @@
+// The catalogue's two requests, made without a window, and the batch of
+// detail pages behind the routes of many rows and the command line.
+#include "app/catalogue_client.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "app/commands.h"
+#include "app/status_texts.h"
+#include "app/ui_texts.h"
+#include "app/web_address.h"
+#include "text/percent.h"
+#include "web/field_list.h"
+#include "web/request_cancel.h"
+#include "web/web_request.h"
+
+namespace ktv {
+namespace {
+
+// Both the search and the routes send the one User-Agent line of a FieldList.
+Text BrowserHeaderText() {
+  FieldList fields;
+  fields.Add("User-Agent", kBrowserAgent);
+  Text headers = fields.ToHeaderText();
+  fields.Release();
+  return headers;
+}
+
+// A 2xx answer with nothing in it is no page at all: it must not read as a
+// page that holds no rows or no link.
+void RefuseEmptyAnswer(RequestStatus& status, const Bytes& body) {
+  if (status.outcome == RequestOutcome::Answered && status.httpStatus >= 200 &&
+      status.httpStatus < 300 && body.empty()) {
+    status.outcome = RequestOutcome::EmptyAnswer;
+  }
+}
+
+}  // namespace
+
+Text RouteName(RouteKind route) {
+  return route == RouteKind::NetDisk ? ui::kNetDiskRoute : ui::kLine2Route;
+}
+
+SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel) {
+  SearchAnswer answer;
+  const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
+  const Bytes bytes = WebRequest(catalogue.searchUrl,
+                                 {.method = kMethodPost, .postText = body,
+                                  .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
+                                  .status = &answer.status, .maxBody = kMostResultsPageBytes,
+                                  .cancel = &cancel, .cookieJar = catalogue.cookies.get()});
+  RefuseEmptyAnswer(answer.status, bytes);
+  if (status::Usable(answer.status)) answer.results = SearchResults(ScrapePage(AnswerToPage(bytes)));
+  return answer;
+}
+
+DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCancel& cancel) {
+  DetailAnswer answer;
+  const Bytes bytes = WebRequest(catalogue.detailPrefix + IdForRequest(id),
+                                 {.method = kMethodPost, .headers = BrowserHeaderText(),
+                                  .proxy = catalogue.proxy, .status = &answer.status,
+                                  .maxBody = kMostDetailPageBytes, .cancel = &cancel,
+                                  .cookieJar = catalogue.cookies.get()});
+  RefuseEmptyAnswer(answer.status, bytes);
+  if (status::Usable(answer.status)) {
+    const Text page = AnswerToPage(bytes);
+    answer.netDisk = FindRouteLink(page, kNetDiskMarker, "https:");
+    answer.line2 = FindRouteLink(page, kLine2Marker, "http:");
+  }
+  return answer;
+}
+
+DetailBatch::DetailBatch(const Catalogue& catalogue, std::vector<Text> ids)
+    : catalogue_(std::make_unique<Catalogue>(catalogue)),
+      ids_(std::move(ids)),
+      answers_(ids_.size()) {}
+
+DetailBatch::~DetailBatch() = default;
+
+std::shared_ptr<DetailBatch> DetailBatch::Start(const Catalogue& catalogue, std::vector<Text> ids,
+                                                int inFlight, AliveCount alive) {
+  auto batch = std::make_shared<DetailBatch>(catalogue, std::move(ids));
+  const std::size_t workers =
+      std::min(batch->ids_.size(), static_cast<std::size_t>(inFlight < 1 ? 1 : inFlight));
+  for (std::size_t w = 0; w < workers; ++w) {
+    ++*alive;
+    // Detached: a worker whose request the transport holds after a cancel
+    // runs on to its end by itself, owning what it touches.
+    std::thread([batch, alive] {
+      batch->Work();
+      --*alive;
+    }).detach();
+  }
+  return batch;
+}
+
+void DetailBatch::Work() {
+  while (true) {
+    std::size_t index = 0;
+    auto cancel = std::make_shared<RequestCancel>();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (cancelled_ || next_ >= ids_.size()) return;
+      index = next_++;
+      running_.push_back(cancel);
+    }
+    DetailAnswer answer = FetchDetail(*catalogue_, ids_[index], *cancel);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase(running_, cancel);
+    answers_[index] = std::move(answer);
+    ++ended_;
+    changed_.notify_all();
+  }
+}
+
+void DetailBatch::Cancel() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  cancelled_ = true;
+  for (const auto& cancel : running_) cancel->Cancel();
+  changed_.notify_all();
+}
+
+bool DetailBatch::Cancelled() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return cancelled_;
+}
+
+std::size_t DetailBatch::Ended() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return ended_;
+}
+
+std::size_t DetailBatch::WaitPast(std::size_t ended) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return ended_ > ended || ended_ >= ids_.size() || cancelled_; });
+  return ended_;
+}
+
+std::vector<DetailAnswer> DetailBatch::Answers() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return answers_;
+}
+
+}  // namespace ktv

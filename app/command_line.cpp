@@ -1,0 +1,129 @@
+// The command-line search: the shared search and detail calls, then the rows
+// written out as TSV or JSON in UTF-8.
+#include "app/command_line.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/catalogue_client.h"
+#include "app/status_texts.h"
+#include "text/charset.h"
+#include "web/request_cancel.h"
+
+namespace ktv {
+namespace {
+
+// A catalogue's bytes as one TSV field: no control byte (a TAB or a line
+// break would make another column or row), UTF-8.
+std::string Field(const Text& text) {
+  std::string utf8 = AnsiToUtf8(text).str();
+  for (char& c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = ' ';
+  }
+  return utf8;
+}
+
+// A JSON string: quoted, every quote, backslash and control character escaped.
+std::string JsonString(const Text& text) {
+  const std::string utf8 = AnsiToUtf8(text).str();
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The address a column shows: only one that passed the address check.
+const Text* Address(const DetailAnswer& answer, RouteKind route) {
+  const RouteLink& link = answer.Link(route);
+  if (!status::Usable(answer.status) || link.kind != RouteLink::Kind::Url) return nullptr;
+  return &link.url;
+}
+
+std::vector<RouteKind> Routes(LinkColumns links) {
+  switch (links) {
+    case LinkColumns::NetDisk:
+      return {RouteKind::NetDisk};
+    case LinkColumns::Line2:
+      return {RouteKind::Line2};
+    case LinkColumns::Both:
+      return {RouteKind::NetDisk, RouteKind::Line2};
+    case LinkColumns::None:
+      break;
+  }
+  return {};
+}
+
+const char* JsonName(RouteKind route) { return route == RouteKind::NetDisk ? "netdisk" : "line2"; }
+
+}  // namespace
+
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
+                                       LinkColumns links, bool json) {
+  CommandLineOutput output;
+  RequestCancel cancel;  // nothing cancels a command-line run; it has its own time-outs
+  const SearchAnswer answer = SearchFor(catalogue, title, cancel);
+  if (!status::Usable(answer.status)) {
+    output.exitCode = kSearchFailedExitCode;
+    output.err = AnsiToUtf8(status::SearchFailed(answer.status)).str() + "\n";
+    return output;
+  }
+  const SearchResults& results = answer.results;
+  if (results.RowCount() == 0) {
+    output.exitCode = kNoResultsExitCode;
+    output.err = AnsiToUtf8(status::NoResults(title)).str() + "\n";
+    if (json) output.out = "[]\n";
+    return output;
+  }
+
+  const std::vector<RouteKind> routes = Routes(links);
+  std::vector<DetailAnswer> details;
+  if (!routes.empty()) {
+    std::vector<Text> ids;
+    for (int row = 0; row < results.RowCount(); ++row) ids.push_back(results.Id(row));
+    const auto batch = DetailBatch::Start(catalogue, std::move(ids), kMostDetailsInFlight,
+                                          std::make_shared<std::atomic<int>>(0));
+    for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
+    details = batch->Answers();
+  }
+
+  if (json) output.out = "[";
+  for (int row = 0; row < results.RowCount(); ++row) {
+    const Text id = results.Id(row);
+    const Text& shown = results.Titles()[static_cast<std::size_t>(row)];
+    if (json) {
+      output.out += row == 0 ? "\n" : ",\n";
+      output.out += "{\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
+      for (const RouteKind route : routes) {
+        const Text* url = Address(details[static_cast<std::size_t>(row)], route);
+        output.out += std::string(", \"") + JsonName(route) + "\": " +
+                      (url ? JsonString(*url) : std::string("null"));
+      }
+      output.out += "}";
+    } else {
+      output.out += Field(id) + "\t" + Field(shown);
+      for (const RouteKind route : routes) {
+        const Text* url = Address(details[static_cast<std::size_t>(row)], route);
+        output.out += "\t" + (url ? Field(*url) : std::string());
+      }
+      output.out += "\n";
+    }
+  }
+  if (json) output.out += "\n]\n";
+  return output;
+}
+
+}  // namespace ktv

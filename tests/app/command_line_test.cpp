@@ -1,0 +1,144 @@
+// The command-line search against loopback catalogues: TSV and JSON output,
+// the link columns, exit statuses and what goes to standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/launch_options.h"
+#include "app/status_texts.h"
+#include "tests/support/server_process.h"
+#include "text/charset.h"
+#include "text/percent.h"
+#include "text/text.h"
+#include "web/inet.h"
+#include "web/request_status.h"
+
+namespace ktv {
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py", {"--trail-rows"}));
+    catalogue_ = CatalogueAt(Text(server_.baseUrl()));
+  }
+  test::ServerProcess server_;
+  Catalogue catalogue_;
+};
+
+constexpr char kSky[] = "\xCC\xEC";  // 天
+
+TEST_F(CommandLineTest, PrintsTheRowsAsTheListShowsThem) {
+  const std::string pan = "https://pan.sample.lan/s/";
+  const std::string dl2 = "http://dl2.sample.lan/mv/";
+  struct Case {
+    const char* name;
+    Text title;  // GBK
+    LinkColumns links;
+    bool json;
+    std::string out;  // UTF-8
+  };
+  const Case cases[] = {
+      {"TSV", kSky, LinkColumns::None, false,
+       "1009\t\xE6\x99\xB4\xE5\xA4\xA9\n1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\n"},
+      {"TSV with both links", kSky, LinkColumns::Both, false,
+       "1009\t\xE6\x99\xB4\xE5\xA4\xA9\t" + pan + "1009\t" + dl2 + "1009.mpg\n" +
+           "1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\t" + pan + "1016\t" + dl2 +
+           "1016.mpg\n"},
+      {"a reference decoded", "\xD0\xA1\xBE\xC6\xCE\xD1", LinkColumns::None, false,
+       "1041\t\xE5\xB0\x8F\xE9\x85\x92\xE7\xAA\x9D & \xE6\x9E\x97\xE4\xBF\x8A\xE6\x9D\xB0\n"},
+      // 誠 is D5 5C: its trail byte is a backslash, which must not read as one.
+      {"JSON, trail byte 0x5C", "\xD5\x5C", LinkColumns::None, true,
+       "[\n{\"id\": \"9201\", \"title\": \"\xE8\xAA\xA0\xE5\xAF\xA6\xE7\x9A\x84\xE6\x84\x9B\"}\n]\n"},
+      // 觸 is D3 7C; the title also holds &amp;.
+      {"JSON, trail byte 0x7C and a reference", "\xD3\x7C", LinkColumns::NetDisk, true,
+       "[\n{\"id\": \"9202\", \"title\": \"\xE8\xA7\xB8\xE5\x8B\x95 & \xE7\xBA\x9C\xE8\xBB\x8A\", "
+       "\"netdisk\": \"" + pan + "9202\"}\n]\n"},
+      {"JSON, two rows, line 2", "Live", LinkColumns::Line2, true,
+       "[\n{\"id\": \"1033\", \"title\": \"\xE6\xB1\x9F\xE5\x8D\x97 (Live)\", \"line2\": \"" + dl2 +
+           "1033.mpg\"},\n{\"id\": \"9203\", \"title\": \"\xE8\xAA\xA4\xE6\x9C\x83 <Live>\", "
+           "\"line2\": \"" + dl2 + "9203.mpg\"}\n]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLineOutput got = RunCommandLineSearch(catalogue_, c.title, c.links, c.json);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.out, c.out);
+    EXPECT_EQ(got.err, "");
+  }
+}
+
+// A link that cannot be had leaves its column empty (null in JSON); the rows
+// still print and the run still succeeds.
+TEST_F(CommandLineTest, RowsWhoseLinksFailStillPrint) {
+  const Catalogue noDetails{catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?id=x"};
+  const CommandLineOutput tsv = RunCommandLineSearch(noDetails, kSky, LinkColumns::Both, false);
+  EXPECT_EQ(tsv.exitCode, 0);
+  EXPECT_EQ(tsv.out,
+            "1009\t\xE6\x99\xB4\xE5\xA4\xA9\t\t\n1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\t\t\n");
+  const CommandLineOutput json = RunCommandLineSearch(noDetails, "\xD5\x5C", LinkColumns::Both, true);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.out,
+            "[\n{\"id\": \"9201\", \"title\": \"\xE8\xAA\xA0\xE5\xAF\xA6\xE7\x9A\x84\xE6\x84\x9B\", "
+            "\"netdisk\": null, \"line2\": null}\n]\n");
+}
+
+RequestStatus Why(RequestOutcome outcome, int httpStatus = 0) {
+  RequestStatus s;
+  s.outcome = outcome;
+  s.httpStatus = httpStatus;
+  return s;
+}
+
+TEST_F(CommandLineTest, NoResultsAndFailuresHaveTheirOwnExitStatus) {
+  struct Case {
+    const char* name;
+    Catalogue catalogue;
+    bool json;
+    int exitCode;
+    std::string out;
+    Text err;  // GBK; written out as UTF-8 with a line break
+  };
+  const Case cases[] = {
+      {"no such song", catalogue_, false, kNoResultsExitCode, "",
+       status::NoResults("no such song")},
+      {"no such song, JSON", catalogue_, true, kNoResultsExitCode, "[]\n",
+       status::NoResults("no such song")},
+      {"refused", CatalogueAt("http://127.0.0.1:1"), false, kSearchFailedExitCode, "",
+       status::SearchFailed(Why(RequestOutcome::ConnectionRefused))},
+      {"empty answer", {catalogue_.searchUrl + "?empty=204", catalogue_.detailPrefix}, true,
+       kSearchFailedExitCode, "", status::SearchFailed(Why(RequestOutcome::EmptyAnswer, 204))},
+      {"server error", {Text(server_.baseUrl()) + "/nothing-here", catalogue_.detailPrefix}, false,
+       kSearchFailedExitCode, "", status::SearchFailed(Why(RequestOutcome::Answered, 404))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, "no such song", LinkColumns::Both, c.json);
+    EXPECT_EQ(got.exitCode, c.exitCode);
+    EXPECT_EQ(got.out, c.out);
+    EXPECT_EQ(got.err, AnsiToUtf8(c.err).str() + "\n");
+  }
+}
+
+// Whatever a page puts in an id or a title, each row stays one line of
+// columns, and the JSON stays JSON.
+TEST(CommandLineOutput, HostileRowsAreEscaped) {
+  test::ServerProcess wire;
+  ASSERT_TRUE(wire.Start(test::TestsDir() + "/web/wire_server.py", {"--lifetime", "60"}));
+  const std::string page =
+      "<td><a href=/imv.asp?id=a\\b\x01\x09z class=link><span>t\x02\\\\u\x7F</span></a></td>";
+  const Text body = PercentEncode(Text(page), false, /*utf8=*/false);
+  const Catalogue hostile{Text(wire.baseUrl()) + "/reply?status=200&body=" + body,
+                          Text(wire.baseUrl()) + "/x?id="};
+  const CommandLineOutput json = RunCommandLineSearch(hostile, "x", LinkColumns::None, true);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.out, "[\n{\"id\": \"a\\\\b\\u0001\\u0009z\", \"title\": \"t \\\\\\\\u \"}\n]\n");
+  const CommandLineOutput tsv = RunCommandLineSearch(hostile, "x", LinkColumns::None, false);
+  EXPECT_EQ(tsv.out, "a\\b  z\tt \\\\u \n");
+}
+
+}  // namespace
+}  // namespace ktv
