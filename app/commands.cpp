@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/recent_searches.h"
 #include "app/status_texts.h"
 #include "app/web_address.h"
 #include "text/timestamp.h"

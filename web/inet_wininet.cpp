@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -138,8 +138,16 @@ bool SetCaFileForTesting(const char* pemPath) {
   }
   if (!pemPath || !*pemPath) return true;
 
-  std::ifstream file(pemPath, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // C stdio, not a file stream: streams would pull the whole locale library
+  // into the exe for a test hook.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(pemPath, "rb"),
+                                                             &std::fclose);
+  if (!file) return false;
+  std::string text;
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+    text.append(block, got);
+  }
   const auto begin = text.find("-----BEGIN CERTIFICATE-----");
   if (begin == std::string::npos) return false;
   const std::string pem = text.substr(begin);

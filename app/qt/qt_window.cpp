@@ -287,7 +287,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, QWidget* parent)
 // The drop-down of recent searches under the box.
 void QtMainWindow::SetUpRecentSearches() {
   recent_ = new RecentCompleter(edit_);
-  recent_->onChosen = [this] { Forward([this] { OnSearchEntered(*this); }); };
+  recent_->onChosen = [this] { Forward([this] { commands_.OnSearchEntered(*this); }); };
 }
 
 QtMainWindow::~QtMainWindow() {

@@ -905,7 +905,7 @@ void Win32MainWindow::ChooseRecent(int index) {
   const int end = GetWindowTextLengthW(edit_);
   SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
   SetFocus(edit_);
-  Forward([this] { OnSearchEntered(*this); });
+  Forward([this] { commands_.OnSearchEntered(*this); });
 }
 
 }  // namespace ktv

@@ -192,8 +192,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     const std::unique_ptr<ktv::win32::Win32Window> window =
-        ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr),
-                                    ktv::CatalogueAt(ktv::BuiltInCatalogueBase()));
+        ktv::win32::MakeMainWindow(GetModuleHandleW(nullptr), catalogue);
     if (!window->Create()) code = Fail("the window was not created");
     if (code == 0) {
       window->Show();
@@ -262,7 +261,7 @@ int main(int argc, char** argv) {
       Clear(*window);
       const double searchFaulted = PageFaults();
       const auto s0 = Clock::now();
-      ktv::SearchCatalogue(*window, catalogue);
+      window->commands().SearchCatalogue(*window);
       SelectLastRow(*window, rows);
       PaintNow(*window);
       const auto searched = Clock::now() - s0;

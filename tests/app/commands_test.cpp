@@ -241,11 +241,12 @@ TEST(AnswerToPage, ZeroByteInARowKeepsEveryRow) {
               "</span></a></td>";
   }
   FakeWindow window;
-  ScrapeResults(window, AnswerToPage(Bytes(answer)));
+  Commands commands;
+  commands.ScrapeResults(window, AnswerToPage(Bytes(answer)));
   ASSERT_EQ(window.rows.size(), 12u);
   EXPECT_EQ(window.rows[3], Text("four th"));
   EXPECT_EQ(window.rows[11], Text("row 12"));
-  EXPECT_EQ(ResultPieces().size(), 13u);
+  EXPECT_EQ(commands.Results().Id(11), Text("12"));
 }
 
 TEST(FindRouteLink, PrefixAndTheTextUpToTheSemicolon) {
