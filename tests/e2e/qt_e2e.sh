@@ -815,7 +815,8 @@ opener_section() {
     sleep 0.3
     xdotool click 3
     wait_for 10 find_side_menu || { fail "no menu on row $1"; return 1; }
-    xdotool mousemove --sync $((smx + smw / 2)) $((smy + smh * (2 * $2 - 1) / 4)) click 1
+    mx=$smx my=$smy mw=$smw mh=$smh
+    pick_item "$2"  # from the keyboard: the menu holds four items and a separator
     sleep 3
   }
   find_side_menu() {
