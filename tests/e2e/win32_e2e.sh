@@ -472,7 +472,7 @@ for length in 996 997 2048 2049; do
     requests_before=$(request_count)
     opened_before=$(line_count "$opened")
     right_click_menu "$sized_y" || fail "no popup menu on the $length-character row"
-    xdo mousemove $((mx + mw / 2)) $((my + mh / 4)) click 1
+    xdo key Down Return  # the first item, from the keyboard like take_route
     wait_for 30 "the detail request of the $length-character row" requests_above "$requests_before"
     sleep 3
     [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "a $length-character address was opened"
