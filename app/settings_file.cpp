@@ -165,8 +165,13 @@ std::string WithSetting(std::string_view contents, std::string_view key, std::st
   const std::string setting = std::string(key) + " = " + std::string(value);
   // Lines end as the file's first line does, so a CR LF file stays one.
   const std::string_view end = contents.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-  if (contents.substr(0, kBom.size()) == kBom) contents.remove_prefix(kBom.size());
+  // A BOM is kept: dropped, a second one behind it would become the file's
+  // own and change what the line after it means.
   std::string out;
+  if (contents.substr(0, kBom.size()) == kBom) {
+    contents.remove_prefix(kBom.size());
+    out = kBom;
+  }
   bool placed = false;
   for (const std::string_view line : Lines(contents)) {
     if (KeyOf(line) == key) {

@@ -149,7 +149,11 @@ TEST(SettingsFile, SettingAKeyKeepsEverythingElse) {
        "proxy = h:1\n# keep\nhistory = on\n"},
       {"a commented key is not the key", "# proxy = x:1\n", "# proxy = x:1\nproxy = h:1\n"},
       {"CR LF stays CR LF", "history = on\r\nproxy = a:2\r\n", "history = on\r\nproxy = h:1\r\n"},
-      {"a BOM goes, the lines stay", "\xEF\xBB\xBFproxy = a:2\n", "proxy = h:1\n"},
+      {"a BOM stays, the lines stay", "\xEF\xBB\xBFproxy = a:2\n", "\xEF\xBB\xBFproxy = h:1\n"},
+      // Dropping the first BOM would have made the second one the file's own,
+      // and the line behind it a setting it was not before.
+      {"a second BOM stays part of its line", "\xEF\xBB\xBF\xEF\xBB\xBF" "catalogue = http://a\n",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" "catalogue = http://a\nproxy = h:1\n"},
       {"unknown lines stay", "colour = red\nnot a setting\n",
        "colour = red\nnot a setting\nproxy = h:1\n"},
   };
