@@ -16,21 +16,9 @@
 namespace ktv {
 namespace {
 
-constexpr std::size_t kEchoLimit = 200;  // bytes of a refused value repeated back
 constexpr std::size_t kHostLimit = 253;
 constexpr std::size_t kLabelLimit = 63;
 
-// A refused value is shown back to the person; control bytes would reach
-// their terminal or message box as they are, so they are shown as '?'.
-std::string Echo(std::string_view value) {
-  std::string out;
-  for (const char c : value.substr(0, kEchoLimit)) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 0x20 || b == 0x7F) ? '?' : c;
-  }
-  if (value.size() > kEchoLimit) out += "...";
-  return out;
-}
 
 // Empty when the host is fine, else why not.
 std::string CheckHost(std::string_view host) {
@@ -179,6 +167,16 @@ LaunchOptions Answer(LaunchAction action, Text message, int exitCode) {
 }
 
 }  // namespace
+
+std::string Echo(std::string_view value, std::size_t most) {
+  std::string out;
+  for (const char c : value.substr(0, most)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 0x20 || b == 0x7F) ? '?' : c;
+  }
+  if (value.size() > most) out += "...";
+  return out;
+}
 
 std::optional<Text> CheckProxy(const Text& proxy, Text* reason) {
   std::string hostPort;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -62,6 +64,11 @@ std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason);
 // dropped), the host as in a catalogue base, the port required. Returns
 // "host:port", or nullopt with *reason.
 std::optional<Text> CheckProxy(const Text& proxy, Text* reason);
+
+// A value shown back to the person (terminal, message box, status line): its
+// first `most` bytes, control bytes as '?' so none reaches the screen as it
+// is, "..." when it went on.
+std::string Echo(std::string_view value, std::size_t most = 200);
 
 Text VersionText();  // "ktvfinder 1.1.0\n"
 Text HelpText();

@@ -19,18 +19,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// A skipped line is shown back on a terminal or in the status line: no
-// control byte goes through.
-std::string Shown(std::string_view s) {
-  std::string out;
-  for (const char c : s.substr(0, kEchoLimit)) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 0x20 || b == 0x7F) ? '?' : c;
-  }
-  if (s.size() > kEchoLimit) out += "...";
-  return out;
-}
-
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -122,7 +110,7 @@ SettingsRead ParseSettings(std::string_view contents) {
     const std::string_view key = eq == std::string_view::npos ? std::string_view()
                                                                : Trim(line.substr(0, eq));
     if (key.empty()) {
-      read.problems.push_back(where + "\"" + Shown(line) + "\" is not \"key = value\"; skipped");
+      read.problems.push_back(where + "\"" + Echo(line, kEchoLimit) + "\" is not \"key = value\"; skipped");
       continue;
     }
     const std::string_view value = ValueOf(line.substr(eq + 1));
@@ -144,10 +132,10 @@ SettingsRead ParseSettings(std::string_view contents) {
       }
       reason = Text("it must be on or off");
     } else {
-      read.problems.push_back(where + "unknown key \"" + Shown(key) + "\"; skipped");
+      read.problems.push_back(where + "unknown key \"" + Echo(key, kEchoLimit) + "\"; skipped");
       continue;
     }
-    read.problems.push_back(where + "cannot use \"" + Shown(value) + "\" for " + std::string(key) +
+    read.problems.push_back(where + "cannot use \"" + Echo(value, kEchoLimit) + "\" for " + std::string(key) +
                             ": " + reason.str() + "; skipped");
   }
   return read;
