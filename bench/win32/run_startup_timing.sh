@@ -8,22 +8,28 @@
 # site: Wine hands it to the tests' stand-in opener, first in PATH. Stops
 # everything it started. By hand, not in CI:
 #
-#   bench/win32/run_startup_timing.sh [windows build dir] [linux build dir] [runs]
+#   bench/win32/run_startup_timing.sh [windows build dir] [linux build dir] [runs] [exe...]
 #
-# Defaults: build/windows, build/linux, 10 runs each. Needs Xvfb and wine64;
+# Defaults: build/windows, build/linux, 10 runs each. Further Windows programs
+# (paths, e.g. an earlier build of the exe) are timed beside them. Needs Xvfb and wine64;
 # the Wine prefix is build/wineprefix, made on first use.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
 build=$(realpath "${1:-$source_dir/build/windows}")
-linux_build=$(realpath "${2:-$source_dir/build/linux}")
+linux_wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+build=$(realpath "${2:-$source_dir/build/linux}")
 runs=${3:-10}
+shift $(($# < 3 ? $# : 3))
+others=()
+for p in "$@"; do others+=(-- "$wine" "$(realpath "$p")"); done
 timing=$linux_build/bench/startup_timing
 bare=$build/bench/bare_window.exe
 exe=$build/app/win32/ktvfinder.exe
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX=$source_dir/build/wineprefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
@@ -74,4 +80,4 @@ server_pid=$!
 
 export PATH="$source_dir/tests/e2e/bin:$PATH" KTV_OPENER_LOG=$work/opener.log
 cd "$work"
-timeout 900 "$timing" "$runs" "$wine" "$bare" -- "$wine" "$exe"
+timeout 900 "$timing" "$runs" "$wine" "$bare" -- "$wine" "$exe" "${others[@]}"
