@@ -20,9 +20,7 @@ source_dir=$(cd "$here/../.." && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 build=$(realpath "${1:-$source_dir/build/windows}")
-linux_wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-build=$(realpath "${2:-$source_dir/build/linux}")
+linux_build=$(realpath "${2:-$source_dir/build/linux}")
 runs=${3:-10}
 shift $(($# < 3 ? $# : 3))
 others=()
