@@ -78,4 +78,6 @@ server_pid=$!
 
 export PATH="$source_dir/tests/e2e/bin:$PATH" KTV_OPENER_LOG=$work/opener.log
 cd "$work"
+# Every program runs as wine64, so the table names them by that: here in order.
+log "in order: $bare, $exe${*:+, $*}"
 timeout 900 "$timing" "$runs" "$wine" "$bare" -- "$wine" "$exe" "${others[@]}"
