@@ -36,9 +36,10 @@ std::string JsonString(const Text& text) {
       out += '\\';
       out += c;
     } else if (b < 0x20 || b == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-      out += escaped;
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
     } else {
       out += c;
     }
