@@ -812,6 +812,9 @@ wait_for 20 "the command-line catalogue" test -s "$work/cli-port"
 cli_base="http://127.0.0.1:$(cat "$work/cli-port")"
 opened_before=$(line_count "$opened")
 cli() { (cd "$work" && timeout 120 "$wine" "$exe" --catalogue "$cli_base" "$@"); }
+# What the program wrote to its error output, without the lines Wine itself
+# adds there now and then under load ("wine client error:...").
+program_err() { grep -v '^wine' "$1" || true; }
 rc=0; cli --search 天 --links both >"$work/cli.tsv" 2>"$work/cli.err" || rc=$?
 want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg\n')
 [ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
@@ -823,13 +826,13 @@ rows = json.load(open(sys.argv[1], encoding="utf-8"))
 assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
 ' "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
 rc=0; cli --search 'no such song' >/dev/null 2>"$work/cli-none.err" || rc=$?
-[ "$rc" -eq 1 ] && [ "$(cat "$work/cli-none.err")" = "没有找到“no such song”" ] ||
+[ "$rc" -eq 1 ] && [ "$(program_err "$work/cli-none.err")" = "没有找到“no such song”" ] ||
   fail "no results: exit $rc, $(cat "$work/cli-none.err")"
 rc=0; cli --search '' >/dev/null 2>&1 || rc=$?
 [ "$rc" -eq 2 ] || fail "empty title: exit $rc"
 rc=0; (cd "$work" && timeout 120 "$wine" "$exe" --catalogue http://127.0.0.1:1 --search x) >/dev/null \
   2>"$work/cli-failed.err" || rc=$?
-[ "$rc" -eq 3 ] && [ "$(cat "$work/cli-failed.err")" = "搜索失败：曲库拒绝连接" ] ||
+[ "$rc" -eq 3 ] && [ "$(program_err "$work/cli-failed.err")" = "搜索失败：曲库拒绝连接" ] ||
   fail "failed search: exit $rc, $(cat "$work/cli-failed.err")"
 [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "the command line opened '$(tail -n 1 "$opened")'"
 log "command line: TSV and JSON (trail bytes, &amp;), exit 0, 1, 2, 3, nothing opened"
