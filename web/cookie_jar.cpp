@@ -109,11 +109,13 @@ std::optional<Clock::time_point> CookieDate(std::string_view text) {
   }
   if (year >= 70 && year <= 99) year += 1900;
   if (year >= 0 && year <= 69) year += 2000;
-  year = std::min(year, 2200);  // later dates would not fit the clock's range
   if (hour < 0 || day < 1 || day > 31 || month < 0 || year < 1601 || hour > 23 || minute > 59 ||
       second > 59) {
     return std::nullopt;
   }
+  // The clock counts nanoseconds from 1970 and reaches only about 292 years
+  // either way: an earlier date is as past as 1970, a later one as far as 2200.
+  year = std::clamp(year, 1970, 2200);
   const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
   return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds)));

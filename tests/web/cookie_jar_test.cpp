@@ -37,6 +37,9 @@ TEST(CookieJar, SetCookieLinesStoreReplaceAndDelete) {
       {"negative Max-Age deletes", {"a=1", "a=x; max-age=-1"}, ""},
       {"past Expires deletes", {"a=1", "a=deleted; expires=Thu, 01 Jan 1970 00:00:00 GMT"}, ""},
       {"past Expires never stores", {"a=1; Expires=Sun, 06 Nov 1994 08:49:37 GMT"}, ""},
+      // Beyond the clock's range either way (found by the cookie jar fuzz target).
+      {"Expires long before 1970 deletes", {"a=1", "a=1; expires=Thu, 01 Jan 1653 00:00:00 GMT"}, ""},
+      {"Expires far beyond the clock keeps", {"a=1; Expires=Fri, 31 Dec 9999 23:59:59 GMT"}, "a=1"},
       {"future Expires keeps", {"a=1; Expires=Fri, 31 Dec 2149 23:59:59 GMT"}, "a=1"},
       {"Max-Age wins over a past Expires", {"a=1; Max-Age=600; Expires=Thu, 01 Jan 1970 00:00:00 GMT"},
        "a=1"},
