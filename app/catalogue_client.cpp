@@ -45,26 +45,26 @@ Text RouteName(RouteKind route) {
 SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel) {
   SearchAnswer answer;
   const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
-  const Bytes bytes = WebRequest(catalogue.searchUrl,
-                                 {.method = kMethodPost, .postText = body,
-                                  .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
-                                  .status = &answer.status, .maxBody = kMostResultsPageBytes,
-                                  .cancel = &cancel, .cookieJar = catalogue.cookies.get()});
+  Bytes bytes = WebRequest(catalogue.searchUrl,
+                           {.method = kMethodPost, .postText = body,
+                            .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
+                            .status = &answer.status, .maxBody = kMostResultsPageBytes,
+                            .cancel = &cancel, .cookieJar = catalogue.cookies.get()});
   RefuseEmptyAnswer(answer.status, bytes);
-  if (status::Usable(answer.status)) answer.results = SearchResults(ScrapePage(AnswerToPage(bytes)));
+  if (status::Usable(answer.status)) answer.results = SearchResults(AnswerToPage(std::move(bytes)));
   return answer;
 }
 
 DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCancel& cancel) {
   DetailAnswer answer;
-  const Bytes bytes = WebRequest(catalogue.detailPrefix + IdForRequest(id),
-                                 {.method = kMethodPost, .headers = BrowserHeaderText(),
-                                  .proxy = catalogue.proxy, .status = &answer.status,
-                                  .maxBody = kMostDetailPageBytes, .cancel = &cancel,
-                                  .cookieJar = catalogue.cookies.get()});
+  Bytes bytes = WebRequest(catalogue.detailPrefix + IdForRequest(id),
+                           {.method = kMethodPost, .headers = BrowserHeaderText(),
+                            .proxy = catalogue.proxy, .status = &answer.status,
+                            .maxBody = kMostDetailPageBytes, .cancel = &cancel,
+                            .cookieJar = catalogue.cookies.get()});
   RefuseEmptyAnswer(answer.status, bytes);
   if (status::Usable(answer.status)) {
-    const Text page = AnswerToPage(bytes);
+    const Text page = AnswerToPage(std::move(bytes));
     answer.netDisk = FindRouteLink(page, kNetDiskMarker, "https:");
     answer.line2 = FindRouteLink(page, kLine2Marker, "http:");
   }

@@ -161,9 +161,9 @@ void Commands::OpenPromoLink(MainWindow& window) {
   if (IsOpenableWebAddress(url)) OpenAndSay(window, url, Text());
 }
 
-void Commands::ScrapeResults(MainWindow& window, const Text& page) {
-  results_ = SearchResults(ScrapePage(page));
-  window.SetRows(results_.Titles());
+void Commands::ScrapeResults(MainWindow& window, Text page) {
+  results_ = SearchResults(std::move(page));
+  window.SetRows(results_.ReleaseTitles());
 }
 
 void Commands::ClearResults(MainWindow& window) {
@@ -223,7 +223,7 @@ void Commands::SearchCatalogue(MainWindow& window) {
       results_ = std::move(answer->results);
       const int rows = static_cast<int>(results_.RowsFound());
       const int listed = results_.RowCount();
-      window.SetRows(results_.Titles());
+      window.SetRows(results_.ReleaseTitles());  // the list keeps its own
       window.SetStatusText(rows == 0        ? status::NoResults(title)
                            : rows > listed ? status::FoundMore(rows, listed)
                                            : status::Found(rows));

@@ -59,7 +59,7 @@ class Commands {
   void OnPromoLabelClicked(MainWindow& window);
   void OpenPromoLink(MainWindow& window);
 
-  void ScrapeResults(MainWindow& window, const Text& page);
+  void ScrapeResults(MainWindow& window, Text page);
   // Empties the list and the results behind it, as a search does before it
   // asks: the last page's memory goes back while the request runs, not in
   // the moment the new rows are shown.

@@ -14,12 +14,13 @@
 
 namespace ktv {
 
-Text AnswerToPage(const Bytes& answer) {
+Text AnswerToPage(Bytes&& answer) {
   // The converter writes whole characters only, and neither 0x22 nor 0x00
   // is ever the second byte of one: every 0x22 it leaves is a quote, dropped
   // in place instead of copying a page-sized text, and every zero byte
   // becomes a space, so the rows after it are still read.
-  std::string page = ConvertCharset(answer).release();
+  std::string page = std::move(answer).release();
+  Utf8ToGbkInPlace(page);
   char* kept = page.data();
   for (const char c : page) {  // no branch: a page holds tens of thousands of quotes
     *kept = static_cast<char>(c | (c == '\0') * ' ');
@@ -29,19 +30,25 @@ Text AnswerToPage(const Bytes& answer) {
   return Text(std::move(page));
 }
 
+Text AnswerToPage(const Bytes& answer) { return AnswerToPage(Bytes(answer.view())); }
+
 ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {
-  // Made once: a page of 10,000 rows would otherwise build them per row.
-  static const Text rowMarker(kRowMarker), titleStart(kTitleStart), titleEnd(kTitleEnd);
+  // Made once: a page of 10,000 rows would otherwise build it per search.
+  static const Text rowMarker(kRowMarker);
   ScrapedPage scraped;
   scraped.pieces = SplitText(page, rowMarker);
   scraped.rows = scraped.pieces.empty() ? 0 : scraped.pieces.size() - 1;
   if (scraped.rows > mostRows) scraped.pieces.resize(mostRows + 1);
   if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
   for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
-    scraped.titles.push_back(
-        TitleForDisplay(TextBetween(scraped.pieces[j], titleStart, titleEnd)));
+    scraped.titles.push_back(TitleOfPiece(scraped.pieces[j]));
   }
   return scraped;
+}
+
+Text TitleOfPiece(const Text& piece) {
+  static const Text titleStart(kTitleStart), titleEnd(kTitleEnd);
+  return TitleForDisplay(TextBetween(piece, titleStart, titleEnd));
 }
 
 RouteLink FindRouteLink(const Text& page, const Text& marker, const Text& prefix) {

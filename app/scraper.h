@@ -20,6 +20,8 @@ inline constexpr char kLine2Marker[] = "window.location.href=http:";
 // The catalogue answers in UTF-8 with quoted attributes: this is the GBK text
 // with every double quote gone, which the markers are written for, and every
 // zero byte a space (a text holds none, and nothing after one may be lost).
+// The answer's own storage becomes the page: no second page-sized buffer.
+Text AnswerToPage(Bytes&& answer);
 Text AnswerToPage(const Bytes& answer);
 
 // A results page cut up: piece 1 is the page head, piece j (from 2) the text
@@ -34,6 +36,8 @@ struct ScrapedPage {
 // The most rows a results list holds.
 inline constexpr std::size_t kMostRows = 20000;
 ScrapedPage ScrapePage(const Text& page, std::size_t mostRows = kMostRows);
+// The title row `piece` (a piece after a row marker) shows.
+Text TitleOfPiece(const Text& piece);
 
 // The most bytes read of a results page and of a detail page; a real one is
 // well under 2 MB and a few KB.

@@ -1,32 +1,54 @@
-// The results value: rows, their pieces and their shown titles.
+// The results value: the page once, its pieces as spans, the shown titles.
 #include "app/search_results.h"
 
 #include <utility>
 
 #include "text/slicing.h"
-#include "text/text_ops.h"
 
 namespace ktv {
 
-SearchResults::SearchResults(ScrapedPage page)
-    : pieces_(std::move(page.pieces)), titles_(std::move(page.titles)), rowsFound_(page.rows) {}
+SearchResults::SearchResults(Text page, std::size_t mostRows) : page_(std::move(page)) {
+  // Made once: a page of 10,000 rows would otherwise build it per search.
+  static const Text rowMarker(kRowMarker);
+  spans_ = SplitSpans(page_, rowMarker);
+  rowsFound_ = spans_.empty() ? 0 : spans_.size() - 1;
+  if (rowsFound_ > mostRows) spans_.resize(mostRows + 1);
+  if (spans_.size() > 1) titles_.reserve(spans_.size() - 1);
+  for (int row = 0; row < RowCount(); ++row) titles_.push_back(TitleOfPiece(Piece(row)));
+}
 
-SearchResults SearchResults::FromPieces(TextArray pieces) {
-  // Joined back with the row marker, the pieces cut up exactly as they are.
+SearchResults SearchResults::FromPieces(const TextArray& pieces) {
+  // Joined back with the row marker; the spans are the pieces as given, even
+  // one that holds a marker itself or is empty at the end.
+  SearchResults results;
+  const Text marker(kRowMarker);
   Text page;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) page += kRowMarker;
+    if (i > 0) page += marker;
+    const std::size_t begin = page.view().size();
     page += pieces[i];
+    results.spans_.push_back({begin, page.view().size()});
   }
-  SearchResults results(ScrapePage(page));
-  results.pieces_ = std::move(pieces);
+  results.page_ = std::move(page);
+  results.rowsFound_ = pieces.empty() ? 0 : pieces.size() - 1;
+  for (int row = 0; row < results.RowCount(); ++row) {
+    results.titles_.push_back(TitleOfPiece(results.Piece(row)));
+  }
   return results;
 }
 
+TextArray SearchResults::Pieces() const {
+  TextArray pieces;
+  pieces.reserve(spans_.size());
+  for (const TextSpan& span : spans_) pieces.emplace_back(page_, span.begin, span.end - span.begin);
+  return pieces;
+}
+
 Text SearchResults::Piece(int row) const {
-  // Piece r + 2 counted from 1: the head is piece 1.
-  if (row < 0 || static_cast<std::size_t>(row) + 1 >= pieces_.size()) return Text();
-  return TextArrayAt(pieces_, row + 2);
+  // The head is span 0: row r is span r + 1.
+  if (row < 0 || static_cast<std::size_t>(row) + 1 >= spans_.size()) return Text();
+  const TextSpan& span = spans_[static_cast<std::size_t>(row) + 1];
+  return Text(page_, span.begin, span.end - span.begin);
 }
 
 Text SearchResults::Id(int row) const { return TextBetween(Piece(row), "id=", " "); }

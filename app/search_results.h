@@ -1,37 +1,48 @@
-// The results of one search as one value: for each listed row, the piece of
-// the results page it was cut from (which the routes read) and the title the
-// list shows.
+// The results of one search as one value: the results page, kept once, with
+// where each of its pieces lies (the routes read a row's piece), and the
+// titles the list shows.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/scraper.h"
 #include "text/text.h"
+#include "text/text_ops.h"
 
 namespace ktv {
 
 class SearchResults {
  public:
   SearchResults() = default;
-  explicit SearchResults(ScrapedPage page);
-  // Pieces as a results page is cut (the page head first, then one a row);
-  // the titles are cut from them as a search would.
-  static SearchResults FromPieces(TextArray pieces);
+  // Cuts a results page up as ScrapePage does, without copying its pieces:
+  // at most `mostRows` rows are listed.
+  explicit SearchResults(Text page, std::size_t mostRows = kMostRows);
+  // Pieces as a results page is cut (the page head first, then one a row),
+  // kept exactly as given; the titles are cut from them as a search would.
+  static SearchResults FromPieces(const TextArray& pieces);
 
   // Rows listed; rows the page held, which may be more.
-  int RowCount() const { return static_cast<int>(titles_.size()); }
+  int RowCount() const { return spans_.empty() ? 0 : static_cast<int>(spans_.size() - 1); }
   std::size_t RowsFound() const { return rowsFound_; }
+  // The titles, one a listed row, until they are handed over.
   const std::vector<Text>& Titles() const { return titles_; }
-  // Every piece, the page head first; row r reads piece r + 1 of it.
-  const TextArray& Pieces() const { return pieces_; }
+  // Hands the titles over (to a list that keeps its own) instead of copying
+  // them; rows, pieces and ids stay as they are.
+  std::vector<Text> ReleaseTitles() { return std::move(titles_); }
+  // Every piece, the page head first; row r reads piece r + 1 of it. Built
+  // on each call: for tests and tools, not for the list.
+  TextArray Pieces() const;
   // The piece behind `row` (0-based); empty past the end.
   Text Piece(int row) const;
   // The song id `row` carries: what follows "id=" up to the next space.
   Text Id(int row) const;
 
  private:
-  TextArray pieces_;
+  Text page_;
+  std::vector<TextSpan> spans_;  // piece j of page_, the head first
   std::vector<Text> titles_;
   std::size_t rowsFound_ = 0;
 };

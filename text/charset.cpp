@@ -318,6 +318,27 @@ Bytes ConvertCharset(const Bytes& bytes, const Text& source, const Text& target,
   return Bytes(std::move(result));
 }
 
+void Utf8ToGbkInPlace(std::string& bytes, std::size_t block) {
+  if (block == 0) block = 1;
+  std::size_t read = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t write = 0;
+  std::string converted;
+  while (read < bytes.size()) {
+    // Blocks end before a byte that starts a character (or at the end): a
+    // sequence cut short there reads as it would before that byte anyway.
+    std::size_t end = std::min(bytes.size(), read + block);
+    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    converted.clear();
+    Utf8ToGbk(std::string_view(bytes).substr(read, end - read), converted);
+    // Never longer than what it came from: the bytes written stay behind
+    // the next block to read.
+    std::memmove(bytes.data() + write, converted.data(), std::min(converted.size(), end - write));
+    write += std::min(converted.size(), end - write);
+    read = end;
+  }
+  bytes.resize(write);
+}
+
 void AppendUtf8(char32_t code, std::string& out) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));

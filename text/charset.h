@@ -3,6 +3,7 @@
 // bad sequence becomes "?", as does a character with no form in the target.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,13 @@ Text WideToText(const Bytes& wide, int codePage = 0);
 // bytes of the result. An unknown charset name gives an empty byte set.
 Bytes ConvertCharset(const Bytes& bytes, const Text& source = Text(), const Text& target = Text(),
                      std::optional<int> start = std::nullopt);
+
+// UTF-8 to GBK as ConvertCharset does it (a leading byte-order mark
+// dropped), inside `bytes` itself: no character is longer in GBK than in
+// UTF-8, so each block of `block` bytes is converted aside and written back
+// over bytes already read. A large answer becomes its page with no second
+// page-sized buffer.
+void Utf8ToGbkInPlace(std::string& bytes, std::size_t block = 64 * 1024);
 
 // Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
 void AppendUtf8(char32_t code, std::string& out);

@@ -295,23 +295,31 @@ Text ReplaceText(const Text& t, const Text& s, const Text& r, int start,
   return out;
 }
 
-TextArray SplitText(const Text& t, const Text& sep) {
-  TextArray pieces;
-  if (t.empty()) return pieces;
+std::vector<TextSpan> SplitSpans(const Text& t, const Text& sep) {
+  std::vector<TextSpan> spans;
+  if (t.empty()) return spans;
   const string_view tv = t.view();
   if (sep.empty()) {
-    pieces.push_back(t);
-    return pieces;
+    spans.push_back({0, tv.size()});
+    return spans;
   }
   const string_view sv = sep.view();
   ForwardSearch search(tv, sv, false);
   size_t begin = 0;
   for (size_t p = search.Next(0); p != npos; p = search.Next(begin)) {
-    pieces.emplace_back(t, begin, p - begin);
+    spans.push_back({begin, p});
     begin = p + sv.size();
   }
   // A separator at the very end closes the last piece without opening one.
-  if (begin < tv.size()) pieces.emplace_back(t, begin, npos);
+  if (begin < tv.size()) spans.push_back({begin, tv.size()});
+  return spans;
+}
+
+TextArray SplitText(const Text& t, const Text& sep) {
+  const std::vector<TextSpan> spans = SplitSpans(t, sep);
+  TextArray pieces;
+  pieces.reserve(spans.size());
+  for (const TextSpan& span : spans) pieces.emplace_back(t, span.begin, span.end - span.begin);
   return pieces;
 }
 

@@ -5,8 +5,10 @@
 // character whole, so no match begins on its second byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "text/text.h"
 
@@ -35,6 +37,13 @@ Text ReplaceText(const Text& t, const Text& s, const Text& r = Text(), int start
 // Pieces between separators. A leading or doubled separator gives an empty
 // piece, a trailing one gives none; empty t gives no pieces.
 TextArray SplitText(const Text& t, const Text& sep);
+// Where SplitText's pieces lie in t, as 0-based [begin, end) byte offsets:
+// for cutting a large text up without copying its pieces.
+struct TextSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+std::vector<TextSpan> SplitSpans(const Text& t, const Text& sep);
 
 Text TrimSpaces(const Text& t);  // ASCII spaces and A1 A1 at both ends
 Text ToUpper(const Text& t);     // ASCII letters only

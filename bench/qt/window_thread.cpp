@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/commands.h"
 #include "app/qt/qt_window.h"
@@ -158,7 +159,8 @@ class PlainFetch {
     body_ = std::move(answer.bytes);
     return body_.size();
   }
-  const std::string& Body() const { return body_; }
+  // Hands the last answer over, as the transport hands its body to the search.
+  std::string TakeBody() { return std::move(body_); }
 
  private:
   std::string url_;
@@ -210,10 +212,10 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
     auto start = Clock::now();
     if (plain.Fetch() == 0) state.SkipWithError("the plain fetch got nothing");
     const auto fetched = Clock::now() - start;
-    const ktv::Bytes answer(plain.Body());
+    ktv::Bytes answer(plain.TakeBody());
     const long faultsBefore = MinorFaults();
     start = Clock::now();
-    window.commands().ScrapeResults(window, ktv::AnswerToPage(answer));
+    window.commands().ScrapeResults(window, ktv::AnswerToPage(std::move(answer)));
     ScrollToLastAndPaint(window, rows);
     const auto listed = Clock::now() - start;
     faults += MinorFaults() - faultsBefore;

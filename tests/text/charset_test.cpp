@@ -120,6 +120,42 @@ TEST(ConvertCharset, LongMixedInput) {
   EXPECT_TRUE(out == B(expected));
 }
 
+// In place, in blocks of any size, the result is ConvertCharset's: a block
+// may end inside a character, an invalid sequence or the byte-order mark, and
+// what is written never overtakes what is still to be read.
+TEST(Utf8ToGbkInPlace, MatchesConvertCharsetForEveryBlockSize) {
+  const std::string inputs[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBFplain <td>ascii</td>",
+      "\xE4\xB8\xAD\xE6\x96\x87 title \xE4\xB8\xAD",
+      "a\xC2\xB2\xFE\xC0\x80z",                       // no GBK form, bytes that start nothing
+      "\xE4\xB8 cut \xF0\x9F\x8E\xA4 \xF0\x9F\x8E",   // sequences cut short, beyond the BMP
+      "\xEF\xA3\xB5 \xED\xA0\x80 \xEE\x80\x81",       // U+F8F5, a surrogate form, a private use
+      "\x80\x80\x80\xBF\xE4\xB8\xAD\x22\x00\x22",
+  };
+  for (const std::string& in : inputs) {
+    const std::string want(ConvertCharset(B(in)).view());
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                    std::size_t{7}, std::size_t{64 * 1024}}) {
+      SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(in) << ", block "
+                                      << block);
+      std::string bytes = in;
+      Utf8ToGbkInPlace(bytes, block);
+      EXPECT_EQ(bytes, want);
+    }
+  }
+  // Many blocks of a large, mixed page.
+  std::string page;
+  for (int i = 0; i < 5000; ++i) {
+    page += "<td><a href=\"/imv.asp?id=1\">\xE4\xB8\xAD\xE6\x96\x87 x</a></td>";
+    if (i % 333 == 0) page += "\xC2\xB2\xFE\xF0\x9F\x8E\xA4";
+  }
+  std::string bytes = page;
+  Utf8ToGbkInPlace(bytes, 4093);
+  EXPECT_TRUE(B(bytes) == ConvertCharset(B(page)));
+}
+
 TEST(ConvertCharset, GbkToUtf8) {
   const Case cases[] = {
       {"chinese", "\xD6\xD0"sv, "\xE4\xB8\xAD"sv},
