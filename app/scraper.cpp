@@ -2,6 +2,9 @@
 // page to the URL a route opens.
 #include "app/scraper.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +17,19 @@
 
 namespace ktv {
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether any of the eight bytes of `word` is zero or a double quote.
+bool HasZeroOrQuote(std::uint64_t word) {
+  const std::uint64_t quotes = word ^ (kOnes * '"');
+  return (((word - kOnes) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
+}
+
+}  // namespace
+
 Text AnswerToPage(Bytes&& answer) {
   // The converter writes whole characters only, and neither 0x22 nor 0x00
   // is ever the second byte of one: every 0x22 it leaves is a quote, dropped
@@ -21,12 +37,27 @@ Text AnswerToPage(Bytes&& answer) {
   // becomes a space, so the rows after it are still read.
   std::string page = std::move(answer).release();
   Utf8ToGbkInPlace(page);
-  char* kept = page.data();
-  for (const char c : page) {  // no branch: a page holds tens of thousands of quotes
-    *kept = static_cast<char>(c | (c == '\0') * ' ');
-    kept += c != '"';
+  const std::size_t size = page.size();
+  char* const data = page.data();
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    // Most of a page is eight bytes at a time with neither byte in them.
+    std::uint64_t word = 0;
+    if (i + 8 <= size) std::memcpy(&word, data + i, 8);
+    if (i + 8 <= size && !HasZeroOrQuote(word)) {
+      std::memmove(data + kept, data + i, 8);
+      kept += 8;
+      i += 8;
+      continue;
+    }
+    for (const std::size_t end = std::min(size, i + 8); i < end; ++i) {
+      const char c = data[i];
+      data[kept] = static_cast<char>(c | (c == '\0') * ' ');
+      kept += c != '"';
+    }
   }
-  page.resize(static_cast<std::size_t>(kept - page.data()));
+  page.resize(kept);
   return Text(std::move(page));
 }
 
@@ -41,14 +72,20 @@ ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {
   if (scraped.rows > mostRows) scraped.pieces.resize(mostRows + 1);
   if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
   for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
-    scraped.titles.push_back(TitleOfPiece(scraped.pieces[j]));
+    scraped.titles.push_back(TitleOfPiece(scraped.pieces[j].view()));
   }
   return scraped;
 }
 
-Text TitleOfPiece(const Text& piece) {
-  static const Text titleStart(kTitleStart), titleEnd(kTitleEnd);
-  return TitleForDisplay(TextBetween(piece, titleStart, titleEnd));
+Text TitleOfPiece(std::string_view piece) {
+  // TextBetween over the view: the piece is not copied to find its title.
+  constexpr std::string_view titleStart(kTitleStart), titleEnd(kTitleEnd);
+  const std::size_t start = FindInView(piece, titleStart);
+  if (start == std::string_view::npos) return Text();
+  const std::size_t from = start + titleStart.size();
+  const std::size_t end = FindInView(piece, titleEnd, from);
+  if (end == std::string_view::npos) return Text();
+  return TitleForDisplay(Text(piece.substr(from, end - from)));
 }
 
 RouteLink FindRouteLink(const Text& page, const Text& marker, const Text& prefix) {

@@ -5,6 +5,7 @@
 // removed from a page.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -36,8 +37,8 @@ struct ScrapedPage {
 // The most rows a results list holds.
 inline constexpr std::size_t kMostRows = 20000;
 ScrapedPage ScrapePage(const Text& page, std::size_t mostRows = kMostRows);
-// The title row `piece` (a piece after a row marker) shows.
-Text TitleOfPiece(const Text& piece);
+// The title a row shows, cut from its piece (the text after a row marker).
+Text TitleOfPiece(std::string_view piece);
 
 // The most bytes read of a results page and of a detail page; a real one is
 // well under 2 MB and a few KB.

@@ -14,7 +14,7 @@ SearchResults::SearchResults(Text page, std::size_t mostRows) : page_(std::move(
   rowsFound_ = spans_.empty() ? 0 : spans_.size() - 1;
   if (rowsFound_ > mostRows) spans_.resize(mostRows + 1);
   if (spans_.size() > 1) titles_.reserve(spans_.size() - 1);
-  for (int row = 0; row < RowCount(); ++row) titles_.push_back(TitleOfPiece(Piece(row)));
+  for (int row = 0; row < RowCount(); ++row) titles_.push_back(TitleOfPiece(PieceView(row)));
 }
 
 SearchResults SearchResults::FromPieces(const TextArray& pieces) {
@@ -32,7 +32,7 @@ SearchResults SearchResults::FromPieces(const TextArray& pieces) {
   results.page_ = std::move(page);
   results.rowsFound_ = pieces.empty() ? 0 : pieces.size() - 1;
   for (int row = 0; row < results.RowCount(); ++row) {
-    results.titles_.push_back(TitleOfPiece(results.Piece(row)));
+    results.titles_.push_back(TitleOfPiece(results.PieceView(row)));
   }
   return results;
 }
@@ -44,12 +44,14 @@ TextArray SearchResults::Pieces() const {
   return pieces;
 }
 
-Text SearchResults::Piece(int row) const {
+std::string_view SearchResults::PieceView(int row) const {
   // The head is span 0: row r is span r + 1.
-  if (row < 0 || static_cast<std::size_t>(row) + 1 >= spans_.size()) return Text();
+  if (row < 0 || static_cast<std::size_t>(row) + 1 >= spans_.size()) return {};
   const TextSpan& span = spans_[static_cast<std::size_t>(row) + 1];
-  return Text(page_, span.begin, span.end - span.begin);
+  return page_.view().substr(span.begin, span.end - span.begin);
 }
+
+Text SearchResults::Piece(int row) const { return Text(PieceView(row)); }
 
 Text SearchResults::Id(int row) const { return TextBetween(Piece(row), "id=", " "); }
 

@@ -41,6 +41,7 @@ class SearchResults {
   Text Id(int row) const;
 
  private:
+  std::string_view PieceView(int row) const;
   Text page_;
   std::vector<TextSpan> spans_;  // piece j of page_, the head first
   std::vector<Text> titles_;

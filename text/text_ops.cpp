@@ -256,6 +256,12 @@ int FindText(const Text& t, const Text& s, int start, bool ignoreCase) {
   return p == npos ? -1 : static_cast<int>(p + 1);
 }
 
+std::size_t FindInView(string_view t, string_view s, std::size_t from) {
+  if (s.empty() || from >= t.size()) return npos;
+  ForwardSearch search(t, s, false);
+  return search.Next(from);
+}
+
 int FindTextReverse(const Text& t, const Text& s, std::optional<int> start, bool ignoreCase) {
   if (s.empty() || t.empty()) return -1;
   // The occurrence must end before `start`: begin + length - 1 < start.

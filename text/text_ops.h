@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -22,6 +23,11 @@ Text TextMid(const Text& t, int start, int n);
 // First occurrence of s beginning at or after start (below 1: 1). -1 when
 // none or start > length. Empty s: 1 if the searched part is not empty.
 int FindText(const Text& t, const Text& s, int start = 1, bool ignoreCase = false);
+// FindText over a view, 0-based and case-sensitive, for cutting a large text
+// up without copying its parts: the index of the first occurrence of
+// (non-empty) s at or after `from`, never inside a two-byte character, or
+// std::string_view::npos.
+std::size_t FindInView(std::string_view t, std::string_view s, std::size_t from = 0);
 
 // Last occurrence lying wholly before `start` (nullopt: anywhere).
 // start < 2: -1.
