@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/scraper.h"
+#include "app/search_results.h"
 #include "app/title_text.h"
 #include "fuzz_input.h"
 #include "page_input.h"
@@ -36,6 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < scraped.titles.size(); ++i) {
     const Text shown = TitleForDisplay(Text(want.rows[i]));
     Expect(scraped.titles[i] == shown, "row", scraped.titles[i].str(), shown.str());
+  }
+
+  // The value a search keeps cuts the page alike, without copying pieces.
+  const SearchResults results(page);
+  Expect(results.Pieces() == scraped.pieces, "results pieces", "", "");
+  Expect(results.Titles() == scraped.titles, "results titles", "", "");
+
+  // Converted in place in small blocks, the answer is what ConvertCharset
+  // makes of it: blocks that end inside characters must not show.
+  if (!input.starts_with('P')) {
+    std::string bytes(input);
+    Utf8ToGbkInPlace(bytes, 3);
+    const Bytes want = ConvertCharset(Bytes(input));
+    Expect(bytes == want.view(), "in place", bytes, std::string(want.view()));
   }
   return 0;
 }

@@ -62,6 +62,9 @@ class Shared {
 // enough that a typical page does not stop and start the transfer again and
 // again while the caller reads it 1 KB at a time.
 constexpr std::size_t kPendingLimit = 256 * 1024;
+// What libcurl receives at a time: four times its default, so a large page
+// arrives in a quarter of the socket reads and write callbacks.
+constexpr long kReceiveBuffer = 64 * 1024;
 
 curl_slist* ProxyHeaders() {
   static curl_slist* list = curl_slist_append(nullptr, "Proxy-Connection:");
@@ -192,11 +195,11 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
   }
   std::string& pending = self->pending_;
   // Read bytes are dropped in place (the capacity stays), so one block of
-  // the limit plus a call's worth (libcurl hands over at most
-  // CURL_MAX_WRITE_SIZE) serves the whole transfer.
+  // the limit plus a call's worth (libcurl hands over at most its receive
+  // buffer) serves the whole transfer.
   pending.erase(0, self->pendingOffset_);
   self->pendingOffset_ = 0;
-  if (pending.capacity() < kPendingLimit) pending.reserve(kPendingLimit + CURL_MAX_WRITE_SIZE);
+  if (pending.capacity() < kPendingLimit) pending.reserve(kPendingLimit + kReceiveBuffer);
   pending.append(data, size * count);
   return size * count;
 }
@@ -299,6 +302,7 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
