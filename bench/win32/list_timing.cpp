@@ -24,10 +24,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/scraper.h"
+#include "app/search_results.h"
 #include "app/win32/main_window_win.h"
 #include "bench/answer_server.h"
 #include "text/text.h"
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
     Series list{"list part", {}};
     Series decode{"  decode (AnswerToPage)", {}};
     Series scrape{"  scrape into the list", {}};
-    Series cutUp{"    of which ScrapePage", {}};
+    Series cutUp{"    of which the cutting up", {}};
     Series focus{"  select last row", {}};
     Series paint{"  paint", {}};
     Series ratio{"list / fetch", {}};
@@ -232,12 +234,12 @@ int main(int argc, char** argv) {
 
       // The answer bytes to a painted list scrolled to its last row.
       Clear(*window);
-      const ktv::Bytes answer(bytes);
+      ktv::Bytes answer(bytes);
       const double listFaulted = PageFaults();
       t0 = Clock::now();
-      const ktv::Text page = ktv::AnswerToPage(answer);
+      ktv::Text page = ktv::AnswerToPage(std::move(answer));
       const auto t1 = Clock::now();
-      window->commands().ScrapeResults(*window, page);
+      window->commands().ScrapeResults(*window, std::move(page));
       const auto t2 = Clock::now();
       SelectLastRow(*window, rows);
       const auto t3 = Clock::now();
@@ -249,8 +251,9 @@ int main(int argc, char** argv) {
         break;
       }
       // The cutting up alone, to tell it from the list's own filling.
+      ktv::Text again = ktv::AnswerToPage(ktv::Bytes(bytes));
       const auto c0 = Clock::now();
-      const std::size_t cut = ktv::ScrapePage(page).titles.size();
+      const auto cut = static_cast<std::size_t>(ktv::SearchResults(std::move(again)).RowCount());
       const auto cutTime = Clock::now() - c0;
       if (cut != static_cast<std::size_t>(rows)) {
         code = Fail("the page does not cut into as many rows");
