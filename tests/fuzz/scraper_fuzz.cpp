@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!input.starts_with('P')) {
     std::string bytes(input);
     Utf8ToGbkInPlace(bytes, 3);
-    const Bytes want = ConvertCharset(Bytes(input));
-    Expect(bytes == want.view(), "in place", bytes, std::string(want.view()));
+    const Bytes converted = ConvertCharset(Bytes(input));
+    Expect(bytes == converted.view(), "in place", bytes, std::string(converted.view()));
   }
   return 0;
 }
