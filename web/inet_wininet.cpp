@@ -85,10 +85,19 @@ bool InternetSetOptionA(Handle handle, std::uint32_t option, const void* buffer,
 
 bool HttpSendRequestA(Handle request, const char* headers, std::uint32_t headersLength,
                       const void* body, std::uint32_t bodyLength) {
-  return TimedCall([&] {
-           return ::HttpSendRequestA(H(request), headers, headersLength, const_cast<void*>(body),
-                                     bodyLength);
-         }) != FALSE;
+  const auto send = [&] {
+    return TimedCall([&] {
+      return ::HttpSendRequestA(H(request), headers, headersLength, const_cast<void*>(body),
+                                bodyLength);
+    });
+  };
+  if (send()) return true;
+  // A kept-alive connection the server has closed since fails at once as
+  // "aborted". Windows and libcurl then send once more on a new connection;
+  // Wine does not always, and a catalogue that went away would read as a
+  // broken connection instead of a refused one.
+  if (GetLastError() != ERROR_INTERNET_CONNECTION_ABORTED) return false;
+  return send() != FALSE;
 }
 
 bool InternetReadFile(Handle request, void* buffer, std::uint32_t toRead, std::uint32_t* read) {
