@@ -17,64 +17,16 @@ source_dir=$(cd "$here/../.." && pwd)
 build=$(realpath "${1:-$source_dir/build/windows}")
 iterations=${2:-15}
 exe=$build/bench/list_timing.exe
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX=$source_dir/build/wineprefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 log() { printf '[list_timing] %s\n' "$*" >&2; }
+source "$here/wine_session.sh"
 
-for tool in Xvfb "$wine" "$wineserver"; do
-  command -v "$tool" >/dev/null || { log "missing tool: $tool"; exit 1; }
-done
+need_tools
 [ -f "$exe" ] || { log "no $exe: build it with cmake --build --preset windows --target list_timing"; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid= bench_pid=
-source "$source_dir/tests/e2e/stop_pid.sh"
-cleanup() {
-  local rc=$?
-  set +e
-  [ -n "$bench_pid" ] && stop_pid "$bench_pid"
-  timeout 30 "$wineserver" -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# wait_for SECONDS WHAT COMMAND...
-wait_for() {
-  local end=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || { log "timed out waiting for $what"; exit 1; }
-    sleep 0.25
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 "Xvfb" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  log "creating Wine prefix $WINEPREFIX (first run takes a while)"
-  mkdir -p "$WINEPREFIX"
-  timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  timeout 120 "$wineserver" -w
-fi
-# The window's fonts as the e2e run has them, at 100 % scaling.
-timeout 120 "$wine" regedit /S "$source_dir/tests/e2e/win32_prefix.reg" >/dev/null 2>&1
-timeout 120 "$wineserver" -w || true
+start_wine_display
 
 for rows in 100 10000 20000; do
-  timeout 1800 "$wine" "$exe" "$rows" "$iterations" &
-  bench_pid=$!
   status=0
-  wait "$bench_pid" || status=$?
-  bench_pid=
+  run_until_done 1800 "$wine" "$exe" "$rows" "$iterations" || status=$?
   [ "$status" -eq 0 ] || { log "list_timing.exe failed for $rows rows (exit $status)"; exit 1; }
 done

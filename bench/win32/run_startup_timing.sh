@@ -17,64 +17,29 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 build=$(realpath "${1:-$source_dir/build/windows}")
 linux_build=$(realpath "${2:-$source_dir/build/linux}")
 runs=${3:-10}
 shift $(($# < 3 ? $# : 3))
 others=()
-for p in "$@"; do others+=(-- "$wine" "$(realpath "$p")"); done
 timing=$linux_build/bench/startup_timing
 bare=$build/bench/bare_window.exe
 exe=$build/app/win32/ktvfinder.exe
-export WINEPREFIX=$source_dir/build/wineprefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 log() { printf '[startup_timing] %s\n' "$*" >&2; }
+source "$here/wine_session.sh"
+for p in "$@"; do others+=(-- "$wine" "$(realpath "$p")"); done
 
-for tool in Xvfb "$wine" "$wineserver"; do
-  command -v "$tool" >/dev/null || { log "missing tool: $tool"; exit 1; }
-done
+need_tools
 [ -x "$timing" ] || { log "no $timing: build it with cmake --build --preset linux --target startup_timing"; exit 1; }
 for f in "$bare" "$exe"; do
   [ -f "$f" ] || { log "no $f: build it with cmake --build --preset windows --target ktvfinder bare_window"; exit 1; }
 done
-
-work=$(mktemp -d)
-xvfb_pid= server_pid=
-source "$source_dir/tests/e2e/stop_pid.sh"
-cleanup() {
-  local rc=$?
-  set +e
-  timeout 30 "$wineserver" -k 2>/dev/null
-  [ -n "$server_pid" ] && stop_pid "$server_pid"
-  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
 # Black root (-br): the timing sees a window as painted once its pixel is not.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -br -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 80); do [ -s "$work/display" ] && break; sleep 0.25; done
-[ -s "$work/display" ] || { log "timed out waiting for Xvfb"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  log "creating Wine prefix $WINEPREFIX (first run takes a while)"
-  mkdir -p "$WINEPREFIX"
-  timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  timeout 120 "$wineserver" -w
-fi
-# The window's fonts as the e2e run has them, at 100 % scaling.
-timeout 120 "$wine" regedit /S "$source_dir/tests/e2e/win32_prefix.reg" >/dev/null 2>&1
-timeout 120 "$wineserver" -w || true
+start_wine_display -br
+# One server for every run.
 "$wineserver" -p -f >"$work/wineserver.log" 2>&1 &
-server_pid=$!
+stop_at_exit+=($!)
 
 export PATH="$source_dir/tests/e2e/bin:$PATH" KTV_OPENER_LOG=$work/opener.log
 cd "$work"
