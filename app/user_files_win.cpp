@@ -8,31 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "app/utf8_wide_win.h"
+
 namespace ktv {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  }
-  return out;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-  }
-  return out;
-}
 
 struct HandleCloser {
   void operator()(HANDLE h) const {
@@ -48,11 +27,11 @@ bool Fail(std::string* reason, const std::string& what) {
 
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
-  const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(folder).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const std::string parent = FolderOf(folder);
   if (parent != folder && !MakeFolders(parent)) return false;
-  return CreateDirectoryW(Wide(folder).c_str(), nullptr) != 0 ||
+  return CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
@@ -65,11 +44,11 @@ std::string UserConfigFolder() {
   const DWORD got = GetEnvironmentVariableW(L"APPDATA", value.data(), size);
   if (got == 0 || got >= size) return {};
   value.resize(got);
-  return JoinPath(Utf8(value), "KTV Finder");
+  return JoinPath(WideToUtf8(value), "KTV Finder");
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
-  const FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  const FileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) {
@@ -99,7 +78,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
   const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
                                 std::to_string(counter.fetch_add(1));
-  const std::wstring wideTemporary = Wide(temporary);
+  const std::wstring wideTemporary = Utf8ToWide(temporary);
   FileHandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(reason, "cannot create " + temporary);
@@ -124,7 +103,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     return ok;
   }
   if (stop == WriteStop::BeforeRename) return false;
-  if (!MoveFileExW(wideTemporary.c_str(), Wide(path).c_str(),
+  if (!MoveFileExW(wideTemporary.c_str(), Utf8ToWide(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const bool ok = Fail(reason, "cannot replace " + path);
     DeleteFileW(wideTemporary.c_str());
@@ -134,11 +113,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 }
 
 bool PathExists(const std::string& path) {
-  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool RemoveFile(const std::string& path) {
-  return DeleteFileW(Wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+  return DeleteFileW(Utf8ToWide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace ktv

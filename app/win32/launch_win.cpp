@@ -18,6 +18,7 @@
 #include "app/launch_options.h"
 #include "app/start_settings.h"
 #include "app/user_files.h"
+#include "app/utf8_wide_win.h"
 #include "text/charset.h"
 #include "text/text.h"
 #include "web/web_request.h"
@@ -89,16 +90,6 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
   const bool ok = console.get() != INVALID_HANDLE_VALUE && WriteText(console.get(), text);
   FreeConsole();
   return ok;
-}
-
-std::wstring Utf8ToWide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  }
-  return out;
 }
 
 Text& StartNote() {
