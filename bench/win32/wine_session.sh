@@ -11,13 +11,15 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 work=$(mktemp -d)
 xvfb_pid=
-stop_at_exit=()  # pids, stopped last first before Wine's server and the display
+stop_at_exit=()  # pids, stopped last first after Wine's server, before the display
 
 cleanup() {
   local rc=$? i
   set +e
-  for ((i = ${#stop_at_exit[@]} - 1; i >= 0; i--)); do stop_pid "${stop_at_exit[i]}"; done
+  # Wine's server first, while it runs: it ends every Wine process it serves,
+  # services included, which would otherwise outlive it.
   timeout 30 "$wineserver" -k 2>/dev/null
+  for ((i = ${#stop_at_exit[@]} - 1; i >= 0; i--)); do stop_pid "${stop_at_exit[i]}"; done
   [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
   rm -rf "$work"
   exit "$rc"
