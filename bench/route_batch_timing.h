@@ -14,16 +14,17 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/search_results.h"
+#include "bench/forwarding_window.h"
 #include "text/text.h"
 
 namespace ktv::bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Forwards to the real window and times the gaps between its nested loops.
-class AwayTimer final : public MainWindow {
+// Times the gaps between the real window's nested loops.
+class AwayTimer final : public ForwardingWindow {
  public:
-  explicit AwayTimer(MainWindow& inner) : inner_(inner) {}
+  using ForwardingWindow::ForwardingWindow;
 
   void Start() {
     longest = {};
@@ -32,37 +33,14 @@ class AwayTimer final : public MainWindow {
   void Stop() { Note(Clock::now()); }
   Clock::duration longest{};
 
-  Text SearchText() override { return inner_.SearchText(); }
-  void DeleteAllRows() override { inner_.DeleteAllRows(); }
-  void InsertRow(int position, const Text& title) override { inner_.InsertRow(position, title); }
-  void SetRows(std::vector<Text> titles) override { inner_.SetRows(std::move(titles)); }
-  int RowCount() override { return inner_.RowCount(); }
-  Text RowTitle(int row) override { return inner_.RowTitle(row); }
-  int SelectedRow() override { return inner_.SelectedRow(); }
-  std::vector<int> SelectedRows() override { return inner_.SelectedRows(); }
-  int FocusedRow() override { return inner_.FocusedRow(); }
-  void SelectAllRows() override { inner_.SelectAllRows(); }
-  void ClearSelection() override { inner_.ClearSelection(); }
-  void FocusRow(int row) override { inner_.FocusRow(row); }
-  void FocusSearchBox() override { inner_.FocusSearchBox(); }
-  void CopyToClipboard(const Text& text) override { inner_.CopyToClipboard(text); }
-  void SetPromoLabelVisible() override { inner_.SetPromoLabelVisible(); }
-  void SetDownloadMenuEnabled(bool enabled) override { inner_.SetDownloadMenuEnabled(enabled); }
-  MenuChoice PopupDownloadMenu(MenuPlace place) override { return inner_.PopupDownloadMenu(place); }
-  bool AskYesNo(const Text& question) override { return inner_.AskYesNo(question); }
-  bool OpenUrl(const Text& url) override { return inner_.OpenUrl(url); }
-  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-  void SetStatusText(const Text& text) override { inner_.SetStatusText(text); }
   void RunAside(std::function<void()> work) override {
     Note(Clock::now());
-    inner_.RunAside(std::move(work));
+    ForwardingWindow::RunAside(std::move(work));
     lastBack_ = Clock::now();
   }
-  void StopWaiting() override { inner_.StopWaiting(); }
 
  private:
   void Note(Clock::time_point now) { longest = std::max(longest, now - lastBack_); }
-  MainWindow& inner_;
   Clock::time_point lastBack_{};
 };
 

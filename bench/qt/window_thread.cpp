@@ -27,49 +27,24 @@
 #include "app/qt/qt_window.h"
 #include "app/scraper.h"
 #include "bench/answer_server.h"
+#include "bench/forwarding_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // Forwards to the real window; times RunAside.
-class TimingWindow final : public ktv::MainWindow {
+class TimingWindow final : public ktv::bench::ForwardingWindow {
  public:
-  explicit TimingWindow(ktv::MainWindow& inner) : inner_(inner) {}
+  using ForwardingWindow::ForwardingWindow;
   Clock::duration aside{};
 
   ktv::Text SearchText() override { return ""; }  // every title: 100 rows
-  void DeleteAllRows() override { inner_.DeleteAllRows(); }
-  void InsertRow(int position, const ktv::Text& title) override { inner_.InsertRow(position, title); }
-  void SetRows(std::vector<ktv::Text> titles) override { inner_.SetRows(std::move(titles)); }
-  int RowCount() override { return inner_.RowCount(); }
-  ktv::Text RowTitle(int row) override { return inner_.RowTitle(row); }
-  int SelectedRow() override { return inner_.SelectedRow(); }
-  std::vector<int> SelectedRows() override { return inner_.SelectedRows(); }
-  int FocusedRow() override { return inner_.FocusedRow(); }
-  void SelectAllRows() override { inner_.SelectAllRows(); }
-  void ClearSelection() override { inner_.ClearSelection(); }
-  void FocusRow(int row) override { inner_.FocusRow(row); }
-  void FocusSearchBox() override { inner_.FocusSearchBox(); }
-  void CopyToClipboard(const ktv::Text& text) override { inner_.CopyToClipboard(text); }
-  void SetPromoLabelVisible() override { inner_.SetPromoLabelVisible(); }
-  void SetDownloadMenuEnabled(bool enabled) override { inner_.SetDownloadMenuEnabled(enabled); }
-  ktv::MenuChoice PopupDownloadMenu(ktv::MenuPlace place) override {
-    return inner_.PopupDownloadMenu(place);
-  }
-  bool AskYesNo(const ktv::Text& question) override { return inner_.AskYesNo(question); }
-  bool OpenUrl(const ktv::Text& url) override { return inner_.OpenUrl(url); }
-  void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-  void SetStatusText(const ktv::Text& text) override { inner_.SetStatusText(text); }
   void RunAside(std::function<void()> work) override {
     const auto start = Clock::now();
-    inner_.RunAside(std::move(work));
+    ForwardingWindow::RunAside(std::move(work));
     aside += Clock::now() - start;
   }
-  void StopWaiting() override { inner_.StopWaiting(); }
-
- private:
-  ktv::MainWindow& inner_;
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
