@@ -1,5 +1,8 @@
-// Path helpers shared by both platforms' file operations.
+// Path helpers and the temporary-file name shared by both platforms' file
+// operations.
 #include "app/user_files.h"
+
+#include <atomic>
 
 namespace ktv {
 
@@ -13,6 +16,11 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
   const char last = folder.back();
   return (last == '/' || last == '\\') ? folder + std::string(name)
                                        : folder + "/" + std::string(name);
+}
+
+std::string TemporaryPathFor(const std::string& path, unsigned long processId) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 }  // namespace ktv

@@ -20,6 +20,10 @@ std::string UserConfigFolder();
 std::string FolderOf(const std::string& path);
 std::string JoinPath(const std::string& folder, std::string_view name);
 
+// A name beside `path` for the temporary a replacement writes first: unique
+// per process (`processId`) and per call, so two instances never share one.
+std::string TemporaryPathFor(const std::string& path, unsigned long processId);
+
 // The whole contents of a regular file of at most `maxBytes`; nullopt when it
 // is missing, not a regular file, unreadable or larger.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);

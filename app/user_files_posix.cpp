@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -90,12 +89,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
                          WriteStop stop) {
-  static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
-  // Unique per process and write, so two instances never share a temporary.
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1));
+  const std::string temporary = TemporaryPathFor(path, static_cast<unsigned long>(::getpid()));
   Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.get() < 0) return Fail(reason, "cannot create " + temporary);
   if (stop == WriteStop::HalfWritten) {

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -73,11 +72,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
                          WriteStop stop) {
-  static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
-  const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(counter.fetch_add(1));
+  const std::string temporary = TemporaryPathFor(path, GetCurrentProcessId());
   const std::wstring wideTemporary = Utf8ToWide(temporary);
   FileHandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
