@@ -63,20 +63,6 @@ Text AnswerToPage(Bytes&& answer) {
 
 Text AnswerToPage(const Bytes& answer) { return AnswerToPage(Bytes(answer.view())); }
 
-ScrapedPage ScrapePage(const Text& page, std::size_t mostRows) {
-  // Made once: a page of 10,000 rows would otherwise build it per search.
-  static const Text rowMarker(kRowMarker);
-  ScrapedPage scraped;
-  scraped.pieces = SplitText(page, rowMarker);
-  scraped.rows = scraped.pieces.empty() ? 0 : scraped.pieces.size() - 1;
-  if (scraped.rows > mostRows) scraped.pieces.resize(mostRows + 1);
-  if (scraped.pieces.size() > 1) scraped.titles.reserve(scraped.pieces.size() - 1);
-  for (std::size_t j = 1; j < scraped.pieces.size(); ++j) {
-    scraped.titles.push_back(TitleOfPiece(scraped.pieces[j].view()));
-  }
-  return scraped;
-}
-
 Text TitleOfPiece(std::string_view piece) {
   // TextBetween over the view: the piece is not copied to find its title.
   constexpr std::string_view titleStart(kTitleStart), titleEnd(kTitleEnd);

@@ -1,12 +1,11 @@
-// Reading the catalogue's answers: answer bytes to page text, a results page
-// to its pieces and the titles the list shows, and a detail page to the URL a
-// download route opens. Plain functions of their input, safe on any thread.
+// Reading the catalogue's answers: answer bytes to page text, a row's piece
+// of a results page to the title the list shows (SearchResults cuts the page
+// up), and a detail page to the URL a download route opens. Plain functions of their input, safe on any thread.
 // The markers are written as they read once every double quote has been
 // removed from a page.
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "text/text.h"
 
@@ -25,18 +24,8 @@ inline constexpr char kLine2Marker[] = "window.location.href=http:";
 Text AnswerToPage(Bytes&& answer);
 Text AnswerToPage(const Bytes& answer);
 
-// A results page cut up: piece 1 is the page head, piece j (from 2) the text
-// after the (j-1)-th row marker; row r shows titles[r], cut from piece r + 2
-// and decoded for display.
-// At most `mostRows` rows are kept; `rows` counts them all.
-struct ScrapedPage {
-  TextArray pieces;
-  std::vector<Text> titles;
-  std::size_t rows = 0;
-};
 // The most rows a results list holds.
 inline constexpr std::size_t kMostRows = 20000;
-ScrapedPage ScrapePage(const Text& page, std::size_t mostRows = kMostRows);
 // The title a row shows, cut from its piece (the text after a row marker).
 Text TitleOfPiece(std::string_view piece);
 

@@ -17,8 +17,10 @@ namespace ktv {
 class SearchResults {
  public:
   SearchResults() = default;
-  // Cuts a results page up as ScrapePage does, without copying its pieces:
-  // at most `mostRows` rows are listed.
+  // Cuts a results page up without copying its pieces: the head is the text
+  // before the first row marker, each row's piece the text after its marker
+  // (up to the next), its title cut from that piece and decoded for display.
+  // At most `mostRows` rows are listed; RowsFound counts them all.
   explicit SearchResults(Text page, std::size_t mostRows = kMostRows);
   // Pieces as a results page is cut (the page head first, then one a row),
   // kept exactly as given; the titles are cut from them as a search would.

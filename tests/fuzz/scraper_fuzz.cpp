@@ -1,5 +1,5 @@
-// Answer bytes to page to result pieces and titles, against the plain
-// reference scraper; titles are compared as the list shows them (decoded by
+// Answer bytes to page to the results value's pieces and titles, against the
+// plain reference scraper; titles are compared as the list shows them (decoded by
 // TitleForDisplay, which the reference does not redo). An input starting with
 // "P" is the page itself (GBK, any bytes): the converter only ever gives
 // well-formed GBK, the scraper must cope with anything. Every other input is
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/scraper.h"
 #include "app/search_results.h"
@@ -25,24 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string wantPage;
   fuzz::PageFromInput(input, page, wantPage);
 
-  const ScrapedPage scraped = ScrapePage(page);
-  const fuzz::ref::Scrape want = fuzz::ref::ScrapePage(wantPage);
-  Expect(scraped.pieces.size() == want.pieces.size(), "number of pieces", std::to_string(scraped.pieces.size()),
-         std::to_string(want.pieces.size()));
-  for (std::size_t i = 0; i < scraped.pieces.size(); ++i) {
-    Expect(scraped.pieces[i].str() == want.pieces[i], "piece", scraped.pieces[i].str(), want.pieces[i]);
-  }
-  Expect(scraped.titles.size() == want.rows.size(), "number of rows", std::to_string(scraped.titles.size()),
-         std::to_string(want.rows.size()));
-  for (std::size_t i = 0; i < scraped.titles.size(); ++i) {
-    const Text shown = TitleForDisplay(Text(want.rows[i]));
-    Expect(scraped.titles[i] == shown, "row", scraped.titles[i].str(), shown.str());
-  }
-
-  // The value a search keeps cuts the page alike, without copying pieces.
   const SearchResults results(page);
-  Expect(results.Pieces() == scraped.pieces, "results pieces", "", "");
-  Expect(results.Titles() == scraped.titles, "results titles", "", "");
+  const TextArray pieces = results.Pieces();
+  const fuzz::ref::Scrape want = fuzz::ref::ScrapePage(wantPage);
+  Expect(pieces.size() == want.pieces.size(), "number of pieces", std::to_string(pieces.size()),
+         std::to_string(want.pieces.size()));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Expect(pieces[i].str() == want.pieces[i], "piece", pieces[i].str(), want.pieces[i]);
+  }
+  const std::vector<Text>& titles = results.Titles();
+  Expect(titles.size() == want.rows.size(), "number of rows", std::to_string(titles.size()),
+         std::to_string(want.rows.size()));
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const Text shown = TitleForDisplay(Text(want.rows[i]));
+    Expect(titles[i] == shown, "row", titles[i].str(), shown.str());
+  }
 
   // Converted in place in small blocks, the answer is what ConvertCharset
   // makes of it: blocks that end inside characters must not show.
