@@ -12,18 +12,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return FoldLower(x) == FoldLower(y); });
-}
-
 // A cookie that would put a control byte on the wire is never kept: it would
 // make every later request to the host unsendable.
 bool HasControlByte(std::string_view s) {

@@ -11,12 +11,6 @@
 namespace ktv {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The scheme of a Location ("HTTP" in "HTTP://x"), or empty when it has none.
 std::string_view SchemeOf(std::string_view location) {
   for (std::size_t i = 0; i < location.size(); ++i) {

@@ -11,16 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "text/ascii.h"
 #include "web/inet.h"
 
 namespace ktv::inet::curl {
 
 constexpr int kMaxRedirects = 30;
 constexpr int kDefaultProxyPort = 80;
-
-bool EqualsNoCase(std::string_view a, std::string_view b);
-// Spaces and tabs off both ends.
-std::string_view TrimBlanks(std::string_view s);
 
 // ---- time-outs ----
 
