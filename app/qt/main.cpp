@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/commands.h"
-#include "app/launch_options.h"
+#include "app/start/command_line.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
 #include "app/qt/qt_window.h"
-#include "app/start_settings.h"
-#include "app/user_files.h"
+#include "app/start/start_settings.h"
+#include "app/user_files/user_files.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 #include "web/curl/curl_loader.h"

@@ -29,12 +29,12 @@
 #include <optional>
 #include <thread>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "app/qt/chinese_font.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/recent_completer.h"
-#include "app/ui_texts.h"
-#include "app/window_layout.h"
+#include "app/words/ui_texts.h"
+#include "app/window/window_layout.h"
 
 namespace ktv::qt {
 namespace {

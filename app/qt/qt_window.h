@@ -9,11 +9,11 @@
 #include <chrono>
 #include <functional>
 
-#include "app/commands.h"
-#include "app/list_keys.h"
-#include "app/main_window.h"
+#include "app/window/commands.h"
+#include "app/window/list_keys.h"
+#include "app/window/main_window.h"
 #include "app/qt/results_model.h"
-#include "app/window_layout.h"
+#include "app/window/window_layout.h"
 
 class QLineEdit;
 class QMenu;

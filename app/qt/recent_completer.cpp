@@ -9,7 +9,7 @@
 #include <QStringListModel>
 
 #include "app/qt/qt_text.h"
-#include "app/recent_searches.h"
+#include "app/user_files/recent_searches.h"
 
 namespace ktv::qt {
 

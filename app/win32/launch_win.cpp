@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/commands.h"
-#include "app/launch_options.h"
-#include "app/start_settings.h"
-#include "app/user_files.h"
-#include "app/utf8_wide_win.h"
+#include "app/start/command_line.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
+#include "app/start/start_settings.h"
+#include "app/user_files/user_files.h"
+#include "app/user_files/utf8_wide_win.h"
 #include "text/charset.h"
 #include "text/text.h"
 #include "web/web_request.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "text/text.h"
 
 namespace ktv::win32 {

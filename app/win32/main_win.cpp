@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "app/win32/launch_win.h"
 #include "app/win32/main_window_win.h"
 

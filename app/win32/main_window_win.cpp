@@ -19,16 +19,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/list_keys.h"
-#include "app/main_window.h"
-#include "app/recent_searches.h"
-#include "app/ui_texts.h"
+#include "app/window/commands.h"
+#include "app/window/list_keys.h"
+#include "app/window/main_window.h"
+#include "app/user_files/recent_searches.h"
+#include "app/words/ui_texts.h"
 #include "app/win32/main_window_win.h"
 #include "app/win32/open_url_win.h"
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
-#include "app/window_layout.h"
+#include "app/window/window_layout.h"
 #include "text/text.h"
 
 namespace ktv {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/commands.h"
-#include "app/main_window.h"
+#include "app/window/commands.h"
+#include "app/window/main_window.h"
 
 namespace ktv::win32 {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/web_address.h"
+#include "app/catalogue/web_address.h"
 #include "app/win32/wide_text.h"
 
 namespace ktv::win32 {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/commands.h"
-#include "app/launch_options.h"
-#include "app/status_texts.h"
+#include "app/start/command_line.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
+#include "app/words/status_texts.h"
 #include "tests/support/server_process.h"
 #include "text/charset.h"
 #include "text/percent.h"

@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/launch_options.h"
-#include "app/list_keys.h"
-#include "app/main_window.h"
-#include "app/recent_searches.h"
-#include "app/scraper.h"
-#include "app/status_texts.h"
-#include "app/ui_texts.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
+#include "app/window/list_keys.h"
+#include "app/window/main_window.h"
+#include "app/user_files/recent_searches.h"
+#include "app/catalogue/scraper.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/clock.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/launch_options.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
 #include "tests/support/text_print.h"
 #include "text/text.h"
 

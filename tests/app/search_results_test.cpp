@@ -1,12 +1,12 @@
 // The results value: rows beyond the list's limit, pieces kept as given, and
 // the titles handed over without the rows going with them.
-#include "app/search_results.h"
+#include "app/catalogue/search_results.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "tests/support/text_print.h"
 
 namespace ktv {

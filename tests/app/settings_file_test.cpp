@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/launch_options.h"
-#include "app/recent_searches.h"
-#include "app/settings_file.h"
-#include "app/start_settings.h"
-#include "app/user_files.h"
+#include "app/start/launch_options.h"
+#include "app/user_files/recent_searches.h"
+#include "app/user_files/settings_file.h"
+#include "app/start/start_settings.h"
+#include "app/user_files/user_files.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 

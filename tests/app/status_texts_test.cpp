@@ -1,6 +1,6 @@
 // The status line's reason for a failed secure connection: a refused
 // certificate is named as such, any other TLS failure is not.
-#include "app/status_texts.h"
+#include "app/words/status_texts.h"
 
 #include <gtest/gtest.h>
 

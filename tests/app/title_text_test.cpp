@@ -1,5 +1,5 @@
 // Titles as the list shows them.
-#include "app/title_text.h"
+#include "app/catalogue/title_text.h"
 
 #include <gtest/gtest.h>
 

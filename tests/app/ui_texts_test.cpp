@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ui_texts.h"
+#include "app/words/ui_texts.h"
 #include "text/charset.h"
 
 namespace ktv {

@@ -1,6 +1,6 @@
 // What may reach the desktop's opener, and what a scraped id becomes before
 // it stands in a request target.
-#include "app/web_address.h"
+#include "app/catalogue/web_address.h"
 
 #include <gtest/gtest.h>
 

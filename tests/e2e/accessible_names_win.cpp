@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ui_texts.h"
+#include "app/words/ui_texts.h"
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "text/text.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/scraper.h"
-#include "app/web_address.h"
+#include "app/catalogue/scraper.h"
+#include "app/catalogue/web_address.h"
 #include "fuzz_input.h"
 #include "page_input.h"
 #include "reference_text.h"

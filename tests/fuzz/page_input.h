@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "fuzz_input.h"
 #include "reference_text.h"
 #include "text/charset.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "text/ascii.h"
 
 namespace ktv::fuzz::ref {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/scraper.h"
-#include "app/search_results.h"
-#include "app/title_text.h"
+#include "app/catalogue/scraper.h"
+#include "app/catalogue/search_results.h"
+#include "app/catalogue/title_text.h"
 #include "fuzz_input.h"
 #include "page_input.h"
 #include "reference_text.h"

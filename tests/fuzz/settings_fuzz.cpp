@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_file.h"
+#include "app/user_files/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ktv;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/title_text.h"
-#include "app/ui_texts.h"
+#include "app/catalogue/title_text.h"
+#include "app/words/ui_texts.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

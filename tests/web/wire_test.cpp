@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/text_ops.h"

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/web_address.h"
+#include "app/catalogue/web_address.h"
 
 namespace ktv::win32 {
 namespace {

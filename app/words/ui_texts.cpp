@@ -1,7 +1,7 @@
 // The table of user-visible texts in GBK, converted from its UTF-8 source
 // once, on first use: the kernel's or iconv's converter is the one the rest
 // of the tool trusts, and a few dozen short texts cost microseconds at start.
-#include "app/ui_texts.h"
+#include "app/words/ui_texts.h"
 
 #include <array>
 #include <string>

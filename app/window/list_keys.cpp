@@ -1,6 +1,6 @@
 // The keys of the results list and the search box. The list is outside the
 // Tab order (edit box and button only); these keys reach it and leave it.
-#include "app/list_keys.h"
+#include "app/window/list_keys.h"
 
 namespace ktv {
 

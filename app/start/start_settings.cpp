@@ -1,10 +1,10 @@
 // The settings of a run from its four sources; see start_settings.h.
-#include "app/start_settings.h"
+#include "app/start/start_settings.h"
 
-#include "app/commands.h"
-#include "app/recent_searches.h"
-#include "app/settings_file.h"
-#include "app/user_files.h"
+#include "app/window/commands.h"
+#include "app/user_files/recent_searches.h"
+#include "app/user_files/settings_file.h"
+#include "app/user_files/user_files.h"
 
 namespace ktv {
 namespace {

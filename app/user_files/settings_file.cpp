@@ -1,8 +1,8 @@
 // Reading and updating the settings file; see settings_file.h.
-#include "app/settings_file.h"
+#include "app/user_files/settings_file.h"
 
-#include "app/launch_options.h"
-#include "app/user_files.h"
+#include "app/start/launch_options.h"
+#include "app/user_files/user_files.h"
 #include "text/ascii.h"
 
 namespace ktv {

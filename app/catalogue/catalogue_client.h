@@ -11,8 +11,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/scraper.h"
-#include "app/search_results.h"
+#include "app/catalogue/scraper.h"
+#include "app/catalogue/search_results.h"
 #include "text/text.h"
 #include "web/request_status.h"
 

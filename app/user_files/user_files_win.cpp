@@ -1,13 +1,13 @@
 // The per-user files on Windows: %APPDATA%, wide-path reads, and a
 // replacement by write, FlushFileBuffers and MoveFileEx in the same folder.
-#include "app/user_files.h"
+#include "app/user_files/user_files.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
-#include "app/utf8_wide_win.h"
+#include "app/user_files/utf8_wide_win.h"
 
 namespace ktv {
 namespace {

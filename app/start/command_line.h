@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/commands.h"
-#include "app/launch_options.h"
+#include "app/window/commands.h"
+#include "app/start/launch_options.h"
 #include "text/text.h"
 
 namespace ktv {

@@ -1,15 +1,15 @@
 // The catalogue's two requests, made without a window, and the batch of
 // detail pages behind the routes of many rows and the command line.
-#include "app/catalogue_client.h"
+#include "app/catalogue/catalogue_client.h"
 
 #include <algorithm>
 #include <thread>
 #include <utility>
 
-#include "app/commands.h"
-#include "app/status_texts.h"
-#include "app/ui_texts.h"
-#include "app/web_address.h"
+#include "app/window/commands.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
+#include "app/catalogue/web_address.h"
 #include "text/percent.h"
 #include "web/field_list.h"
 #include "web/request_cancel.h"

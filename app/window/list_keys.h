@@ -3,8 +3,8 @@
 // front-ends turn their key events into these and forward them.
 #pragma once
 
-#include "app/commands.h"
-#include "app/main_window.h"
+#include "app/window/commands.h"
+#include "app/window/main_window.h"
 
 namespace ktv {
 

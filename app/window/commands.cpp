@@ -6,7 +6,7 @@
 // command stays one straight piece of code. Handlers that arrive meanwhile
 // (the button, Esc, Enter, closing) only cancel the request or note what to
 // do next; no second command starts while one runs.
-#include "app/commands.h"
+#include "app/window/commands.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <utility>
 
-#include "app/recent_searches.h"
-#include "app/status_texts.h"
-#include "app/web_address.h"
+#include "app/user_files/recent_searches.h"
+#include "app/words/status_texts.h"
+#include "app/catalogue/web_address.h"
 #include "text/timestamp.h"
 #include "web/request_cancel.h"
 

@@ -1,14 +1,14 @@
 // The command-line search: the shared search and detail calls, then the rows
 // written out as TSV or JSON in UTF-8.
-#include "app/command_line.h"
+#include "app/start/command_line.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "app/catalogue_client.h"
-#include "app/status_texts.h"
+#include "app/catalogue/catalogue_client.h"
+#include "app/words/status_texts.h"
 #include "text/charset.h"
 #include "web/request_cancel.h"
 

@@ -1,12 +1,12 @@
 // Reading the command line and the catalogue variable into one decision, and
 // the check that a catalogue base URL names a host and nothing more.
-#include "app/launch_options.h"
+#include "app/start/launch_options.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "web/url.h"
 
 #ifndef KTVFINDER_VERSION

@@ -1,5 +1,5 @@
 // Checks on addresses and ids taken from catalogue pages.
-#include "app/web_address.h"
+#include "app/catalogue/web_address.h"
 
 #include <string_view>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue_client.h"
-#include "app/main_window.h"
-#include "app/search_results.h"
+#include "app/catalogue/catalogue_client.h"
+#include "app/window/main_window.h"
+#include "app/catalogue/search_results.h"
 #include "text/text.h"
 #include "web/cookie_jar.h"
 

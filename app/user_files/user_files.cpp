@@ -1,6 +1,6 @@
 // Path helpers and the temporary-file name shared by both platforms' file
 // operations.
-#include "app/user_files.h"
+#include "app/user_files/user_files.h"
 
 #include <atomic>
 

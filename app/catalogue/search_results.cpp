@@ -1,5 +1,5 @@
 // The results value: the page once, its pieces as spans, the shown titles.
-#include "app/search_results.h"
+#include "app/catalogue/search_results.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 through the system's converter; bad input becomes U+FFFD.
-#include "app/utf8_wide_win.h"
+#include "app/user_files/utf8_wide_win.h"
 
 #include <windows.h>
 

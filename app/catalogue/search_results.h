@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "text/text.h"
 #include "text/text_ops.h"
 

@@ -1,9 +1,9 @@
 // Status line texts, built from the entries of the text table.
-#include "app/status_texts.h"
+#include "app/words/status_texts.h"
 
 #include <string>
 
-#include "app/ui_texts.h"
+#include "app/words/ui_texts.h"
 
 namespace ktv::status {
 namespace {

@@ -1,6 +1,6 @@
 // Answer bytes to page text, a results page to pieces and titles, a detail
 // page to the URL a route opens.
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "app/title_text.h"
-#include "app/web_address.h"
+#include "app/catalogue/title_text.h"
+#include "app/catalogue/web_address.h"
 #include "text/charset.h"
 #include "text/slicing.h"
 #include "text/text_ops.h"

@@ -1,6 +1,6 @@
 // The per-user files on Linux: XDG's configuration folder, POSIX reads, and
 // a replacement by write, fsync and rename in the same folder.
-#include "app/user_files.h"
+#include "app/user_files/user_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Decoding a title for display. '<', '>', '&', '#' and ';' are below 0x40,
 // so none of them can be the second byte of a two-byte GBK character: a
 // plain byte scan finds them.
-#include "app/title_text.h"
+#include "app/catalogue/title_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ui_texts.h"
+#include "app/words/ui_texts.h"
 #include "text/charset.h"
 #include "text/gbk_bytes.h"
 #include "text/text_ops.h"

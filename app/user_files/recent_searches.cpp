@@ -1,13 +1,13 @@
 // Recent searches and their file; see recent_searches.h.
-#include "app/recent_searches.h"
+#include "app/user_files/recent_searches.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "app/settings_file.h"
-#include "app/user_files.h"
+#include "app/user_files/settings_file.h"
+#include "app/user_files/user_files.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 
