@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "text/text.h"
 
 namespace ktv::bench {
@@ -18,7 +18,6 @@ class ForwardingWindow : public MainWindow {
 
   Text SearchText() override { return inner_.SearchText(); }
   void DeleteAllRows() override { inner_.DeleteAllRows(); }
-  void InsertRow(int position, const Text& title) override { inner_.InsertRow(position, title); }
   void SetRows(std::vector<Text> titles) override { inner_.SetRows(std::move(titles)); }
   int RowCount() override { return inner_.RowCount(); }
   Text RowTitle(int row) override { return inner_.RowTitle(row); }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/search_results.h"
+#include "app/window/commands.h"
+#include "app/window/main_window.h"
+#include "app/catalogue/search_results.h"
 #include "bench/forwarding_window.h"
 #include "text/text.h"
 

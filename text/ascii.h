@@ -1,8 +1,11 @@
-// Small ASCII facts shared by the text and web code: the hex digits and
-// letter case. Bytes >= 0x80 are never letters here.
+// Small ASCII facts shared by the text, web and app code: the hex digits,
+// letter case, control bytes, and a value made safe to show. Bytes >= 0x80
+// are never letters here.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ktv {
@@ -26,6 +29,23 @@ constexpr std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+// A C0 control byte or DEL: never passed on as it is to a request line, a
+// file's line or a terminal.
+constexpr bool IsControlByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F;
+}
+
+// A value shown back to the person (terminal, message box, status line): its
+// first `most` bytes, control bytes as '?' so none reaches the screen as it
+// is, "..." when it went on.
+inline std::string Echo(std::string_view value, std::size_t most = 200) {
+  std::string out;
+  for (const char c : value.substr(0, most)) out += IsControlByte(c) ? '?' : c;
+  if (value.size() > most) out += "...";
+  return out;
 }
 
 }  // namespace ktv

@@ -357,4 +357,15 @@ void AppendUtf8(char32_t code, std::string& out) {
   }
 }
 
+bool IsUtf8(std::string_view bytes) {
+  char32_t code = 0;
+  std::size_t bad = 0;
+  while (!bytes.empty()) {
+    const std::size_t length = Utf8Sequence(bytes, code, bad);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 }  // namespace ktv

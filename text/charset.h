@@ -37,4 +37,8 @@ void Utf8ToGbkInPlace(std::string& bytes, std::size_t block = 64 * 1024);
 // Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
 void AppendUtf8(char32_t code, std::string& out);
 
+// True when every byte belongs to a well-formed UTF-8 sequence: no overlong
+// form, no surrogate, nothing past U+10FFFF, nothing cut off at the end.
+bool IsUtf8(std::string_view bytes);
+
 }  // namespace ktv

@@ -15,10 +15,7 @@ using Clock = std::chrono::system_clock;
 // A cookie that would put a control byte on the wire is never kept: it would
 // make every later request to the host unsendable.
 bool HasControlByte(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
+  return std::any_of(s.begin(), s.end(), IsControlByte);
 }
 
 constexpr long long kMostMaxAge = 400LL * 24 * 3600;

@@ -3,19 +3,13 @@
 
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace ktv {
-namespace {
-
-bool IsControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x20 || b == 0x7F;
-}
-
-}  // namespace
 
 bool IsSafeLineText(const Text& text) {
   for (char c : text.view()) {
-    if (IsControl(c)) return false;
+    if (IsControlByte(c)) return false;
   }
   return true;
 }
@@ -27,7 +21,7 @@ bool IsSafeHeaderText(const Text& headers) {
     if (c == '\r') {
       if (i + 1 == h.size() || h[i + 1] != '\n') return false;
       ++i;
-    } else if (c != '\t' && IsControl(c)) {
+    } else if (c != '\t' && IsControlByte(c)) {
       return false;
     }
   }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/window/commands.h"
+#include "app/catalogue/catalogue.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "app/catalogue/web_address.h"

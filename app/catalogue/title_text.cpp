@@ -13,6 +13,7 @@
 #include "text/charset.h"
 #include "text/gbk_bytes.h"
 #include "text/text_ops.h"
+#include "text/ascii.h"
 
 namespace ktv {
 namespace {
@@ -94,7 +95,7 @@ Text CutLongTitle(Text shown) {
 Text DecodeTitle(Text raw) {
   const std::string_view v = raw.view();
   const auto plain = [](char c) {
-    return c != '<' && c != '&' && c != 0x7F && static_cast<unsigned char>(c) >= 0x20;
+    return c != '<' && c != '&' && !IsControlByte(c);
   };
   if (std::all_of(v.begin(), v.end(), plain)) return raw;
   Text out;
@@ -127,7 +128,7 @@ Text DecodeTitle(Text raw) {
       } else {
         ++i;
       }
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    } else if (IsControlByte(c)) {
       flush(i);
       out += " ";
       i = plainFrom = i + 1;

@@ -5,6 +5,7 @@
 
 #include "text/percent.h"
 #include "web/url.h"
+#include "text/ascii.h"
 
 namespace ktv {
 namespace {
@@ -14,8 +15,7 @@ bool IsVisibleAscii(char c) { return c > 0x20 && c < 0x7F; }
 // Bytes that end an argument or a command line somewhere between us and the
 // browser, or turn an address into a path.
 bool IsForbidden(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b <= 0x20 || b == 0x7F || c == '\\' || c == '"' || c == '\'';
+  return c == ' ' || IsControlByte(c) || c == '\\' || c == '"' || c == '\'';
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The Linux program's start: the command line and the catalogue variable are
-// read first, so --help, --version, a refusal and a command-line search need
-// no display; then the window runs.
+// The Linux program's start: the shared start decides first, so --help,
+// --version, a refusal and a command-line search need no display; then the
+// window runs.
 #include <QApplication>
 #include <QEvent>
 #include <QLibraryInfo>
@@ -15,16 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/start/command_line.h"
-#include "app/window/commands.h"
-#include "app/start/launch_options.h"
 #include "app/qt/qt_window.h"
-#include "app/start/start_settings.h"
+#include "app/start/command_line.h"
+#include "app/start/start_up.h"
 #include "app/user_files/user_files.h"
-#include "text/charset.h"
-#include "text/text_ops.h"
 #include "web/curl/curl_loader.h"
-#include "web/web_request.h"
 
 namespace {
 
@@ -56,39 +51,32 @@ class AfterFirstPaint final : public QObject {
 
 }  // namespace
 
+// Writes `text` whole to `stream`; false when any of it could not be written.
+bool WriteAll(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
 int main(int argc, char** argv) {
-  // Arguments and the variable arrive as UTF-8; a usable URL is ASCII, and a
-  // refused one is echoed back byte for byte.
-  const std::vector<ktv::Text> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const char* variable = std::getenv(ktv::kCatalogueVariable);
-  const ktv::LaunchOptions launch = ktv::ReadLaunchOptions(
-      args, variable ? std::optional<ktv::Text>(variable) : std::nullopt);
-  if (launch.action != ktv::LaunchAction::Run && launch.action != ktv::LaunchAction::Search) {
-    std::FILE* out = launch.action == ktv::LaunchAction::Refuse ? stderr : stdout;
-    std::fputs(launch.message.c_str(), out);
-    return std::fflush(out) == 0 ? launch.exitCode : 1;
+  // Arguments and variables arrive as UTF-8, as the start takes them.
+  ktv::StartInputs inputs;
+  inputs.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  for (auto [name, value] : {std::pair{ktv::kCatalogueVariable, &inputs.catalogueVariable},
+                             std::pair{ktv::kProxyVariable, &inputs.proxyVariable}}) {
+    if (const char* set = std::getenv(name)) *value = ktv::Text(set);
   }
-  const char* proxyVariable = std::getenv(ktv::kProxyVariable);
-  const ktv::StartSettings start = ktv::ChooseStartSettings(
-      launch, proxyVariable ? std::optional<ktv::Text>(proxyVariable) : std::nullopt,
-      ktv::UserConfigFolder());
-  if (start.exitNow) {
-    std::FILE* out = start.exitCode == 0 ? stdout : stderr;
-    std::fputs(start.message.c_str(), out);
-    return std::fflush(out) == 0 ? start.exitCode : 1;
+  inputs.configFolder = ktv::UserConfigFolder();
+  ktv::StartPlan plan = ktv::PlanStart(inputs);
+  if (plan.then == ktv::StartThen::Exit) {
+    return WriteAll(plan.messageIsError ? stderr : stdout, plan.message) ? plan.exitCode : 1;
   }
-  for (const std::string& note : start.notes) std::fprintf(stderr, "ktvfinder: %s\n", note.c_str());
-  if (start.insecure) ktv::TrustAnyCertificate(true);
-  const ktv::Catalogue catalogue = ktv::ApplyStartSettings(start);
-  if (launch.action == ktv::LaunchAction::Search) {
-    // The title arrives as UTF-8; the commands search with GBK text.
-    const ktv::Text title =
-        ktv::BytesToText(ktv::ConvertCharset(ktv::Bytes(launch.searchTitle.view())));
+  for (const std::string& note : plan.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (plan.then == ktv::StartThen::Search) {
     const ktv::CommandLineOutput output =
-        ktv::RunCommandLineSearch(catalogue, title, launch.links, launch.json);
-    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+        ktv::RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
+    const bool written = WriteAll(stdout, output.out);
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
-    return std::fflush(stdout) == 0 ? output.exitCode : ktv::kSearchFailedExitCode;
+    return written ? output.exitCode : ktv::kSearchFailedExitCode;
   }
 
   // Every argument has been read above; Qt is given none to reinterpret.
@@ -106,7 +94,7 @@ int main(int argc, char** argv) {
   // window's (empty) title.
   QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
 
-  ktv::qt::QtMainWindow window(catalogue);
+  ktv::qt::QtMainWindow window(plan.catalogue, std::move(plan.recent));
   window.Centre();
   window.show();
   // Starting the promotional site's opener forks this process, and opening

@@ -145,11 +145,11 @@ bool ResultsView::viewportEvent(QEvent* event) {
   return true;
 }
 
-QtMainWindow::QtMainWindow(const Catalogue& catalogue, QWidget* parent)
+QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      commands_(catalogue) {
+      commands_(catalogue, std::move(recent)) {
   setWindowTitle(QString());
   setAccessibleName(ToQString(Text(ui::kWindowName)));
   scale_ = FittingScale();
@@ -286,7 +286,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, QWidget* parent)
 
 // The drop-down of recent searches under the box.
 void QtMainWindow::SetUpRecentSearches() {
-  recent_ = new RecentCompleter(edit_);
+  recent_ = new RecentCompleter(edit_, commands_.Recent());
   recent_->onChosen = [this] { Forward([this] { commands_.OnSearchEntered(*this); }); };
 }
 
@@ -298,7 +298,6 @@ QtMainWindow::~QtMainWindow() {
 template <typename Command>
 void QtMainWindow::Forward(Command command) {
   command();
-  FlushRows();
   if (closePending_ && !commands_.CommandRunning()) {
     closePending_ = false;
     // Hidden already, so closing it is no "last window closed": end here.
@@ -381,15 +380,6 @@ Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
 
 void QtMainWindow::DeleteAllRows() { model_->Clear(); }
 
-void QtMainWindow::InsertRow(int position, const Text& title) {
-  model_->InsertRow(position, title);
-  if (!flushQueued_ && model_->TotalRows() != model_->rowCount()) {
-    // Whoever inserted, the rows are in the view before the next event.
-    flushQueued_ = true;
-    QMetaObject::invokeMethod(this, &QtMainWindow::FlushRows, Qt::QueuedConnection);
-  }
-}
-
 void QtMainWindow::SetRows(std::vector<Text> titles) {
   std::vector<std::string> rows;
   rows.reserve(titles.size());
@@ -397,12 +387,11 @@ void QtMainWindow::SetRows(std::vector<Text> titles) {
   model_->SetRows(std::move(rows));
 }
 
-int QtMainWindow::RowCount() { return model_->TotalRows(); }
+int QtMainWindow::RowCount() { return model_->rowCount(); }
 
 Text QtMainWindow::RowTitle(int row) { return model_->RowTitle(row); }
 
 std::vector<int> QtMainWindow::SelectedRows() {
-  FlushRows();
   std::vector<int> rows;
   for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
     if (!range.isValid()) continue;
@@ -419,14 +408,12 @@ int QtMainWindow::FocusedRow() {
 }
 
 void QtMainWindow::SelectAllRows() {
-  FlushRows();
   list_->selectAll();
 }
 
 void QtMainWindow::ClearSelection() { list_->clearSelection(); }
 
 void QtMainWindow::FocusRow(int row) {
-  FlushRows();
   const QModelIndex index = model_->index(row, 0);
   if (!index.isValid()) return;
   list_->setFocus(Qt::OtherFocusReason);
@@ -441,13 +428,7 @@ void QtMainWindow::CopyToClipboard(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
-void QtMainWindow::FlushRows() {
-  flushQueued_ = false;
-  model_->Flush();
-}
-
 int QtMainWindow::SelectedRow() {
-  FlushRows();
   int top = INT_MAX;
   for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
     if (range.isValid() && range.top() < top) top = range.top();
@@ -460,7 +441,6 @@ void QtMainWindow::SetPromoLabelVisible() { label_->setVisible(true); }
 void QtMainWindow::SetDownloadMenuEnabled(bool enabled) { menu_->setEnabled(enabled); }
 
 MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
-  FlushRows();
   const int offset = layout::kMenuOffset;
   QPoint at = QCursor::pos() + QPoint(offset, offset);
   if (place == MenuPlace::FocusedRow) {
@@ -515,7 +495,6 @@ void QtMainWindow::SetStatusText(const Text& text) { status_->setText(ToQString(
 // wait (cancel, close).
 void QtMainWindow::RunAside(std::function<void()> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  FlushRows();
   std::thread([done, work = std::move(work)] {
     work();
     done->store(true);

@@ -65,6 +65,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
  public:
   explicit QtMainWindow(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
+                        RecentSearches recent = RecentSearches::Off(),
                         QWidget* parent = nullptr);
   ~QtMainWindow() override;
 
@@ -73,7 +74,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
 
   Text SearchText() override;
   void DeleteAllRows() override;
-  void InsertRow(int position, const Text& title) override;
   void SetRows(std::vector<Text> titles) override;
   int RowCount() override;
   Text RowTitle(int row) override;
@@ -94,10 +94,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void SetStatusText(const Text& text) override;
   void RunAside(std::function<void()> work) override;
   void StopWaiting() override { stopWaiting_ = true; }
-
-  // Rows inserted so far reach the view (also done before the event loop
-  // runs again).
-  void FlushRows();
 
   Commands& commands() { return commands_; }
   ResultsView* ResultsList() const { return list_; }
@@ -132,7 +128,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QPushButton* button_ = nullptr;
   QLineEdit* edit_ = nullptr;
   class RecentCompleter* recent_ = nullptr;
-  bool flushQueued_ = false;
   bool outerFitted_ = false;
   QLabel* status_ = nullptr;
   bool busy_ = false;

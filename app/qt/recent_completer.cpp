@@ -1,5 +1,5 @@
-// The recent-searches drop-down on Qt; the titles and their matching come
-// from the shared recent searches.
+// The recent-searches drop-down on Qt; what it offers and what its keys do
+// come from the shared drop-down.
 #include "app/qt/recent_completer.h"
 
 #include <QAbstractItemView>
@@ -8,20 +8,22 @@
 #include <QLineEdit>
 #include <QStringListModel>
 
+#include <optional>
+
 #include "app/qt/qt_text.h"
-#include "app/user_files/recent_searches.h"
 
 namespace ktv::qt {
 
-RecentCompleter::RecentCompleter(QLineEdit* edit)
+RecentCompleter::RecentCompleter(QLineEdit* edit, RecentSearches& recent)
     : QObject(edit),
+      dropDown_(recent),
       edit_(edit),
       titles_(new QStringListModel(this)),
       completer_(new QCompleter(titles_, this)) {
   // The list is already what matches: the completer filters nothing itself.
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   completer_->setWidget(edit_);
-  completer_->setMaxVisibleItems(10);
+  completer_->setMaxVisibleItems(kMostDropDownRowsShown);
   completer_->popup()->setFont(edit_->font());
   completer_->popup()->installEventFilter(this);
   // Enter is taken in eventFilter; what arrives here is a click on an entry.
@@ -35,13 +37,11 @@ RecentCompleter::RecentCompleter(QLineEdit* edit)
 
 bool RecentCompleter::PopupVisible() const { return completer_->popup()->isVisible(); }
 
-void RecentCompleter::Offer(const QString& typed) {
+void RecentCompleter::Offer(const QString& typed) { Show(dropDown_.Offer(FromQString(typed))); }
+
+void RecentCompleter::Show(const std::vector<Text>& titles) {
   QStringList shown;
-  if (!typed.isEmpty()) {
-    for (const Text& title : RecentSearchesMatching(FromQString(typed))) {
-      shown.append(ToQString(title));
-    }
-  }
+  for (const Text& title : titles) shown.append(ToQString(title));
   titles_->setStringList(shown);
   if (shown.isEmpty()) {
     completer_->popup()->hide();
@@ -62,24 +62,34 @@ bool RecentCompleter::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
-  if (key == Qt::Key_Escape) {  // closes the drop-down only, never stops a search
-    completer_->popup()->hide();
-    return true;
-  }
+  // Up and Down move in the popup as it does on its own.
+  std::optional<DropDownKey> which;
+  if (key == Qt::Key_Escape) which = DropDownKey::Escape;
+  if (key == Qt::Key_Delete) which = DropDownKey::Delete;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) which = DropDownKey::Enter;
   const QModelIndex current = completer_->popup()->currentIndex();
-  if (!current.isValid()) return QObject::eventFilter(watched, event);
-  if (key == Qt::Key_Delete) {
-    ForgetSearch(FromQString(current.data().toString()));
-    Offer(edit_->text());
-    return true;
+  if (!which || (*which != DropDownKey::Escape && !current.isValid())) {
+    return QObject::eventFilter(watched, event);
   }
-  // The completer would hand Enter to the box before the box holds the
-  // chosen title; the title goes in first, then the search runs.
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    edit_->setText(current.data().toString());
-    completer_->popup()->hide();
-    if (onChosen) onChosen();
-    return true;
+  const RecentDropDown::Step step =
+      dropDown_.OnKey(*which, current.isValid() ? current.row() : -1, FromQString(edit_->text()));
+  switch (step.then) {
+    case RecentDropDown::Then::Close:
+      completer_->popup()->hide();
+      return true;
+    case RecentDropDown::Then::Redraw:
+      Show(dropDown_.Titles());
+      return true;
+    case RecentDropDown::Then::Search:
+      // The completer would hand Enter to the box before the box holds the
+      // chosen title; the title goes in first, then the search runs.
+      edit_->setText(ToQString(step.title));
+      completer_->popup()->hide();
+      if (onChosen) onChosen();
+      return true;
+    case RecentDropDown::Then::Choose:
+    case RecentDropDown::Then::Pass:
+      break;
   }
   return QObject::eventFilter(watched, event);
 }

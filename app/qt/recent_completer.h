@@ -1,11 +1,12 @@
-// The drop-down of recent searches under the search box: the remembered
-// titles holding what was typed, chosen with Up/Down and Enter, closed with
-// Esc, an entry forgotten with Delete.
+// The drop-down of recent searches under the search box on Qt: a completer
+// popup drawing what the shared drop-down offers, its keys handed there.
 #pragma once
 
 #include <QObject>
 
 #include <functional>
+
+#include "app/window/recent_drop_down.h"
 
 class QCompleter;
 class QLineEdit;
@@ -15,8 +16,8 @@ namespace ktv::qt {
 
 class RecentCompleter final : public QObject {
  public:
-  // Lives as long as `edit`, its parent.
-  explicit RecentCompleter(QLineEdit* edit);
+  // Lives as long as `edit`, its parent; `recent` outlives it.
+  RecentCompleter(QLineEdit* edit, RecentSearches& recent);
 
   bool PopupVisible() const;
 
@@ -28,7 +29,9 @@ class RecentCompleter final : public QObject {
 
  private:
   void Offer(const QString& typed);
+  void Show(const std::vector<Text>& titles);
 
+  RecentDropDown dropDown_;
   QLineEdit* edit_;
   QStringListModel* titles_;
   QCompleter* completer_;

@@ -1,8 +1,6 @@
-// ResultsModel: buffered GBK rows, converted for the view only when shown.
+// ResultsModel: GBK rows, converted for the view only when shown.
 #include "app/qt/results_model.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "app/qt/qt_text.h"
@@ -38,20 +36,7 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void ResultsModel::InsertRow(int position, const Text& title) {
-  if (position >= TotalRows()) {
-    pending_.push_back(title.str());
-    return;
-  }
-  Flush();
-  const int at = std::max(position, 0);
-  beginInsertRows(QModelIndex(), at, at);
-  rows_.insert(rows_.begin() + at, title.str());
-  endInsertRows();
-}
-
 void ResultsModel::Clear() {
-  pending_.clear();
   if (rows_.empty()) return;
   beginResetModel();
   rows_.clear();
@@ -59,34 +44,15 @@ void ResultsModel::Clear() {
   endResetModel();
 }
 
-void ResultsModel::Flush() {
-  if (pending_.empty()) return;
-  if (rows_.empty()) {
-    // A fresh list (the usual case after a search) takes the reset path:
-    // the view then lays out its rows once instead of per inserted range.
-    SetRows(std::exchange(pending_, {}));
-    return;
-  }
-  const int first = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(pending_.size()) - 1);
-  rows_.insert(rows_.end(), std::make_move_iterator(pending_.begin()),
-               std::make_move_iterator(pending_.end()));
-  pending_.clear();
-  endInsertRows();
-}
-
 Text ResultsModel::RowTitle(int row) const {
   if (row < 0) return Text();
   const auto r = static_cast<std::size_t>(row);
-  if (r < rows_.size()) return Text(std::string_view(rows_[r]));
-  if (r - rows_.size() < pending_.size()) return Text(std::string_view(pending_[r - rows_.size()]));
-  return Text();
+  return r < rows_.size() ? Text(std::string_view(rows_[r])) : Text();
 }
 
 // The toolkit's batch path: the view lays its rows out once.
 void ResultsModel::SetRows(std::vector<std::string> titles) {
   beginResetModel();
-  pending_.clear();
   rows_ = std::move(titles);
   endResetModel();
 }

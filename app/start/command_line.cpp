@@ -11,6 +11,7 @@
 #include "app/words/status_texts.h"
 #include "text/charset.h"
 #include "web/request_cancel.h"
+#include "text/ascii.h"
 
 namespace ktv {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 std::string Field(const Text& text) {
   std::string utf8 = AnsiToUtf8(text).str();
   for (char& c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = ' ';
+    if (IsControlByte(c)) c = ' ';
   }
   return utf8;
 }
@@ -35,7 +35,7 @@ std::string JsonString(const Text& text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (b < 0x20 || b == 0x7F) {
+    } else if (IsControlByte(c)) {
       static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
       out += kHex[b >> 4];

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/window/commands.h"
+#include "app/catalogue/catalogue.h"
 #include "app/start/launch_options.h"
 #include "text/text.h"
 

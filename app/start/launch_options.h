@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -53,22 +52,6 @@ struct LaunchOptions {
 // counts as not set). --help and --version answer without looking at any URL.
 LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
                                 const std::optional<Text>& environmentValue);
-
-// Checks a catalogue base URL: http:// or https://, a host of letters, digits,
-// dots and hyphens, an optional :port (1-65535), and nothing after it but one
-// optional "/", which is dropped. On success returns the base to use; on
-// failure returns nullopt and says why in *reason.
-std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason);
-
-// Checks a proxy: "host:port" or "http://host:port" (one trailing "/"
-// dropped), the host as in a catalogue base, the port required. Returns
-// "host:port", or nullopt with *reason.
-std::optional<Text> CheckProxy(const Text& proxy, Text* reason);
-
-// A value shown back to the person (terminal, message box, status line): its
-// first `most` bytes, control bytes as '?' so none reaches the screen as it
-// is, "..." when it went on.
-std::string Echo(std::string_view value, std::size_t most = 200);
 
 Text VersionText();  // "ktvfinder 1.1.0\n"
 Text HelpText();

@@ -1,8 +1,7 @@
 // The settings of a run from its four sources; see start_settings.h.
 #include "app/start/start_settings.h"
 
-#include "app/window/commands.h"
-#include "app/user_files/recent_searches.h"
+#include "app/catalogue/catalogue_address.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
 
@@ -75,8 +74,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
   return start;
 }
 
-Catalogue ApplyStartSettings(const StartSettings& start) {
-  ConfigureRecentSearches(start.history, start.historyPath);
+Catalogue CatalogueFor(const StartSettings& start) {
   Catalogue catalogue =
       CatalogueAt(start.catalogueBase.empty() ? BuiltInCatalogueBase() : start.catalogueBase);
   catalogue.proxy = start.proxy;

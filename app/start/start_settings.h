@@ -1,13 +1,13 @@
 // What a start makes of its options, its environment and the settings file:
-// the catalogue, the proxy and the recent searches of this run, or the
-// answer of --save. Shared by both program entries.
+// the catalogue, the proxy and the history switch of this run, or the answer
+// of --save.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/window/commands.h"
+#include "app/catalogue/catalogue.h"
 #include "app/start/launch_options.h"
 #include "text/text.h"
 
@@ -38,8 +38,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
                                   const std::optional<Text>& proxyVariable,
                                   const std::string& configFolder);
 
-// Sets up the recent searches for this run and gives its catalogue, with
-// its proxy.
-Catalogue ApplyStartSettings(const StartSettings& start);
+// The catalogue of this run, with its proxy.
+Catalogue CatalogueFor(const StartSettings& start);
 
 }  // namespace ktv

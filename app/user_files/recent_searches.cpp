@@ -2,12 +2,11 @@
 #include "app/user_files/recent_searches.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
+#include "text/ascii.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 
@@ -19,24 +18,11 @@ bool Keepable(const Text& title) {
     return false;
   }
   const std::string_view bytes = title.view();
-  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
+  return std::none_of(bytes.begin(), bytes.end(), IsControlByte);
 }
 
 Text FromUtf8(std::string_view line) {
   return BytesToText(ConvertCharset(Bytes(line), Text("UTF-8"), Text("GBK")));
-}
-
-struct Recent {
-  bool enabled = false;
-  std::unique_ptr<RecentSearches> searches;
-};
-
-Recent& TheRecent() {
-  static Recent recent;
-  return recent;
 }
 
 }  // namespace
@@ -44,7 +30,7 @@ Recent& TheRecent() {
 void RecentSearches::Load() {
   titles_.clear();
   if (path_.empty()) return;
-  const std::optional<std::string> contents = ReadSmallFile(path_, kMostSettingsFileBytes);
+  const std::optional<std::string> contents = ReadSmallFile(path_, kMostHistoryFileBytes);
   if (!contents) return;
   std::string_view rest = *contents;
   while (!rest.empty() && titles_.size() < kMostRecentSearches) {
@@ -61,7 +47,7 @@ void RecentSearches::Load() {
 }
 
 void RecentSearches::Add(const Text& title) {
-  if (!Keepable(title)) return;
+  if (!enabled_ || !Keepable(title)) return;
   const auto kept = std::find(titles_.begin(), titles_.end(), title);
   if (kept != titles_.end() && kept == titles_.begin()) return;  // already the newest
   if (kept != titles_.end()) titles_.erase(kept);
@@ -95,30 +81,20 @@ void RecentSearches::Save() const {
   ReplaceFileContents(path_, contents);
 }
 
-void ConfigureRecentSearches(bool enabled, const std::string& path) {
-  Recent& recent = TheRecent();
-  recent.enabled = enabled;
-  recent.searches.reset();
-  if (enabled) {
-    recent.searches = std::make_unique<RecentSearches>(path);
-    recent.searches->Load();
-  } else if (!path.empty()) {
-    RemoveFile(path);
+RecentSearches RecentSearches::ForRun(bool enabled, const std::string& path) {
+  if (!enabled) {
+    if (!path.empty()) RemoveFile(path);
+    return Off();
   }
+  RecentSearches recent(path);
+  recent.Load();
+  return recent;
 }
 
-bool RecentSearchesEnabled() { return TheRecent().enabled; }
-
-void RememberSearch(const Text& title) {
-  if (TheRecent().searches) TheRecent().searches->Add(title);
-}
-
-void ForgetSearch(const Text& title) {
-  if (TheRecent().searches) TheRecent().searches->Remove(title);
-}
-
-std::vector<Text> RecentSearchesMatching(const Text& typed) {
-  return TheRecent().searches ? TheRecent().searches->Matching(typed) : std::vector<Text>();
+RecentSearches RecentSearches::Off() {
+  RecentSearches off;
+  off.enabled_ = false;
+  return off;
 }
 
 }  // namespace ktv

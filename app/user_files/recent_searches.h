@@ -14,11 +14,21 @@ namespace ktv {
 
 inline constexpr std::size_t kMostRecentSearches = 50;
 inline constexpr std::size_t kMostRecentTitleBytes = 256;  // GBK bytes; longer is not kept
+// Past this the history file is not read at all: 50 titles are a few KB.
+inline constexpr std::size_t kMostHistoryFileBytes = 64 * 1024;
 
+// One run's recent searches, held by whoever shows and adds them (the
+// window's commands).
 class RecentSearches {
  public:
   // An empty path keeps the titles in memory only.
   explicit RecentSearches(std::string path = {}) : path_(std::move(path)) {}
+  // The recent searches of a run. On: the titles kept in `path`, read now.
+  // Off: nothing is read, kept or written, and `path` (when given) is removed.
+  static RecentSearches ForRun(bool enabled, const std::string& path);
+  // None kept, nothing touched: a window whose owner keeps no history.
+  static RecentSearches Off();
+  bool Enabled() const { return enabled_; }
 
   // Reads the file: a damaged, huge or missing one gives no titles; lines
   // that are not UTF-8 or too long are skipped.
@@ -35,18 +45,8 @@ class RecentSearches {
   void Save() const;
 
   std::string path_;
+  bool enabled_ = true;
   std::vector<Text> titles_;
 };
-
-// The recent searches of this run. Until ConfigureRecentSearches turns them
-// on, nothing is kept and no file is touched.
-// enabled: read and write `path`; disabled: forget everything and remove
-// `path` (when given).
-void ConfigureRecentSearches(bool enabled, const std::string& path);
-bool RecentSearchesEnabled();
-// A title was searched from the window.
-void RememberSearch(const Text& title);
-void ForgetSearch(const Text& title);
-std::vector<Text> RecentSearchesMatching(const Text& typed);
 
 }  // namespace ktv

@@ -1,9 +1,10 @@
 // Reading and updating the settings file; see settings_file.h.
 #include "app/user_files/settings_file.h"
 
-#include "app/start/launch_options.h"
+#include "app/catalogue/catalogue_address.h"
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
+#include "text/charset.h"
 
 namespace ktv {
 namespace {
@@ -11,20 +12,11 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::size_t kEchoLimit = 80;  // bytes of a skipped line repeated back
 
+// Blanks off both ends, and the CR of a CR LF line end.
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-    s.remove_suffix(1);
-  }
+  s = TrimBlanks(s);
+  while (!s.empty() && s.back() == '\r') s = TrimBlanks(s.substr(0, s.size() - 1));
   return s;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLower(a[i]) != FoldLower(b[i])) return false;
-  }
-  return true;
 }
 
 // The value of a "key = value" line, a trailing " # comment" dropped.
@@ -59,41 +51,6 @@ std::vector<std::string_view> Lines(std::string_view contents) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t more = 0;
-    char32_t code = 0;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-      more = 1, code = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2, code = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3, code = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + more >= s.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      code = (code << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and past U+10FFFF.
-    if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
 SettingsRead ParseSettings(std::string_view contents) {
   SettingsRead read;
   if (contents.substr(0, kBom.size()) == kBom) contents.remove_prefix(kBom.size());
@@ -126,8 +83,8 @@ SettingsRead ParseSettings(std::string_view contents) {
         continue;
       }
     } else if (key == kHistoryKey) {
-      if (SameWord(value, "on") || SameWord(value, "off")) {
-        read.settings.history = SameWord(value, "on");
+      if (EqualsNoCase(value, "on") || EqualsNoCase(value, "off")) {
+        read.settings.history = EqualsNoCase(value, "on");
         continue;
       }
       reason = Text("it must be on or off");

@@ -35,8 +35,6 @@ struct SettingsRead {
   std::vector<std::string> problems;
 };
 
-bool IsUtf8(std::string_view bytes);
-
 // Reads a file's contents. Not UTF-8 (a BOM is fine) or empty: no settings.
 SettingsRead ParseSettings(std::string_view contents);
 // Reads the file at `path`: missing, unreadable, not a regular file or larger

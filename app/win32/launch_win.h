@@ -1,23 +1,22 @@
-// The Windows program's command line and catalogue variable, read before any
-// window exists.
+// The Windows program's start, before any window exists: the shared start's
+// inputs gathered from the wide command line and environment, and its
+// answers shown where a Windows user sees them.
 #pragma once
 
 #include <optional>
 
-#include "app/window/commands.h"
+#include "app/start/start_up.h"
 #include "text/text.h"
 
 namespace ktv::win32 {
 
-// Reads the command line and KTVFINDER_CATALOGUE_URL into the catalogue of
-// this run. Returns an exit code when the window must not open (--help,
-// --version, a refusal, a command-line search), after showing the message or
-// the results: on the console or the redirected output the program was
-// started with, else (a message) in a message box.
-std::optional<int> HandleLaunchOptions(Catalogue* catalogue);
-
-// A skipped settings line to show in the status line, for a start without a
-// console to name it on; empty when there is none.
-Text StartStatusNote();
+// Plans the start. Returns an exit code when the window must not open
+// (--help, --version, --save, a refusal, a command-line search), after
+// showing the message or the results: on the console or the redirected
+// output the program was started with, else (a message) in a message box.
+// Otherwise *plan holds the window's catalogue and recent searches, and
+// *statusNote a skipped settings line for the status line when no console
+// could name it (empty when none).
+std::optional<int> Start(StartPlan* plan, Text* statusNote);
 
 }  // namespace ktv::win32

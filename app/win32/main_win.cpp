@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "app/window/commands.h"
 #include "app/win32/launch_win.h"
 #include "app/win32/main_window_win.h"
 
@@ -30,22 +30,19 @@ class ComScope {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  ktv::Catalogue catalogue;
-  if (const std::optional<int> exitCode = ktv::win32::HandleLaunchOptions(&catalogue)) {
-    return *exitCode;
-  }
+  ktv::StartPlan plan;
+  ktv::Text statusNote;
+  if (const std::optional<int> exitCode = ktv::win32::Start(&plan, &statusNote)) return *exitCode;
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   ComScope com;  // the shell's open action may use COM
 
   const std::unique_ptr<ktv::win32::Win32Window> window =
-      ktv::win32::MakeMainWindow(instance, catalogue);
+      ktv::win32::MakeMainWindow(instance, plan.catalogue, std::move(plan.recent));
   if (!window->Create()) return 1;
   window->Show();
   window->RunCreatedEvent();
-  if (const ktv::Text note = ktv::win32::StartStatusNote(); !note.empty()) {
-    window->SetStatusText(note);
-  }
+  if (!statusNote.empty()) window->SetStatusText(statusNote);
   const int code = window->RunMessageLoop();
   // A request abandoned by closing may still be blocked in the transport;
   // exit handlers must not run under it.

@@ -22,7 +22,7 @@
 #include "app/window/commands.h"
 #include "app/window/list_keys.h"
 #include "app/window/main_window.h"
-#include "app/user_files/recent_searches.h"
+#include "app/win32/recent_list_win.h"
 #include "app/words/ui_texts.h"
 #include "app/win32/main_window_win.h"
 #include "app/win32/open_url_win.h"
@@ -162,8 +162,10 @@ class AsideDone {
 
 class Win32MainWindow final : public win32::Win32Window {
  public:
-  Win32MainWindow(HINSTANCE instance, const Catalogue& catalogue)
-      : commands_(catalogue), instance_(instance) {}
+  Win32MainWindow(HINSTANCE instance, const Catalogue& catalogue, RecentSearches recent)
+      : commands_(catalogue, std::move(recent)),
+        recentList_(commands_.Recent()),
+        instance_(instance) {}
   ~Win32MainWindow() override {
     if (hwnd_) DestroyWindow(hwnd_);
   }
@@ -181,7 +183,6 @@ class Win32MainWindow final : public win32::Win32Window {
   // MainWindow
   Text SearchText() override;
   void DeleteAllRows() override;
-  void InsertRow(int position, const Text& title) override;
   void SetRows(std::vector<Text> titles) override;
   int RowCount() override { return static_cast<int>(rows_.size()); }
   Text RowTitle(int row) override;
@@ -224,17 +225,13 @@ class Win32MainWindow final : public win32::Win32Window {
   void FillRowText(NMLVDISPINFOW& info);
   void FillRowTip(NMLVGETINFOTIPW& tip);
 
-  // The drop-down of recent searches under the edit box: a list of our own
-  // that never takes the focus; the box keeps it and its keys drive the list.
-  bool CreateRecentList();
-  void OfferRecentSearches();
-  void HideRecentSearches();
-  bool RecentListOpen() const { return recentList_ && IsWindowVisible(recentList_); }
   // Up, Down, Enter, Esc and Delete while the drop-down is open.
   bool HandleRecentKey(const MSG& msg);
-  void ChooseRecent(int index);
+  // An entry chosen from the drop-down: the box takes it and it is searched.
+  void SearchRecent(const Text& title);
 
   Commands commands_;
+  win32::RecentList recentList_;  // the drop-down under the edit box
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   HWND label_ = nullptr;
@@ -254,9 +251,7 @@ class Win32MainWindow final : public win32::Win32Window {
   // when the list shows one.
   std::vector<Text> rows_;
   WPARAM swallowKeyUp_ = 0;  // the key whose key-down a command used
-  HWND recentList_ = nullptr;       // owned by the window, destroyed with it
-  std::vector<Text> recentTitles_;  // what the drop-down shows
-  bool choosingRecent_ = false;     // the box's text is being set from it
+  bool choosingRecent_ = false;  // the box's text is being set from the drop-down
 };
 
 // The commands decide what an event does while another one runs (cancel,
@@ -374,7 +369,7 @@ bool Win32MainWindow::CreateControls() {
   SetAccessibleName(list_, ui::kResultsListName);
   SetAccessibleName(status_, ui::kStatusName);
 
-  if (!CreateRecentList()) return false;
+  if (!recentList_.Create(hwnd_, edit_, instance_)) return false;
   focus_ = edit_;
   // The scale chosen in Create(): the system DPI, lowered where the window
   // would not fit its screen.
@@ -448,17 +443,18 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (id == IDC_SEARCH_BOX && code == EN_CHANGE) {
-        if (!choosingRecent_) OfferRecentSearches();
+        if (!choosingRecent_) recentList_.Offer(editFont_.get());
         return 0;
       }
       if (id == IDC_SEARCH_BOX && code == EN_KILLFOCUS) {
-        HideRecentSearches();
+        recentList_.Hide();
         return 0;
       }
       // A click on an entry of the drop-down (the keys set its selection
       // without a notification).
-      if (recentList_ && reinterpret_cast<HWND>(lp) == recentList_ && code == LBN_SELCHANGE) {
-        ChooseRecent(static_cast<int>(SendMessageW(recentList_, LB_GETCURSEL, 0, 0)));
+      if (recentList_.Handle() && reinterpret_cast<HWND>(lp) == recentList_.Handle() &&
+          code == LBN_SELCHANGE) {
+        if (const std::optional<Text> title = recentList_.Clicked()) SearchRecent(*title);
         return 0;
       }
       if (id == IDCANCEL) {  // Esc, through the dialog keys
@@ -530,13 +526,13 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
 
     case WM_MOVE:
-      HideRecentSearches();
+      recentList_.Hide();
       break;
 
     // Keyboard focus goes back to the control that had it, as in a dialog.
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
-        HideRecentSearches();
+        recentList_.Hide();
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd_, focus)) focus_ = focus;
       } else if (focus_ && !HIWORD(wp)) {
@@ -561,7 +557,8 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = recentList_ = nullptr;
+      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = nullptr;
+      recentList_.Detach();
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
   }
@@ -576,6 +573,30 @@ int Win32MainWindow::RunMessageLoop() {
     Dispatch(msg);
   }
   return static_cast<int>(msg.wParam);
+}
+
+bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
+  if (!recentList_.IsOpen() || msg.hwnd != edit_) return false;
+  if (msg.message == WM_KEYUP && swallowKeyUp_ != 0 && msg.wParam == swallowKeyUp_) {
+    swallowKeyUp_ = 0;
+    return true;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
+  std::optional<Text> chosen;
+  if (!recentList_.OnKeyDown(msg.wParam, &chosen)) return false;
+  swallowKeyUp_ = msg.wParam;
+  if (chosen) SearchRecent(*chosen);
+  return true;
+}
+
+void Win32MainWindow::SearchRecent(const Text& title) {
+  choosingRecent_ = true;
+  SetWindowTextW(edit_, ToWide(title).c_str());
+  choosingRecent_ = false;
+  const int end = GetWindowTextLengthW(edit_);
+  SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+  SetFocus(edit_);
+  Forward([this] { commands_.OnSearchEntered(*this); });
 }
 
 void Win32MainWindow::Dispatch(MSG& msg) {
@@ -665,13 +686,7 @@ void Win32MainWindow::DeleteAllRows() {
 }
 
 // The list holds no text of its own: a row count, and the rows asked for
-// when painted. Selection stays with the row positions.
-void Win32MainWindow::InsertRow(int position, const Text& title) {
-  const auto at = static_cast<std::size_t>(std::clamp(position, 0, RowCount()));
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), title);
-  ListView_SetItemCountEx(list_, RowCount(), LVSICF_NOSCROLL);
-}
-
+// when painted.
 void Win32MainWindow::SetRows(std::vector<Text> titles) {
   ListView_DeleteAllItems(list_);
   rows_ = std::move(titles);
@@ -792,7 +807,7 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
 }
 
 bool Win32MainWindow::AskYesNo(const Text& question) {
-  return MessageBoxW(hwnd_, ToWide(question).c_str(), L"KTV Finder",
+  return MessageBoxW(hwnd_, ToWide(question).c_str(), ToWide(ui::kWindowName).c_str(),
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -802,110 +817,10 @@ bool Win32MainWindow::OpenUrl(const Text& url) { return win32::OpenWebAddress(ur
 
 namespace win32 {
 
-std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue) {
-  return std::make_unique<Win32MainWindow>(instance, catalogue);
+std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue,
+                                            RecentSearches recent) {
+  return std::make_unique<Win32MainWindow>(instance, catalogue, std::move(recent));
 }
 
 }  // namespace win32
-}  // namespace ktv
-
-namespace ktv {
-namespace {
-
-constexpr int kMostRecentRowsShown = 10;
-
-}  // namespace
-
-bool Win32MainWindow::CreateRecentList() {
-  // A pop-up owned by the window: it may hang below the window's edge, and
-  // WS_EX_NOACTIVATE keeps a click on it from taking the window's focus.
-  recentList_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX",
-                                L"", WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
-                                         LBS_NOINTEGRALHEIGHT,
-                                0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
-  return recentList_ != nullptr;
-}
-
-void Win32MainWindow::OfferRecentSearches() {
-  const Text typed = SearchText();
-  recentTitles_ = typed.empty() ? std::vector<Text>() : RecentSearchesMatching(typed);
-  if (recentTitles_.empty()) {
-    HideRecentSearches();
-    return;
-  }
-  SendMessageW(recentList_, WM_SETFONT, reinterpret_cast<WPARAM>(editFont_.get()), FALSE);
-  SendMessageW(recentList_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(recentList_, LB_RESETCONTENT, 0, 0);
-  for (const Text& title : recentTitles_) {
-    SendMessageW(recentList_, LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(ToWide(title).c_str()));
-  }
-  SendMessageW(recentList_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  SendMessageW(recentList_, WM_SETREDRAW, TRUE, 0);
-  RECT box{};
-  GetWindowRect(edit_, &box);
-  const int itemHeight = static_cast<int>(SendMessageW(recentList_, LB_GETITEMHEIGHT, 0, 0));
-  const int rows = std::min(static_cast<int>(recentTitles_.size()), kMostRecentRowsShown);
-  const int height = rows * itemHeight + 2 * GetSystemMetrics(SM_CYBORDER);
-  SetWindowPos(recentList_, HWND_TOPMOST, box.left, box.bottom, box.right - box.left, height,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  InvalidateRect(recentList_, nullptr, TRUE);
-}
-
-void Win32MainWindow::HideRecentSearches() {
-  if (RecentListOpen()) ShowWindow(recentList_, SW_HIDE);
-}
-
-bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
-  if (!RecentListOpen() || msg.hwnd != edit_) return false;
-  if (msg.message == WM_KEYUP && swallowKeyUp_ != 0 && msg.wParam == swallowKeyUp_) {
-    swallowKeyUp_ = 0;
-    return true;
-  }
-  if (msg.message != WM_KEYDOWN) return false;
-  const int count = static_cast<int>(recentTitles_.size());
-  const int current = static_cast<int>(SendMessageW(recentList_, LB_GETCURSEL, 0, 0));
-  switch (msg.wParam) {
-    case VK_DOWN:
-      SendMessageW(recentList_, LB_SETCURSEL, std::min(current + 1, count - 1), 0);
-      break;
-    case VK_UP:  // above the first entry: none chosen, the typed text stands
-      SendMessageW(recentList_, LB_SETCURSEL, static_cast<WPARAM>(current > 0 ? current - 1 : -1),
-                   0);
-      break;
-    case VK_ESCAPE:
-      HideRecentSearches();
-      break;
-    case VK_RETURN:
-      if (current < 0) {
-        HideRecentSearches();
-        return false;  // Enter searches the typed text, as without the list
-      }
-      ChooseRecent(current);
-      break;
-    case VK_DELETE:
-      if (current < 0) return false;  // the box deletes a character
-      ForgetSearch(recentTitles_[static_cast<std::size_t>(current)]);
-      OfferRecentSearches();
-      break;
-    default:
-      return false;
-  }
-  swallowKeyUp_ = msg.wParam;
-  return true;
-}
-
-void Win32MainWindow::ChooseRecent(int index) {
-  if (index < 0 || index >= static_cast<int>(recentTitles_.size())) return;
-  const Text title = recentTitles_[static_cast<std::size_t>(index)];
-  HideRecentSearches();
-  choosingRecent_ = true;
-  SetWindowTextW(edit_, ToWide(title).c_str());
-  choosingRecent_ = false;
-  const int end = GetWindowTextLengthW(edit_);
-  SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
-  SetFocus(edit_);
-  Forward([this] { commands_.OnSearchEntered(*this); });
-}
-
 }  // namespace ktv

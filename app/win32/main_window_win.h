@@ -28,6 +28,7 @@ class Win32Window : public MainWindow {
 };
 
 // The caller has initialised the common controls (list view classes).
-std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue);
+std::unique_ptr<Win32Window> MakeMainWindow(HINSTANCE instance, const Catalogue& catalogue,
+                                            RecentSearches recent = RecentSearches::Off());
 
 }  // namespace ktv::win32

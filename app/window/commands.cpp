@@ -14,24 +14,16 @@
 #include <thread>
 #include <utility>
 
-#include "app/user_files/recent_searches.h"
 #include "app/words/status_texts.h"
 #include "app/catalogue/web_address.h"
 #include "text/timestamp.h"
 #include "web/request_cancel.h"
 
-#ifndef KTVFINDER_CATALOGUE_URL
-#define KTVFINDER_CATALOGUE_URL "http://127.0.0.1:47823"
-#endif
 #ifndef KTVFINDER_PROMO_URL
 #define KTVFINDER_PROMO_URL "https://www.ktvfinder.example"
 #endif
 
 namespace ktv {
-
-const char kBrowserAgent[] =
-    "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400";
 
 // What runs now. Only the window's thread reads or writes it.
 struct Commands::Activity {
@@ -77,16 +69,11 @@ constexpr int kMostPagesUnasked = 10;
 
 }  // namespace
 
-Catalogue CatalogueAt(const Text& base) {
-  return {base + "/isearch.asp", base + "/imv.asp?id=", Text(), std::make_shared<CookieJar>()};
-}
-
-Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }
-
 Text PromoSiteUrl() { return Text(KTVFINDER_PROMO_URL); }
 
-Commands::Commands(const Catalogue& catalogue)
+Commands::Commands(const Catalogue& catalogue, RecentSearches recent)
     : catalogue_(catalogue),
+      recent_(std::move(recent)),
       activity_(std::make_unique<Activity>()),
       alive_(std::make_shared<std::atomic<int>>(0)) {}
 
@@ -195,7 +182,7 @@ void Commands::SearchCatalogue(MainWindow& window) {
     activity_->searchAgain = false;
     ClearResults(window);
     const Text title = window.SearchText();
-    RememberSearch(title);
+    recent_.Add(title);
     window.SetStatusText(status::Searching(title));
     activity_->searching = true;
     if (!WaitForRoom(window, 1, status::Searching(title))) {

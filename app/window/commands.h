@@ -9,31 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_client.h"
+#include "app/user_files/recent_searches.h"
 #include "app/window/main_window.h"
 #include "app/catalogue/search_results.h"
 #include "text/text.h"
-#include "web/cookie_jar.h"
 
 namespace ktv {
 
-// Where the catalogue lives; tests point it at a loopback server.
-// Its cookies are kept for the run: a copy of the catalogue (a worker's, an
-// abandoned request's) shares them.
-struct Catalogue {
-  Text searchUrl;     // base + "/isearch.asp"
-  Text detailPrefix;  // base + "/imv.asp?id="
-  Text proxy;         // an HTTP proxy "host:port"; empty: none
-  std::shared_ptr<CookieJar> cookies;
-};
-// The catalogue whose base URL is `base` (no trailing slash).
-Catalogue CatalogueAt(const Text& base);
-// The built-in base (KTVFINDER_CATALOGUE_URL at configure time). A base is
-// http[s]://host[:port] with no trailing slash.
-Text BuiltInCatalogueBase();
 Text PromoSiteUrl();                  // KTVFINDER_PROMO_URL
 
-extern const char kBrowserAgent[];
 constexpr int kPromoStartTime = 1596607200;
 
 // What a route does with the addresses it resolves.
@@ -44,13 +30,16 @@ enum class RouteAction { Open, Copy };
 // (the front-end, a test) holds it as long as the window lives.
 class Commands {
  public:
-  explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()));
+  explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
+                    RecentSearches recent = RecentSearches::Off());
   ~Commands();
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
   const Catalogue& catalogue() const;
   void SetCatalogue(const Catalogue& catalogue);
+  // The run's recent searches: a search from the window adds its title.
+  RecentSearches& Recent() { return recent_; }
   // The results behind the list: row r of the list is row r of these.
   const SearchResults& Results() const { return results_; }
   void SetResults(SearchResults results) { results_ = std::move(results); }
@@ -113,6 +102,7 @@ class Commands {
                         const std::vector<int>& rows);
 
   Catalogue catalogue_;
+  RecentSearches recent_;
   SearchResults results_;
   std::unique_ptr<Activity> activity_;
   AliveCount alive_;

@@ -23,8 +23,6 @@ class MainWindow {
   // The edit box's text exactly as typed, untrimmed.
   virtual Text SearchText() = 0;
   virtual void DeleteAllRows() = 0;
-  // Inserts a row at a 0-based position with `title` in the one column.
-  virtual void InsertRow(int position, const Text& title) = 0;
   // Replaces every row in one step: the list is laid out and painted once,
   // whatever the number of rows.
   virtual void SetRows(std::vector<Text> titles) = 0;

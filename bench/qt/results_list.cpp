@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "bench/answer_server.h"
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window.h"
 #include "text/charset.h"
@@ -58,7 +58,6 @@ struct Fixture {
     const ktv::Text page = ktv::ReplaceText(ktv::BytesToText(ktv::ConvertCharset(answer)), "\"",
                                             ktv::Text(), 1, std::nullopt, true);
     window.commands().ScrapeResults(window, page);
-    window.FlushRows();
   }
 
   void Finish(Settle settle) { SettleView(*window.ResultsList(), settle); }
@@ -195,28 +194,6 @@ void BM_PlainPipeline(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.answer.size()));
 }
 
-// The front-end's own part: the same titles through InsertRow, one at a time
-// at the end of the list, as the scraper hands them over.
-void BM_InsertRowEach(benchmark::State& state) {
-  Fixture& f = Shared();
-  const auto settle = static_cast<Settle>(state.range(0));
-  std::vector<ktv::Text> texts;
-  for (const std::string& t : f.titles) texts.emplace_back(t);
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.window.DeleteAllRows();
-    QApplication::processEvents();
-    state.ResumeTiming();
-    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-      f.window.InsertRow(i, texts[static_cast<std::size_t>(i)]);
-    }
-    f.window.FlushRows();
-    f.Finish(settle);
-  }
-  Check(state, f);
-  PerRow(state);
-}
-
 // For scale: Qt's stock string-list model behind a table view dressed like
 // ours (same size, font, row height, column width), the titles already
 // QStrings, set in one call.
@@ -270,7 +247,6 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
     f.window.commands().ScrapeResults(f.window, page);
-    f.window.FlushRows();
     f.Finish(Settle::Painted);
   }
   Check(state, f);
@@ -278,7 +254,6 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
 
 BENCHMARK(BM_PlainPipeline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerToList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRowEach)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockModelBatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_ConvertCharset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_RemoveQuotes)->Unit(benchmark::kMillisecond);

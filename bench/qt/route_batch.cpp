@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "app/qt/qt_window.h"
-#include "app/status_texts.h"
+#include "app/words/status_texts.h"
 #include "bench/route_batch_timing.h"
 #include "tests/support/server_process.h"
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <utility>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "app/qt/qt_window.h"
-#include "app/scraper.h"
+#include "app/catalogue/scraper.h"
 #include "bench/answer_server.h"
 #include "bench/forwarding_window.h"
 
@@ -74,7 +74,6 @@ void BM_Search100WindowThread(benchmark::State& state) {
     timing.aside = {};
     const auto start = Clock::now();
     commands.SearchCatalogue(timing);
-    window.FlushRows();
     QApplication::processEvents();  // layout
     window.ResultsList()->viewport()->repaint();
     const auto total = Clock::now() - start;
@@ -146,7 +145,6 @@ class PlainFetch {
 // What the user waits for once the rows are in: the view laid out, scrolled
 // to its end with the last row selected, and painted.
 void ScrollToLastAndPaint(ktv::qt::QtMainWindow& window, int rows) {
-  window.FlushRows();
   QApplication::processEvents();
   window.ResultsList()->scrollToBottom();
   window.ResultsList()->selectRow(rows - 1);

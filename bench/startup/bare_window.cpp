@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "app/qt/chinese_font.h"
-#include "app/window_layout.h"
+#include "app/window/window_layout.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

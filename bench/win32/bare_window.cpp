@@ -3,7 +3,7 @@
 // face and size, so it pays for Wine, the window and the Chinese font only.
 #include <windows.h>
 
-#include "app/window_layout.h"
+#include "app/window/window_layout.h"
 
 static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_DESTROY) PostQuitMessage(0);

@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/scraper.h"
-#include "app/search_results.h"
+#include "app/window/commands.h"
+#include "app/catalogue/scraper.h"
+#include "app/catalogue/search_results.h"
 #include "app/win32/main_window_win.h"
 #include "bench/answer_server.h"
 #include "text/text.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/window/commands.h"
 #include "app/win32/main_window_win.h"
 #include "bench/route_batch_timing.h"
 #include "text/text.h"

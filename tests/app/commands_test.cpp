@@ -51,11 +51,6 @@ class FakeWindow : public MainWindow {
 
   Text SearchText() override { return searchText; }
   void DeleteAllRows() override { rows.clear(); }
-  void InsertRow(int position, const Text& title) override {
-    ASSERT_GE(position, 0);
-    ASSERT_LE(position, static_cast<int>(rows.size()));
-    rows.insert(rows.begin() + position, title);
-  }
   void SetRows(std::vector<Text> titles) override { rows = std::move(titles); }
   int RowCount() override { return static_cast<int>(rows.size()); }
   Text RowTitle(int row) override {
@@ -1167,15 +1162,13 @@ TEST(CatalogueProxy, SearchGoesThroughTheProxyAndIsRemembered) {
   ASSERT_TRUE(proxy.Start(test::TestsDir() + "/web/wire_server.py", {"--mode", "proxy"}));
   Catalogue catalogue = CatalogueAt(Text("http://catalogue.invalid"));
   catalogue.proxy = Text("127.0.0.1:" + std::to_string(proxy.port()));
-  ConfigureRecentSearches(true, std::string());  // in memory only
   FakeWindow window;
   window.searchText = "ab";
-  Commands commands(catalogue);
+  Commands commands(catalogue, RecentSearches());  // in memory only
   commands.OnSearchClicked(window);
   const std::string log = test::HttpGetBody(proxy.port(), "/__log");
   EXPECT_TRUE(Contains(log, "POST http://catalogue.invalid:80/isearch.asp HTTP/1.1\r\n")) << log;
-  EXPECT_EQ(RecentSearchesMatching(Text("a")), (std::vector<Text>{"ab"}));
-  ConfigureRecentSearches(false, std::string());
+  EXPECT_EQ(commands.Recent().Matching(Text("a")), (std::vector<Text>{"ab"}));
 }
 
 }  // namespace

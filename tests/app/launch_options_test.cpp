@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/window/commands.h"
+#include "app/catalogue/catalogue_address.h"
 #include "app/start/launch_options.h"
+#include "text/ascii.h"
 #include "tests/support/text_print.h"
 #include "text/text.h"
 

@@ -402,7 +402,7 @@ TEST(RecentSearches, KeptInAFileThatSurvivesDamage) {
                                     "\nalso good"));
   again.Load();
   EXPECT_EQ(again.Titles(), (std::vector<Text>{"good", "also good"}));
-  ASSERT_TRUE(ReplaceFileContents(path, std::string(kMostSettingsFileBytes + 1, 'x')));
+  ASSERT_TRUE(ReplaceFileContents(path, std::string(kMostHistoryFileBytes + 1, 'x')));
   again.Load();
   EXPECT_TRUE(again.Titles().empty());
 }
@@ -411,18 +411,17 @@ TEST(RecentSearches, OffNeitherReadsNorWritesAndRemovesTheFile) {
   TempFolder folder;
   const std::string path = folder.File(kHistoryFileName);
   ASSERT_TRUE(ReplaceFileContents(path, "old\n"));
-  ConfigureRecentSearches(false, path);
+  RecentSearches off = RecentSearches::ForRun(false, path);
   EXPECT_FALSE(PathExists(path));
-  RememberSearch(Text("secret"));
+  off.Add(Text("secret"));
   EXPECT_FALSE(PathExists(path));
-  EXPECT_TRUE(RecentSearchesMatching(Text("")).empty());
+  EXPECT_TRUE(off.Matching(Text("")).empty());
 
-  ConfigureRecentSearches(true, path);
-  RememberSearch(Text("kept"));
+  RecentSearches on = RecentSearches::ForRun(true, path);
+  on.Add(Text("kept"));
   EXPECT_EQ(ReadSmallFile(path, 100), "kept\n");
-  ForgetSearch(Text("kept"));
+  on.Remove(Text("kept"));
   EXPECT_EQ(ReadSmallFile(path, 100), "");
-  ConfigureRecentSearches(false, std::string());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/user_files/settings_file.h"
+#include "text/charset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ktv;

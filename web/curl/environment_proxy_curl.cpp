@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "web/curl/wininet_rules.h"
+#include "text/ascii.h"
 
 namespace ktv::inet::curl {
 namespace {
@@ -77,8 +78,7 @@ std::string EnvironmentProxy(std::string_view host, bool secure, const VariableR
   while (!value.empty() && value.back() == '/') value.remove_suffix(1);
   // Whatever else it holds would be read as a list or a path: not a proxy.
   for (const char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F || c == ';' || c == '/' || c == '=') return {};
+    if (c == ' ' || IsControlByte(c) || c == ';' || c == '/' || c == '=') return {};
   }
   return std::string(value);
 }

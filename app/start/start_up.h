@@ -1,0 +1,53 @@
+// The program's start, the same on both platforms: the command line, the
+// environment and the settings file decide whether the program prints and
+// ends, searches without a window, or opens the window, and with what. The
+// entry of each platform only gathers the inputs and writes the outputs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/catalogue/catalogue.h"
+#include "app/start/launch_options.h"
+#include "app/user_files/recent_searches.h"
+#include "text/text.h"
+
+namespace ktv {
+
+// What the platform hands the start, all of it UTF-8.
+struct StartInputs {
+  std::vector<Text> args;                 // the command line without the program's name
+  std::optional<Text> catalogueVariable;  // KTVFINDER_CATALOGUE_URL; nullopt when not set
+  std::optional<Text> proxyVariable;      // KTVFINDER_PROXY; nullopt when not set
+  std::string configFolder;               // UserConfigFolder(); tests pass their own
+};
+
+enum class StartThen {
+  Exit,    // write `message` and end with `exitCode` (--help, --version, --save, a refusal)
+  Search,  // a command-line search: RunStartSearch, then end
+  Window,  // open the window with the catalogue and the recent searches
+};
+
+struct StartPlan {
+  StartThen then = StartThen::Window;
+  int exitCode = 0;
+  // Exit: the text for a person, UTF-8, ending in a line break; it goes to
+  // standard error when messageIsError, else to standard output.
+  std::string message;
+  bool messageIsError = false;
+  // Settings lines that were skipped, each "ktvfinder: ...", UTF-8: for
+  // standard error, or the status line where there is none.
+  std::vector<std::string> notes;
+
+  Catalogue catalogue;    // Search, Window
+  RecentSearches recent;  // Window
+  Text searchTitle;       // Search: GBK, never empty
+  LinkColumns links = LinkColumns::None;
+  bool json = false;
+};
+
+// Reads everything and decides. --insecure takes effect here, for the run.
+StartPlan PlanStart(const StartInputs& inputs);
+
+}  // namespace ktv
