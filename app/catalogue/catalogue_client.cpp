@@ -38,6 +38,19 @@ void RefuseEmptyAnswer(RequestStatus& status, const Bytes& body) {
 
 }  // namespace
 
+RouteOutcome OutcomeOf(const DetailAnswer& answer, RouteKind route) {
+  if (!status::Usable(answer.status)) return RouteOutcome::Failed;
+  switch (answer.Link(route).kind) {
+    case RouteLink::Kind::Url:
+      return RouteOutcome::Address;
+    case RouteLink::Kind::Invalid:
+      return RouteOutcome::BadAddress;
+    case RouteLink::Kind::None:
+      break;
+  }
+  return RouteOutcome::NoLink;
+}
+
 Text RouteName(RouteKind route) {
   return route == RouteKind::NetDisk ? ui::kNetDiskRoute : ui::kLine2Route;
 }

@@ -42,6 +42,12 @@ struct DetailAnswer {
 };
 DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCancel& cancel);
 
+// What a detail answer gives for one route: an address that passed the
+// check (answer.Link(route).url), no such link, an address that was refused,
+// or no usable answer at all.
+enum class RouteOutcome { Address, NoLink, BadAddress, Failed };
+RouteOutcome OutcomeOf(const DetailAnswer& answer, RouteKind route);
+
 // Requests whose work has not ended, abandoned ones included. Shared, so a
 // request that outlives its owner still counts itself out.
 using AliveCount = std::shared_ptr<std::atomic<int>>;

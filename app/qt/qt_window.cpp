@@ -48,6 +48,8 @@ int FittingScale() {
   return layout::FitScale(1000, 1000, {area.width(), area.height()});
 }
 
+QColor ToQColor(layout::Colour c) { return QColor(c.r, c.g, c.b); }
+
 // The list keys, as the front-end reads them from a key event.
 std::optional<ListKey> ListKeyOf(const QKeyEvent* event) {
   const auto mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -165,7 +167,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   label_->setFocusPolicy(Qt::NoFocus);
   {
     QPalette p = label_->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    p.setColor(QPalette::WindowText, ToQColor(layout::kPromoText));
     label_->setPalette(p);
   }
   connect(label_, &ClickableLabel::clicked, this,
@@ -208,11 +210,11 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   list_->setColumnWidth(0, Scaled(layout::kColumnWidth));
   {
     QPalette p = list_->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Base, ToQColor(layout::kFieldBackground));
+    p.setColor(QPalette::Text, ToQColor(layout::kFieldText));
     // The selection shows only while the list has the focus.
-    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, ToQColor(layout::kFieldBackground));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, ToQColor(layout::kFieldText));
     list_->setPalette(p);
   }
   list_->setAccessibleName(ToQString(Text(ui::kResultsListName)));
@@ -241,8 +243,8 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   edit_->setFrame(true);
   {
     QPalette p = edit_->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Base, ToQColor(layout::kFieldBackground));
+    p.setColor(QPalette::Text, ToQColor(layout::kFieldText));
     edit_->setPalette(p);
   }
   edit_->setFocusPolicy(Qt::StrongFocus);
@@ -298,8 +300,7 @@ QtMainWindow::~QtMainWindow() {
 template <typename Command>
 void QtMainWindow::Forward(Command command) {
   command();
-  if (closePending_ && !commands_.CommandRunning()) {
-    closePending_ = false;
+  if (commands_.CloseDue()) {
     // Hidden already, so closing it is no "last window closed": end here.
     if (close()) QCoreApplication::quit();
   }
@@ -313,7 +314,6 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  closePending_ = true;
   hide();
 }
 
@@ -333,8 +333,9 @@ void QtMainWindow::Centre() {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QSize outer = frameGeometry().size().expandedTo(OuterSize());
-  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  const layout::Point at = layout::CentreIn({area.x(), area.y(), area.width(), area.height()},
+                                            {outer.width(), outer.height()});
+  move(at.x, at.y);
 }
 
 // A window manager adds its frame around the client area; shrink the client

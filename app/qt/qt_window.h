@@ -132,7 +132,6 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QLabel* status_ = nullptr;
   bool busy_ = false;
   bool stopWaiting_ = false;
-  bool closePending_ = false;
   int scale_ = 1000;  // thousandths: below 1000 where the screen is too small
 };
 

@@ -49,9 +49,7 @@ std::string JsonString(const Text& text) {
 
 // The address a column shows: only one that passed the address check.
 const Text* Address(const DetailAnswer& answer, RouteKind route) {
-  const RouteLink& link = answer.Link(route);
-  if (!status::Usable(answer.status) || link.kind != RouteLink::Kind::Url) return nullptr;
-  return &link.url;
+  return OutcomeOf(answer, route) == RouteOutcome::Address ? &answer.Link(route).url : nullptr;
 }
 
 std::vector<RouteKind> Routes(LinkColumns links) {

@@ -38,6 +38,10 @@ using win32::ToWide;
 namespace {
 
 constexpr wchar_t kWindowClass[] = KTV_MAIN_WINDOW_CLASS;
+
+constexpr COLORREF ColourRef(layout::Colour c) {
+  return RGB(static_cast<BYTE>(c.r), static_cast<BYTE>(c.g), static_cast<BYTE>(c.b));
+}
 constexpr int kBaseDpi = 96;
 
 // DPI functions that older Windows lacks are looked up at run time.
@@ -246,7 +250,6 @@ class Win32MainWindow final : public win32::Win32Window {
   FontHandle statusFont_;
   bool busy_ = false;
   bool stopWaiting_ = false;
-  bool closePending_ = false;
   // The rows of the virtual list (LVS_OWNERDATA): GBK titles, converted only
   // when the list shows one.
   std::vector<Text> rows_;
@@ -259,8 +262,7 @@ class Win32MainWindow final : public win32::Win32Window {
 template <typename Command>
 void Win32MainWindow::Forward(Command command) {
   command();
-  if (closePending_ && !commands_.CommandRunning() && hwnd_) {
-    closePending_ = false;
+  if (commands_.CloseDue() && hwnd_) {
     DestroyWindow(hwnd_);
   }
 }
@@ -298,11 +300,10 @@ bool Win32MainWindow::Create() {
       layout::FitScale(static_cast<int>(SystemDpi()), kBaseDpi, {workW, workH}));
   const int w = Scale(layout::kWindow.w);
   const int h = Scale(layout::kWindow.h);
-  const int x = work.left + std::max(0, (workW - w) / 2);
-  const int y = work.top + std::max(0, (workH - h) / 2);
+  const layout::Point at = layout::CentreIn({work.left, work.top, workW, workH}, {w, h});
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  hwnd_ = CreateWindowExW(0, kWindowClass, L"", style, x, y, w, h, nullptr, nullptr, instance_,
-                          this);
+  hwnd_ = CreateWindowExW(0, kWindowClass, L"", style, at.x, at.y, w, h, nullptr, nullptr,
+                          instance_, this);
   return hwnd_ != nullptr;
 }
 
@@ -353,9 +354,9 @@ bool Win32MainWindow::CreateControls() {
 
   ListView_SetExtendedListViewStyle(
       list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
-  ListView_SetTextColor(list_, RGB(0, 0, 0));
-  ListView_SetBkColor(list_, RGB(255, 255, 255));
-  ListView_SetTextBkColor(list_, RGB(255, 255, 255));
+  ListView_SetTextColor(list_, ColourRef(layout::kFieldText));
+  ListView_SetBkColor(list_, ColourRef(layout::kFieldBackground));
+  ListView_SetTextBkColor(list_, ColourRef(layout::kFieldBackground));
   std::wstring heading = ToWide(ui::kResultsColumn);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
@@ -500,7 +501,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lp) == label_) {
         HDC dc = reinterpret_cast<HDC>(wp);
-        SetTextColor(dc, RGB(255, 0, 0));
+        SetTextColor(dc, ColourRef(layout::kPromoText));
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
@@ -520,7 +521,6 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (commands_.OnCloseRequested(*this)) {
         DestroyWindow(hwnd_);
       } else {
-        closePending_ = true;
         ShowWindow(hwnd_, SW_HIDE);
       }
       return 0;

@@ -56,8 +56,14 @@ class Commands::Scope {
 
 namespace {
 
+// Nothing reaches the desktop's opener without passing the address check,
+// whatever front-end draws the window.
+bool OpenChecked(MainWindow& window, const Text& url) {
+  return IsOpenableWebAddress(url) && window.OpenUrl(url);
+}
+
 void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
-  if (window.OpenUrl(url)) {
+  if (OpenChecked(window, url)) {
     if (!openedStatus.empty()) window.SetStatusText(openedStatus);
   } else {
     window.SetStatusText(status::NoBrowser(url));
@@ -144,6 +150,8 @@ void Commands::OnMainWindowCreated(MainWindow& window) {
 void Commands::OnPromoLabelClicked(MainWindow& window) { OpenPromoLink(window); }
 
 void Commands::OpenPromoLink(MainWindow& window) {
+  // A promotional address the build got wrong is never opened, and not
+  // reported either: the user asked for nothing.
   const Text url = PromoSiteUrl();
   if (IsOpenableWebAddress(url)) OpenAndSay(window, url, Text());
 }
@@ -293,17 +301,23 @@ void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
       });
   if (activity_->closing) return;
 
-  const RouteLink& link = answer->Link(route);
   if (!finished) {
     window.SetStatusText(status::Cancelled());
-  } else if (!status::Usable(answer->status)) {
-    window.SetStatusText(status::OpenFailed(answer->status));
-  } else if (link.kind == RouteLink::Kind::None) {
-    window.SetStatusText(status::NoLink(RouteName(route)));
-  } else if (link.kind == RouteLink::Kind::Invalid) {
-    window.SetStatusText(status::BadAddress());
-  } else {
-    OpenAndSay(window, link.url, status::Opened());
+    return;
+  }
+  switch (OutcomeOf(*answer, route)) {
+    case RouteOutcome::Failed:
+      window.SetStatusText(status::OpenFailed(answer->status));
+      break;
+    case RouteOutcome::NoLink:
+      window.SetStatusText(status::NoLink(RouteName(route)));
+      break;
+    case RouteOutcome::BadAddress:
+      window.SetStatusText(status::BadAddress());
+      break;
+    case RouteOutcome::Address:
+      OpenAndSay(window, answer->Link(route).url, status::Opened());
+      break;
   }
 }
 
@@ -344,13 +358,17 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   int noLink = 0;
   int failed = 0;
   for (const DetailAnswer& answer : batch->Answers()) {
-    const RouteLink& link = answer.Link(route);
-    if (!status::Usable(answer.status) || link.kind == RouteLink::Kind::Invalid) {
-      ++failed;
-    } else if (link.kind == RouteLink::Kind::None) {
-      ++noLink;
-    } else {
-      urls.push_back(link.url);
+    switch (OutcomeOf(answer, route)) {
+      case RouteOutcome::Failed:
+      case RouteOutcome::BadAddress:
+        ++failed;
+        break;
+      case RouteOutcome::NoLink:
+        ++noLink;
+        break;
+      case RouteOutcome::Address:
+        urls.push_back(answer.Link(route).url);
+        break;
     }
   }
   if (action == RouteAction::Copy) {
@@ -368,7 +386,7 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   }
   int opened = 0;
   for (const Text& url : urls) {
-    if (window.OpenUrl(url)) {
+    if (OpenChecked(window, url)) {
       ++opened;
     } else {
       ++failed;
@@ -387,8 +405,15 @@ bool Commands::OnEscapePressed(MainWindow& window) {
 bool Commands::OnCloseRequested(MainWindow& window) {
   if (!activity_->command) return true;
   activity_->closing = true;
+  closePending_ = true;
   CancelRequest(window);
   return false;
+}
+
+bool Commands::CloseDue() {
+  if (!closePending_ || activity_->command) return false;
+  closePending_ = false;
+  return true;
 }
 
 bool Commands::CommandRunning() const { return activity_->command; }

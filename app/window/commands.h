@@ -80,9 +80,12 @@ class Commands {
   // Esc: cancels the request that runs (or the wait for one); false when none ran.
   bool OnEscapePressed(MainWindow& window);
   // The window was asked to close: a request that runs is abandoned. True
-  // when the window may close now; false when a command is still unwinding,
-  // and then CommandRunning() turns false once it has, and the window closes then.
+  // when the window may close now; false when a command is still unwinding:
+  // the window then hides, and closes when CloseDue() says so.
   bool OnCloseRequested(MainWindow& window);
+  // True once, after every event handed on, when a close that had to wait
+  // for a command to unwind may happen now.
+  bool CloseDue();
   bool CommandRunning() const;
   // Requests abandoned by a closed window may still be running on their own
   // threads; the program must then end without running its exit handlers.
@@ -105,6 +108,7 @@ class Commands {
   RecentSearches recent_;
   SearchResults results_;
   std::unique_ptr<Activity> activity_;
+  bool closePending_ = false;
   AliveCount alive_;
 };
 

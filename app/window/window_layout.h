@@ -1,7 +1,8 @@
 // The main window's layout, shared by both front-ends: outer size, each
-// control's box, the font character heights, the list's column width and the
-// popup menu's offset from the pointer. Pixels at 96 DPI; the Windows
-// front-end scales them to the window's DPI.
+// control's box, the font character heights, the list's column width, the
+// popup menu's offset from the pointer, the colours, and where the window
+// opens. Pixels at 96 DPI; the Windows front-end scales them to the window's
+// DPI.
 #pragma once
 
 namespace ktv::layout {
@@ -11,6 +12,12 @@ struct Size {
 };
 struct Box {
   int x, y, w, h;
+};
+struct Point {
+  int x, y;
+};
+struct Colour {
+  int r, g, b;
 };
 
 inline constexpr Size kWindow{1064, 616};  // outer size, frame included
@@ -32,6 +39,19 @@ inline constexpr int kStatusFontPx = 15;
 
 // The download menu pops up this far right of and below the pointer.
 inline constexpr int kMenuOffset = 3;
+
+inline constexpr Colour kPromoText{255, 0, 0};  // the label's text, on the window's own background
+// The list and the search box: black on white whatever the desktop's theme.
+inline constexpr Colour kFieldText{0, 0, 0};
+inline constexpr Colour kFieldBackground{255, 255, 255};
+
+// The top left corner of a window of size `outer` centred in the work area
+// `area`, never past the area's top or left edge.
+constexpr Point CentreIn(Box area, Size outer) {
+  const int dx = (area.w - outer.w) / 2;
+  const int dy = (area.h - outer.h) / 2;
+  return {area.x + (dx > 0 ? dx : 0), area.y + (dy > 0 ? dy : 0)};
+}
 
 // The scale the window is shown at, in parts of `base` (a DPI over 96, say):
 // `scale` itself where the scaled window fits `avail` (the work area, in the
