@@ -264,10 +264,137 @@ class Exchange {
 
 void TrustAnyCertificate(bool trust) { trustAny.store(trust); }
 
-Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
-  StatusReport report(options.status, options.cancel);
+namespace {
+
+// What a request carries after its headers: every verb but GET a body,
+// possibly empty. The caller's postBytes receives postText's bytes only once
+// a request has actually been made.
+struct RequestBody {
+  const Bytes* given = nullptr;  // the caller's postBytes
+  Bytes fromText;                // postText's bytes
+  bool useText = false;
+  bool none = true;  // GET
+
+  const Bytes* bytes() const { return none ? nullptr : useText ? &fromText : given; }
+};
+
+void PrepareBody(int method, const WebRequestOptions& options, RequestBody& body) {
+  if (method == kMethodGet) return;
+  body.none = false;
+  if (options.postBytes && !options.postBytes->empty()) {
+    body.given = options.postBytes;
+  } else {
+    body.fromText = TextToBytes(options.postText);
+    body.useText = true;
+  }
+}
+
+// Redirects are followed here, not by the transport: WinINet under Wine
+// follows a loop without end and cannot be stopped from outside, while a
+// hop of our own ends at the hop limit and looks at the cancel in between.
+// Each hop opens handles of its own (the last one's stay open for the
+// body) and sends the header text completed for the caller's URL, Referer
+// included, as WinINet sends its headers again; a hop that turns into a GET
+// loses its Content-Type with its body. Cookies are the jar's for the hop's
+// host, or the caller's text on every hop. Null, with the report set, when
+// no final answer came.
+std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, const Text& agent,
+                                                 const Text& headers, std::uint32_t flags,
+                                                 const RequestBody& body,
+                                                 const WebRequestOptions& options,
+                                                 StatusReport& report) {
   CookieJar* const jar = options.cookieJar;
   const Text* const cookieText = jar ? nullptr : options.cookies;
+  Text hopUrl = url;
+  bool turnedIntoGet = false;
+  std::unique_ptr<Exchange> exchange;
+  for (int hops = 0;; ++hops) {
+    if (report.Cancelled()) {
+      report.Set(RequestOutcome::Cancelled);
+      return nullptr;
+    }
+    const Text host = ParseUrl(hopUrl).host;
+    Text hopHeaders = turnedIntoGet ? WithoutHeader(headers, "Content-Type") : headers;
+    const Text cookies = jar ? jar->CookiesFor(host) : cookieText ? *cookieText : Text();
+    if (!cookies.empty()) {
+      hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
+                                                      : Text("\r\nCookie: ") + cookies;
+    }
+    if (!IsSafeHeaderText(hopHeaders)) {
+      report.Set(RequestOutcome::UnsafeInput);
+      return nullptr;
+    }
+
+    exchange.reset();
+    exchange = std::make_unique<Exchange>(options.cancel);
+    if (!exchange->Send(hopUrl, method, agent, options.proxy, flags, hopHeaders,
+                        turnedIntoGet ? nullptr : body.bytes(), report)) {
+      return nullptr;
+    }
+    const Text& raw = exchange->rawHeaders();
+    if (jar) jar->StoreFrom(host, raw);
+
+    const int status = HttpStatusOf(raw);
+    if (options.noRedirect || !IsFollowedRedirect(status)) return exchange;
+    const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
+    if (next.empty()) {
+      report.Set(RequestOutcome::BadRedirect, status);
+      return nullptr;
+    }
+    if (hops == kMaxRedirectHops) {
+      report.Set(RequestOutcome::TooManyRedirects, status);
+      return nullptr;
+    }
+    if (RedirectTurnsIntoGet(status, kVerbs[method])) {
+      method = kMethodGet;
+      turnedIntoGet = true;
+    }
+    hopUrl = next;
+  }
+}
+
+// The final answer's body through the 1 KB read call, sized once from its
+// Content-Length (capped by maxBody). A body that breaks off is kept as far
+// as it came, with the read's error in *readError. False, with the report
+// set, when it grew past maxBody.
+bool ReadBody(Exchange& exchange, const WebRequestOptions& options, StatusReport& report,
+              Bytes* result, std::uint32_t* readError) {
+  const Text& rawHeaders = exchange.rawHeaders();
+  std::size_t announced = AnnouncedLength(rawHeaders);
+  if (options.maxBody != 0 && announced > options.maxBody) announced = options.maxBody;
+  result->reserve(announced);
+  char block[kReadBlock];
+  for (;;) {
+    std::uint32_t got = 0;
+    if (!inet::InternetReadFile(exchange.request(), block, kReadBlock, &got)) {
+      *readError = inet::LastError();
+      return true;
+    }
+    if (got == 0) return true;
+    if (options.maxBody != 0 && result->size() + got > options.maxBody) {
+      // Nothing more is read: closing the handles ends the transfer.
+      report.Set(RequestOutcome::TooLarge, HttpStatusOf(rawHeaders));
+      return false;
+    }
+    result->append(block, got);
+  }
+}
+
+// What the caller asked to see of the answer besides its body.
+void HandOver(const Text& rawHeaders, const RequestBody& body, const WebRequestOptions& options) {
+  if (body.useText && options.postBytes) *options.postBytes = body.fromText;
+  if (options.receivedHeaders) *options.receivedHeaders = rawHeaders;
+  const Text* const cookieText = options.cookieJar ? nullptr : options.cookies;
+  Text received = CookiesSet(rawHeaders);
+  if (options.mergeCookies && cookieText) received = MergeCookies(*options.cookies, received);
+  if (options.receivedCookies) *options.receivedCookies = received;
+}
+
+}  // namespace
+
+Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
+  StatusReport report(options.status, options.cancel);
+  const Text* const cookieText = options.cookieJar ? nullptr : options.cookies;
   // Control bytes in the URL (also the Referer line), the proxy or the cookies
   // could split a line and add headers of the text's choosing: never sent.
   if (!IsSafeLineText(url) || !IsSafeLineText(options.proxy) ||
@@ -276,106 +403,23 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     return {};
   }
   Text h = options.normalizeHeaders ? NormalizeHeaders(options.headers) : options.headers;
-  int method =
+  const int method =
       options.method < kMethodGet || options.method > kMethodConnect ? kMethodGet : options.method;
   const Text agent = AgentOf(h);
   if (options.completeHeaders) CompleteHeaders(h, url, method);
 
   std::uint32_t flags = inet::kFlagReload | inet::kFlagNeedFile | inet::kFlagNoAutoRedirect;
-  if (options.cookies || jar) flags |= inet::kFlagNoCookies;
+  if (options.cookies || options.cookieJar) flags |= inet::kFlagNoCookies;
+  RequestBody body;
+  PrepareBody(method, options, body);
 
-  // Every verb but GET carries a body, possibly empty. The caller's postBytes
-  // receives postText's bytes only once a request has actually been made.
-  Bytes textBytes;
-  const Bytes* body = nullptr;
-  bool storeBody = false;
-  if (method != kMethodGet) {
-    if (options.postBytes && !options.postBytes->empty()) {
-      body = options.postBytes;
-    } else {
-      textBytes = TextToBytes(options.postText);
-      body = &textBytes;
-      storeBody = options.postBytes != nullptr;
-    }
-  }
-
-  // Redirects are followed here, not by the transport: WinINet under Wine
-  // follows a loop without end and cannot be stopped from outside, while a
-  // hop of our own ends at the hop limit and looks at the cancel in between.
-  // Each hop opens handles of its own (the last one's stay open for the
-  // body) and sends the header text completed for the caller's URL, Referer
-  // included, as WinINet sends its headers again; a hop that turns into a GET
-  // loses its Content-Type with its body. Cookies are the jar's for the hop's
-  // host, or the caller's text on every hop.
-  Text hopUrl = url;
-  bool turnedIntoGet = false;
-  std::unique_ptr<Exchange> exchange;
-  for (int hops = 0;; ++hops) {
-    if (report.Cancelled()) {
-      report.Set(RequestOutcome::Cancelled);
-      return {};
-    }
-    const Text host = ParseUrl(hopUrl).host;
-    Text hopHeaders = turnedIntoGet ? WithoutHeader(h, "Content-Type") : h;
-    const Text cookies = jar ? jar->CookiesFor(host) : cookieText ? *cookieText : Text();
-    if (!cookies.empty()) {
-      hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
-                                                      : Text("\r\nCookie: ") + cookies;
-    }
-    if (!IsSafeHeaderText(hopHeaders)) {
-      report.Set(RequestOutcome::UnsafeInput);
-      return {};
-    }
-
-    exchange.reset();
-    exchange = std::make_unique<Exchange>(options.cancel);
-    if (!exchange->Send(hopUrl, method, agent, options.proxy, flags, hopHeaders,
-                        turnedIntoGet ? nullptr : body, report)) {
-      return {};
-    }
-    const Text& raw = exchange->rawHeaders();
-    if (jar) jar->StoreFrom(host, raw);
-
-    const int status = HttpStatusOf(raw);
-    if (options.noRedirect || !IsFollowedRedirect(status)) break;
-    const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
-    if (next.empty()) {
-      report.Set(RequestOutcome::BadRedirect, status);
-      return {};
-    }
-    if (hops == kMaxRedirectHops) {
-      report.Set(RequestOutcome::TooManyRedirects, status);
-      return {};
-    }
-    if (RedirectTurnsIntoGet(status, kVerbs[method])) {
-      method = kMethodGet;
-      turnedIntoGet = true;
-    }
-    hopUrl = next;
-  }
-
+  std::unique_ptr<Exchange> exchange =
+      SendFollowingRedirects(url, method, agent, h, flags, body, options, report);
+  if (!exchange) return {};
   const Text rawHeaders = exchange->rawHeaders();
   Bytes result;
-  std::size_t announced = AnnouncedLength(rawHeaders);
-  if (options.maxBody != 0 && announced > options.maxBody) announced = options.maxBody;
-  result.reserve(announced);
-  char block[kReadBlock];
-  // A body that breaks off is kept as far as it came; the status says so.
   std::uint32_t readError = 0;
-  for (;;) {
-    std::uint32_t got = 0;
-    if (!inet::InternetReadFile(exchange->request(), block, kReadBlock, &got)) {
-      readError = inet::LastError();
-      break;
-    }
-    if (got == 0) break;
-    if (options.maxBody != 0 && result.size() + got > options.maxBody) {
-      // Nothing more is read: closing the handles ends the transfer.
-      report.Set(RequestOutcome::TooLarge, HttpStatusOf(rawHeaders));
-      return {};
-    }
-    result.append(block, got);
-  }
+  if (!ReadBody(*exchange, options, report, &result, &readError)) return {};
   exchange.reset();
   // Nothing of a cancelled request reaches the caller.
   if (report.Cancelled()) {
@@ -388,13 +432,7 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   } else {
     report.Set(RequestOutcome::Answered, httpStatus);
   }
-
-  if (storeBody) *options.postBytes = textBytes;
-
-  if (options.receivedHeaders) *options.receivedHeaders = rawHeaders;
-  Text received = CookiesSet(rawHeaders);
-  if (options.mergeCookies && cookieText) received = MergeCookies(*options.cookies, received);
-  if (options.receivedCookies) *options.receivedCookies = received;
+  HandOver(rawHeaders, body, options);
   return result;
 }
 
