@@ -1,5 +1,6 @@
-// Answer bytes to page text, a results page to pieces and titles, a detail
-// page to the URL a route opens.
+// Answer bytes to page text, a results row's piece to its title, a detail
+// page to the URL a route opens. Cutting a results page into rows is the
+// results value's (search_results.cpp).
 #include "app/catalogue/scraper.h"
 
 #include <algorithm>

@@ -159,6 +159,33 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   // Every control draws in the one Chinese face, so no second face gets loaded.
   setFont(ChineseFont(Scaled(layout::kLabelFontPx)));
 
+  MakeLabelAndMenu();
+  MakeList();
+  MakeSearchControls();
+  MakeStatusLine();
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    // In the list Esc also leads back to the search box.
+    if (list_->hasFocus()) {
+      Forward([this] { OnListKey(commands_, *this, ListKey::Escape); });
+    } else {
+      Forward([this] { commands_.OnEscapePressed(*this); });
+    }
+  });
+
+  {
+    std::lock_guard<std::mutex> lock(TheWaker().mutex);
+    TheWaker().dispatcher = QAbstractEventDispatcher::instance();
+  }
+
+  SetUpRecentSearches();
+  setTabOrder(edit_, button_);
+  edit_->setFocus();
+}
+
+// The red label that opens the promotional site, and the download menu.
+void QtMainWindow::MakeLabelAndMenu() {
   label_ = new ClickableLabel(ToQString(Text(ui::kPromoLabel)), this);
   label_->setGeometry(Scaled(layout::kLabel));
   label_->setAlignment(Qt::AlignCenter);
@@ -173,6 +200,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   connect(label_, &ClickableLabel::clicked, this,
           [this] { Forward([this] { commands_.OnPromoLabelClicked(*this); }); });
 
+
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
   menu_->setFont(ChineseFont(Scaled(layout::kLabelFontPx)));  // the plain text size
@@ -181,7 +209,10 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   menu_->addSeparator();
   copyNetDisk_ = menu_->addAction(ToQString(Text(ui::kCopyNetDisk)));
   copyLine2_ = menu_->addAction(ToQString(Text(ui::kCopyLine2)));
+}
 
+// The results list, its looks and its events.
+void QtMainWindow::MakeList() {
   model_ = new ResultsModel(ToQString(Text(ui::kResultsColumn)), this);
   list_ = new ResultsView(this);
   list_->setModel(model_);
@@ -227,7 +258,10 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
     Forward([this, key, &used] { used = OnListKey(commands_, *this, key); });
     return used;
   };
+}
 
+// The search button and the search box.
+void QtMainWindow::MakeSearchControls() {
   button_ = new QPushButton(ToQString(Text(ui::kSearchButton)), this);
   button_->setGeometry(Scaled(layout::kButton));
   button_->setFont(ChineseFont(Scaled(layout::kButtonFontPx)));
@@ -236,6 +270,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   button_->setAccessibleName(button_->text());
   connect(button_, &QPushButton::clicked, this,
           [this] { Forward([this] { commands_.OnSearchClicked(*this); }); });
+
 
   edit_ = new QLineEdit(this);
   edit_->setGeometry(Scaled(layout::kEdit));
@@ -254,7 +289,9 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   // a search runs it searches again for the box's text.
   connect(edit_, &QLineEdit::returnPressed, this,
           [this] { Forward([this] { commands_.OnSearchEntered(*this); }); });
+}
 
+void QtMainWindow::MakeStatusLine() {
   status_ = new QLabel(this);
   status_->setGeometry(Scaled(layout::kStatus));
   status_->setFont(ChineseFont(Scaled(layout::kStatusFontPx)));
@@ -264,26 +301,6 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   // copy: selectable by mouse, with the label's own Copy menu.
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setAccessibleName(ToQString(Text(ui::kStatusName)));
-
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, [this] {
-    // In the list Esc also leads back to the search box.
-    if (list_->hasFocus()) {
-      Forward([this] { OnListKey(commands_, *this, ListKey::Escape); });
-    } else {
-      Forward([this] { commands_.OnEscapePressed(*this); });
-    }
-  });
-
-  {
-    std::lock_guard<std::mutex> lock(TheWaker().mutex);
-    TheWaker().dispatcher = QAbstractEventDispatcher::instance();
-  }
-
-  SetUpRecentSearches();
-  setTabOrder(edit_, button_);
-  edit_->setFocus();
 }
 
 // The drop-down of recent searches under the box.

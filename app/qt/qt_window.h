@@ -110,6 +110,11 @@ class QtMainWindow final : public QWidget, public MainWindow {
   template <typename Command>
   void Forward(Command command);
   void FitOuterSize();
+  // The controls, made and wired by the constructor in these steps.
+  void MakeLabelAndMenu();
+  void MakeList();
+  void MakeSearchControls();
+  void MakeStatusLine();
   void SetUpRecentSearches();
   // The layout's measures at the scale the window fits its screen with.
   int Scaled(int px) const;

@@ -74,18 +74,25 @@ LaunchOptions Answer(LaunchAction action, Text message, int exitCode) {
 
 }  // namespace
 
-LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
-                                const std::optional<Text>& environmentValue) {
-  constexpr std::string_view kCatalogueOption = "--catalogue";
-  std::optional<Text> fromOption;
+namespace {
+
+// The arguments as given, before the choices they make are checked.
+struct GivenArgs {
+  std::optional<Text> catalogue;  // --catalogue; the last one given wins
   SettingsOptions settings;
   std::optional<Text> searchTitle;
   std::optional<Text> links;
   bool json = false;
+};
+
+// Reads every argument into *given; an answer when one ends the reading
+// (--help, --version, a refusal).
+std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenArgs* given) {
+  constexpr std::string_view kCatalogueOption = "--catalogue";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i].view();
     std::string refusal;
-    if (const int taken = TakeSettingsOption(args, i, settings, &refusal); taken != 0) {
+    if (const int taken = TakeSettingsOption(args, i, given->settings, &refusal); taken != 0) {
       if (taken < 0) return Answer(LaunchAction::Refuse, Refusal(refusal), kRefusedExitCode);
       continue;
     }
@@ -95,7 +102,7 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     // the value whatever it looks like, so a title may start with "-".
     bool valueOption = false;
     for (const std::string_view name : {std::string_view("--search"), std::string_view("--links")}) {
-      std::optional<Text>& value = name == "--search" ? searchTitle : links;
+      std::optional<Text>& value = name == "--search" ? given->searchTitle : given->links;
       if (arg == name) {
         if (i + 1 == args.size()) {
           return Answer(LaunchAction::Refuse, Refusal(std::string(name) + " needs a value."),
@@ -110,14 +117,14 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     }
     if (valueOption) continue;
     if (arg == "--json") {
-      json = true;
+      given->json = true;
     } else if (arg == kCatalogueOption) {
       if (i + 1 == args.size()) {
         return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
       }
-      fromOption = args[++i];  // the last one given wins
+      given->catalogue = args[++i];
     } else if (arg.substr(0, kCatalogueOption.size() + 1) == "--catalogue=") {
-      fromOption = Text(arg.substr(kCatalogueOption.size() + 1));
+      given->catalogue = Text(arg.substr(kCatalogueOption.size() + 1));
     } else if (!arg.empty() && arg.front() == '-') {
       return Answer(LaunchAction::Refuse, Refusal("unknown option \"" + Echo(arg) + "\"."),
                     kRefusedExitCode);
@@ -126,48 +133,64 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
                     kRefusedExitCode);
     }
   }
+  return std::nullopt;
+}
+
+// A command-line search's title, link columns and format into *options; a
+// refusal when they do not fit together.
+std::optional<LaunchOptions> TakeSearch(const GivenArgs& given, LaunchOptions* options) {
+  if (!given.searchTitle) {
+    if (given.links || given.json) {
+      return Answer(LaunchAction::Refuse, Refusal("--links and --json go with --search."),
+                    kRefusedExitCode);
+    }
+    return std::nullopt;
+  }
+  if (given.searchTitle->empty()) {
+    return Answer(LaunchAction::Refuse, Refusal("--search needs a title that is not empty."),
+                  kRefusedExitCode);
+  }
+  options->action = LaunchAction::Search;
+  options->searchTitle = *given.searchTitle;
+  options->json = given.json;
+  if (!given.links) return std::nullopt;
+  const std::string_view which = given.links->view();
+  if (which == "netdisk") {
+    options->links = LinkColumns::NetDisk;
+  } else if (which == "line2") {
+    options->links = LinkColumns::Line2;
+  } else if (which == "both") {
+    options->links = LinkColumns::Both;
+  } else {
+    return Answer(LaunchAction::Refuse,
+                  Refusal("--links takes netdisk, line2 or both, not \"" + Echo(which) + "\"."),
+                  kRefusedExitCode);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
+                                const std::optional<Text>& environmentValue) {
+  GivenArgs given;
+  if (std::optional<LaunchOptions> answer = ReadArguments(args, &given)) return *answer;
 
   // The option wins over the variable; the variable is then not even read.
-  std::optional<Text> chosen = fromOption;
+  std::optional<Text> chosen = given.catalogue;
   std::string source = "--catalogue";
   if (!chosen && environmentValue && !environmentValue->empty()) {
     chosen = environmentValue;
     source = kCatalogueVariable;
   }
   LaunchOptions options;
-  settings.catalogueGiven = fromOption.has_value();
-  options.settings = settings;
-  if (settings.save && !settings.catalogueGiven && !settings.proxy) {
+  given.settings.catalogueGiven = given.catalogue.has_value();
+  options.settings = given.settings;
+  if (given.settings.save && !given.settings.catalogueGiven && !given.settings.proxy) {
     return Answer(LaunchAction::Refuse,
                   Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
   }
-  if (searchTitle) {
-    if (searchTitle->empty()) {
-      return Answer(LaunchAction::Refuse, Refusal("--search needs a title that is not empty."),
-                    kRefusedExitCode);
-    }
-    options.action = LaunchAction::Search;
-    options.searchTitle = *searchTitle;
-    options.json = json;
-    if (links) {
-      const std::string_view which = links->view();
-      if (which == "netdisk") {
-        options.links = LinkColumns::NetDisk;
-      } else if (which == "line2") {
-        options.links = LinkColumns::Line2;
-      } else if (which == "both") {
-        options.links = LinkColumns::Both;
-      } else {
-        return Answer(LaunchAction::Refuse,
-                      Refusal("--links takes netdisk, line2 or both, not \"" + Echo(which) +
-                              "\"."),
-                      kRefusedExitCode);
-      }
-    }
-  } else if (links || json) {
-    return Answer(LaunchAction::Refuse, Refusal("--links and --json go with --search."),
-                  kRefusedExitCode);
-  }
+  if (std::optional<LaunchOptions> refusal = TakeSearch(given, &options)) return *refusal;
   if (!chosen) return options;  // the built-in catalogue
   Text reason;
   if (const std::optional<Text> base = CheckCatalogueBase(*chosen, &reason)) {

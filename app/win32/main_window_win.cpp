@@ -211,6 +211,8 @@ class Win32MainWindow final : public win32::Win32Window {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  bool OnCommand(int id, int code, LPARAM lp);
+  bool OnNotify(LPARAM lp, LRESULT* result);
   bool CreateControls();
   void ApplyDpi(UINT dpi);
   int Scale(int value) const { return MulDiv(value, static_cast<int>(dpi_), kBaseDpi); }
@@ -430,67 +432,13 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       return CreateControls() ? 0 : -1;
 
-    case WM_COMMAND: {
-      const int id = LOWORD(wp);
-      const int code = HIWORD(wp);
-      if (id == IDC_SEARCH && code == BN_CLICKED) {
-        // Enter in the edit box presses the default button with the focus
-        // still in the box; a click or Space has given the button the focus.
-        if (GetFocus() == edit_) {
-          Forward([this] { commands_.OnSearchEntered(*this); });
-        } else {
-          Forward([this] { commands_.OnSearchClicked(*this); });
-        }
-        return 0;
-      }
-      if (id == IDC_SEARCH_BOX && code == EN_CHANGE) {
-        if (!choosingRecent_) recentList_.Offer(editFont_.get());
-        return 0;
-      }
-      if (id == IDC_SEARCH_BOX && code == EN_KILLFOCUS) {
-        recentList_.Hide();
-        return 0;
-      }
-      // A click on an entry of the drop-down (the keys set its selection
-      // without a notification).
-      if (recentList_.Handle() && reinterpret_cast<HWND>(lp) == recentList_.Handle() &&
-          code == LBN_SELCHANGE) {
-        if (const std::optional<Text> title = recentList_.Clicked()) SearchRecent(*title);
-        return 0;
-      }
-      if (id == IDCANCEL) {  // Esc, through the dialog keys
-        Forward([this] { commands_.OnEscapePressed(*this); });
-        return 0;
-      }
-      if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
-        Forward([this] { commands_.OnPromoLabelClicked(*this); });
-        return 0;
-      }
+    case WM_COMMAND:
+      if (OnCommand(LOWORD(wp), HIWORD(wp), lp)) return 0;
       break;
-    }
 
     case WM_NOTIFY: {
-      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-      if (hdr->hwndFrom != list_) break;
-      if (hdr->code == static_cast<UINT>(NM_RCLICK) || hdr->code == static_cast<UINT>(NM_DBLCLK)) {
-        // iItem: the row under the pointer, -1 below the rows. The route
-        // chosen from the menu runs inside this call.
-        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem;
-        if (hdr->code == static_cast<UINT>(NM_RCLICK)) {
-          Forward([this, row] { commands_.OnResultsRightClicked(*this, row); });
-        } else {
-          Forward([this, row] { commands_.OnResultsDoubleClicked(*this, row); });
-        }
-        return 1;  // handled: no WM_CONTEXTMENU after it
-      }
-      if (hdr->code == LVN_GETDISPINFOW) {
-        FillRowText(*reinterpret_cast<NMLVDISPINFOW*>(lp));
-        return 0;
-      }
-      if (hdr->code == LVN_GETINFOTIPW) {
-        FillRowTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lp));
-        return 0;
-      }
+      LRESULT result = 0;
+      if (OnNotify(lp, &result)) return result;
       break;
     }
 
@@ -563,6 +511,71 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// A control's notification through WM_COMMAND; true when it was handled.
+bool Win32MainWindow::OnCommand(int id, int code, LPARAM lp) {
+  if (id == IDC_SEARCH && code == BN_CLICKED) {
+    // Enter in the edit box presses the default button with the focus
+    // still in the box; a click or Space has given the button the focus.
+    if (GetFocus() == edit_) {
+      Forward([this] { commands_.OnSearchEntered(*this); });
+    } else {
+      Forward([this] { commands_.OnSearchClicked(*this); });
+    }
+    return true;
+  }
+  if (id == IDC_SEARCH_BOX && code == EN_CHANGE) {
+    if (!choosingRecent_) recentList_.Offer(editFont_.get());
+    return true;
+  }
+  if (id == IDC_SEARCH_BOX && code == EN_KILLFOCUS) {
+    recentList_.Hide();
+    return true;
+  }
+  // A click on an entry of the drop-down (the keys set its selection
+  // without a notification).
+  if (recentList_.Handle() && reinterpret_cast<HWND>(lp) == recentList_.Handle() &&
+      code == LBN_SELCHANGE) {
+    if (const std::optional<Text> title = recentList_.Clicked()) SearchRecent(*title);
+    return true;
+  }
+  if (id == IDCANCEL) {  // Esc, through the dialog keys
+    Forward([this] { commands_.OnEscapePressed(*this); });
+    return true;
+  }
+  if (id == IDC_PROMO_LABEL && (code == STN_CLICKED || code == STN_DBLCLK)) {
+    Forward([this] { commands_.OnPromoLabelClicked(*this); });
+    return true;
+  }
+  return false;
+}
+
+// The list's notifications; true, with *result, when handled.
+bool Win32MainWindow::OnNotify(LPARAM lp, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+  if (hdr->hwndFrom != list_) return false;
+  if (hdr->code == static_cast<UINT>(NM_RCLICK) || hdr->code == static_cast<UINT>(NM_DBLCLK)) {
+    // iItem: the row under the pointer, -1 below the rows. The route
+    // chosen from the menu runs inside this call.
+    const int row = reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem;
+    if (hdr->code == static_cast<UINT>(NM_RCLICK)) {
+      Forward([this, row] { commands_.OnResultsRightClicked(*this, row); });
+    } else {
+      Forward([this, row] { commands_.OnResultsDoubleClicked(*this, row); });
+    }
+    *result = 1;  // handled: no WM_CONTEXTMENU after it
+    return true;
+  }
+  if (hdr->code == LVN_GETDISPINFOW) {
+    FillRowText(*reinterpret_cast<NMLVDISPINFOW*>(lp));
+    return true;
+  }
+  if (hdr->code == LVN_GETINFOTIPW) {
+    FillRowTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lp));
+    return true;
+  }
+  return false;
 }
 
 int Win32MainWindow::RunMessageLoop() {

@@ -1,5 +1,6 @@
 // A 10,000-row results page, from the answer bytes to a filled list in the
-// real window (ConvertCharset, quote removal, ScrapeResults through InsertRow),
+// real window (the in-place conversion with quote removal, ScrapeResults and
+// the list's SetRows),
 // beside a plain pipeline doing the same work: iconv from UTF-8 to GBK, quotes
 // removed, rows split and titles cut with std::string, and a plain model over
 // the GBK titles filled in one reset, behind a view dressed like ours.
