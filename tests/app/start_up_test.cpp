@@ -1,0 +1,85 @@
+// The start both programs share: what it decides from the command line, the
+// environment and the settings file, before any window or request.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/start/start_up.h"
+#include "app/user_files/settings_file.h"
+#include "app/user_files/user_files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_print.h"
+
+namespace ktv {
+namespace {
+
+StartPlan Plan(std::vector<Text> args, const std::string& folder,
+               std::optional<Text> catalogueVariable = std::nullopt,
+               std::optional<Text> proxyVariable = std::nullopt) {
+  return PlanStart({std::move(args), std::move(catalogueVariable), std::move(proxyVariable), folder});
+}
+
+TEST(StartUp, AnswersThatEndTheProgram) {
+  test::TempFolder folder;
+  struct Case {
+    const char* name;
+    std::vector<Text> args;
+    std::optional<Text> proxyVariable;
+    int exitCode;
+    bool toError;
+    std::string says;  // a part of the message
+  };
+  const Case cases[] = {
+      {"version", {"--version"}, std::nullopt, 0, false, "ktvfinder "},
+      {"help", {"--help"}, std::nullopt, 0, false, "--search TITLE"},
+      {"unknown option", {"--bogus"}, std::nullopt, kRefusedExitCode, true, "unknown option"},
+      {"bad proxy variable", {}, Text("nope"), kRefusedExitCode, true, "KTVFINDER_PROXY"},
+      {"save", {"--proxy", "192.0.2.1:3128", "--save"}, std::nullopt, 0, false, "saved to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StartPlan plan = Plan(c.args, folder.path(), std::nullopt, c.proxyVariable);
+    EXPECT_EQ(plan.then, StartThen::Exit);
+    EXPECT_EQ(plan.exitCode, c.exitCode);
+    EXPECT_EQ(plan.messageIsError, c.toError);
+    EXPECT_NE(plan.message.find(c.says), std::string::npos) << plan.message;
+  }
+}
+
+TEST(StartUp, SearchTakesItsTitleAsUtf8AndAsksInGbk) {
+  test::TempFolder folder;
+  const StartPlan plan = Plan({"--search", "\xE6\x99\xB4\xE5\xA4\xA9", "--links", "both", "--json"},
+                              folder.path(), Text("http://192.0.2.7:81"));
+  EXPECT_EQ(plan.then, StartThen::Search);
+  EXPECT_EQ(plan.searchTitle, Text("\xC7\xE7\xCC\xEC"));
+  EXPECT_EQ(plan.links, LinkColumns::Both);
+  EXPECT_TRUE(plan.json);
+  EXPECT_EQ(plan.catalogue.searchUrl, Text("http://192.0.2.7:81/isearch.asp"));
+}
+
+TEST(StartUp, WindowGetsTheSettingsHistoryAndNotes) {
+  test::TempFolder folder;
+  const std::string settings = folder.File(kSettingsFileName);
+  const std::string history = folder.File(kHistoryFileName);
+  ASSERT_TRUE(ReplaceFileContents(settings, "proxy = 192.0.2.1:3128\nbogus = 1\n"));
+  ASSERT_TRUE(ReplaceFileContents(history, "old title\n"));
+
+  StartPlan plan = Plan({}, folder.path());
+  EXPECT_EQ(plan.then, StartThen::Window);
+  EXPECT_EQ(plan.catalogue.proxy, Text("192.0.2.1:3128"));
+  ASSERT_EQ(plan.notes.size(), 1u);
+  EXPECT_EQ(plan.notes[0], "ktvfinder: " + settings + ": line 2: unknown key \"bogus\"; skipped");
+  EXPECT_TRUE(plan.recent.Enabled());
+  EXPECT_EQ(plan.recent.Titles(), (std::vector<Text>{"old title"}));
+
+  ASSERT_TRUE(ReplaceFileContents(settings, "history = off\n"));
+  plan = Plan({}, folder.path());
+  EXPECT_FALSE(plan.recent.Enabled());
+  EXPECT_TRUE(plan.recent.Titles().empty());
+  EXPECT_FALSE(PathExists(history));
+}
+
+}  // namespace
+}  // namespace ktv
