@@ -20,9 +20,16 @@ if(WIN32)
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
 else()
   set(CPACK_GENERATOR DEB)
-  # ktvfinder_<version>-<revision>_amd64.deb; the revision is that of the
-  # newest entry of dist/linux/changelog (a test holds the two together).
-  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  # ktvfinder_<version>-<revision>_amd64.deb, the revision taken from the
+  # newest entry of dist/linux/changelog (whose version a test holds to the
+  # project's).
+  file(STRINGS "${PROJECT_SOURCE_DIR}/dist/linux/changelog" newest LIMIT_COUNT 1)
+  if(NOT newest MATCHES "^ktvfinder \\([^)]+-([0-9]+)\\) ")
+    message(FATAL_ERROR "dist/linux/changelog should start with \"ktvfinder (VERSION-REVISION) ...\"")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_RELEASE "${CMAKE_MATCH_1}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               "${PROJECT_SOURCE_DIR}/dist/linux/changelog")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
