@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev
   g++-mingw-w64-x86-64-posix wine64
   xvfb xdotool x11-utils xclip imagemagick fonts-wqy-microhei qt6-translations-l10n
-  dpkg-dev file unzip qt6-qpa-plugins
+  dpkg-dev file unzip qt6-qpa-plugins man-db lintian desktop-file-utils appstream
   at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon
 )
 missing=()
@@ -55,13 +55,41 @@ run timeout 300 /usr/lib/wine/wine64 wineboot --init ||
   run timeout 300 /usr/lib/wine/wine64 wineboot --init
 run ctest --preset windows
 
-# Packages: the .deb installs, the installed program reports the version,
-# and it removes cleanly; the zip holds exactly the exe, README and licence.
+# Packages: lintian finds no error or warning in the .deb, its menu entry and
+# AppStream data validate, it installs, the installed program reports the
+# version, and it removes cleanly; the zip holds exactly the exe, README and
+# licence.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
+# The package's version with its revision, from the newest changelog entry.
+deb_version=$(sed -n '1s/^ktvfinder (\([^)]*\)).*/\1/p' dist/linux/changelog)
 run cmake --build --preset linux --target package
 run cmake --build --preset windows --target package
-deb=build/linux/ktvfinder_${version}_amd64.deb
+deb=build/linux/ktvfinder_${deb_version}_amd64.deb
 zip=build/windows/ktvfinder-${version}-win64.zip
+
+echo "== lintian $deb"
+# lintian says on standard error that it runs as root; only its tags count.
+lint=$(lintian --fail-on error,warning "$deb") || lint_failed=1
+[ -z "$lint" ] || echo "$lint"
+if [ -n "${lint_failed:-}" ] || grep -q '^[EW]: ' <<<"$lint"; then
+  echo "lintian reports errors or warnings in $deb" >&2
+  exit 1
+fi
+unpacked=build/linux/deb-contents
+rm -rf "$unpacked"
+run dpkg-deb -x "$deb" "$unpacked"
+# desktop-file-validate prints nothing for an entry without error, warning or hint.
+echo "== desktop-file-validate"
+desktop=$(desktop-file-validate "$unpacked/usr/share/applications/ktvfinder.desktop" 2>&1) ||
+  desktop_failed=1
+if [ -n "${desktop_failed:-}" ] || [ -n "$desktop" ]; then
+  echo "$desktop" >&2
+  echo "the menu entry does not validate cleanly" >&2
+  exit 1
+fi
+# The AppStream data on its own and with the menu entry and icons it names.
+run appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml
+run appstreamcli validate-tree --no-net --pedantic "$unpacked"
 
 run $sudo dpkg -i "$deb"
 reported=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ktvfinder --version 2>&1) || true

@@ -12,8 +12,9 @@
 namespace ktv {
 
 // The folder this tool keeps its files in: $XDG_CONFIG_HOME/ktvfinder (else
-// ~/.config/ktvfinder) on Linux, %APPDATA%\KTV Finder on Windows. Empty when
-// the system names no such place. Not created here.
+// ~/.config/ktvfinder) on Linux; on Windows the exe's own folder when a file
+// ktvfinder.conf sits beside the exe (portable use), else %APPDATA%\KTV Finder.
+// Empty when the system names no such place. Not created here.
 std::string UserConfigFolder();
 
 // The folder part of `path` ("" when it has none) and the separator to join with.

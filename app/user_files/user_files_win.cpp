@@ -1,4 +1,5 @@
-// The per-user files on Windows: %APPDATA%, wide-path reads, and a
+// The per-user files on Windows: the exe's own folder when a settings file
+// sits beside it (portable use), else %APPDATA%; wide-path reads, and a
 // replacement by write, FlushFileBuffers and MoveFileEx in the same folder.
 #include "app/user_files/user_files.h"
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/user_files/settings_file.h"
 #include "app/user_files/utf8_wide_win.h"
 
 namespace ktv {
@@ -34,9 +36,34 @@ bool MakeFolders(const std::string& folder) {
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+// The folder of the running exe; empty when Windows cannot say.
+std::string ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (got == 0) return {};
+    if (got < path.size()) {
+      path.resize(got);
+      return FolderOf(WideToUtf8(path));
+    }
+    // Cut short: a longer buffer, up to the longest path Windows has.
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
 }  // namespace
 
 std::string UserConfigFolder() {
+  // Portable use: a settings file (even an empty one) beside the exe keeps
+  // every file of the tool in that folder, and nothing goes to %APPDATA%.
+  if (const std::string folder = ProgramFolder(); !folder.empty()) {
+    const DWORD attributes =
+        GetFileAttributesW(Utf8ToWide(JoinPath(folder, kSettingsFileName)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return folder;
+    }
+  }
   const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
   if (size == 0) return {};
   std::wstring value(size, L'\0');
