@@ -135,3 +135,35 @@ search_in() {
   fi
   if [ -n "$log" ]; then wait_for 30 eval '[ "$(line_count "$log")" -gt "$before" ]'; fi
 }
+
+# thread_count PID: the threads of the process, 0 when it is gone.
+thread_count() { awk '/^Threads:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# connections_to PORT: the TCP connections established to PORT on this machine.
+connections_to() {
+  python3 - "$1" <<'PY'
+import sys
+port = "%04X" % int(sys.argv[1])
+print(sum(1 for line in open("/proc/net/tcp")
+          if len(line.split()) > 3 and line.split()[2].endswith(":" + port)
+          and line.split()[3] == "01"))
+PY
+}
+
+# What both runs expect of the sample catalogue. all_netdisk_addresses:
+# every title's net-disk address, in list order.
+all_netdisk_addresses() {
+  local i
+  for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done
+}
+# The command line against a catalogue started with --trail-rows: the TSV of
+# `--search 天 --links both`, and cli_json_right FILE: FILE holds the right
+# JSON for `--search 觸 --links netdisk --json`.
+cli_tsv_want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg')
+cli_json_right() {
+  python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
+' "$1"
+}

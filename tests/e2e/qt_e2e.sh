@@ -506,7 +506,7 @@ many_rows_section() {
   wait_for 30 many_done || fail "not every row's detail page was asked for"
   sleep 1
   shot "$art/many_rows_copied.png"
-  want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+  want=$(all_netdisk_addresses)
   clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $clip == "$want" ]] && pass "Ctrl+A, 复制网盘下载地址: 42 addresses on the clipboard, in list order" ||
     fail "clipboard after copying addresses: $(head -c 300 <<<"$clip")"
@@ -522,21 +522,16 @@ many_rows_section
 # at all here) and opens nothing; exit statuses 0, 1, 2, 3.
 # ===========================================================================
 command_line_section() {
-  local cat_pid clog="$art/cli_opener.log" out rc base want
+  local cat_pid clog="$art/cli_opener.log" out rc base
   side_catalogue cli --trail-rows || return
   cat_pid=$side_cat_pid base="http://127.0.0.1:$side_port"
   : > "$clog"
   cli() { env -u DISPLAY "${app_env[@]}" KTV_OPENER_LOG="$clog" KTVFINDER_CATALOGUE_URL="$base" "$exe" "$@"; }
   out=$(cli --search 天 --links both 2>"$art/cli_err.txt"); rc=$?
-  want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg')
-  [[ $rc -eq 0 && $out == "$want" ]] && pass "--search 天 --links both: TSV, exit 0" ||
+  [[ $rc -eq 0 && $out == "$cli_tsv_want" ]] && pass "--search 天 --links both: TSV, exit 0" ||
     fail "--search TSV (exit $rc): $out"
   cli --search 觸 --links netdisk --json >"$art/cli.json" 2>>"$art/cli_err.txt"; rc=$?
-  if [[ $rc -eq 0 ]] && python3 -c '
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
-' "$art/cli.json"; then
+  if [[ $rc -eq 0 ]] && cli_json_right "$art/cli.json"; then
     pass "--json: valid JSON, trail-byte title and &amp; decoded, exit 0"
   else
     fail "--json (exit $rc): $(cat "$art/cli.json")"
@@ -566,26 +561,14 @@ storm_section() {
   side_program storm || return
   pid=$side_pid w=$side_win
   sleep 1
-  base_threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status")
+  base_threads=$(thread_count "$pid")
   eval "$(xdotool getwindowgeometry --shell "$w")"
   type_in_box "$X" "$Y" storm 20
-  sockets() {
-    python3 - "$side_port" <<'PY'
-import sys
-port = "%04X" % int(sys.argv[1])
-n = 0
-for line in open("/proc/net/tcp"):
-    f = line.split()
-    if len(f) > 3 and f[2].endswith(":" + port) and f[3] == "01":
-        n += 1
-print(n)
-PY
-  }
   for ((k = 0; k < 30; k++)); do
     xdotool key --delay 5 --repeat 10 Return
-    t=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    t=$(thread_count "$pid")
     ((t > most_threads)) && most_threads=$t
-    t=$(sockets)
+    t=$(connections_to "$side_port")
     ((t > most_socks)) && most_socks=$t
   done
   shot "$art/storm.png"

@@ -694,7 +694,7 @@ shot "$artifacts/win32_many_rows_progress.png"
 wait_or_fail 60 "every row's detail page" many_requests 43
 sleep 1.5
 shot "$artifacts/win32_many_rows_copied.png"
-want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+want=$(all_netdisk_addresses)
 got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "$got" = "$want" ] || fail "clipboard after copying addresses: $(head -c 300 <<<"$got")"
 [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "copying addresses opened '$(tail -n 1 "$opened")'"
@@ -711,15 +711,10 @@ cli() { (cd "$work" && timeout 120 "$wine" "$exe" --catalogue "$cli_base" "$@");
 # adds there now and then under load ("wine client error:...").
 program_err() { grep -v '^wine' "$1" || true; }
 rc=0; cli --search 天 --links both >"$work/cli.tsv" 2>"$work/cli.err" || rc=$?
-want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg\n')
-[ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
+[ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$cli_tsv_want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
   fail "--search TSV (exit $rc): $(cat "$work/cli.tsv")"
 rc=0; cli --search 觸 --links netdisk --json >"$work/cli.json" 2>>"$work/cli.err" || rc=$?
-[ "$rc" -eq 0 ] && python3 -c '
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
-' "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
+[ "$rc" -eq 0 ] && cli_json_right "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
 rc=0; cli --search 'no such song' >/dev/null 2>"$work/cli-none.err" || rc=$?
 [ "$rc" -eq 1 ] && [ "$(program_err "$work/cli-none.err")" = "没有找到“no such song”" ] ||
   fail "no results: exit $rc, $(cat "$work/cli-none.err")"
@@ -740,17 +735,7 @@ stop_now "$cli_pid"
 side_catalogue "the silent catalogue" --stall
 storm_pid=$launched_pid storm_port=$launched_port
 start_app --catalogue "http://127.0.0.1:$storm_port"
-threads() { awk '/^Threads:/ {print $2}' "/proc/$app_pid/status" 2>/dev/null || echo 0; }
-connections() {
-  python3 - "$storm_port" <<'PY'
-import sys
-port = "%04X" % int(sys.argv[1])
-print(sum(1 for line in open("/proc/net/tcp")
-          if len(line.split()) > 3 and line.split()[2].endswith(":" + port)
-          and line.split()[3] == "01"))
-PY
-}
-base_threads=$(threads)
+base_threads=$(thread_count "$app_pid")
 type_in_box "$cx" "$cy" storm 40
 # WinINet and Wine start threads of their own with the first request, so the
 # thread count is also compared with itself after the first 100 presses (by
@@ -759,9 +744,9 @@ type_in_box "$cx" "$cy" storm 40
 most_threads=0 most_connections=0 threads_at_100=0
 for k in $(seq 30); do
   xdo key --delay 5 --repeat 10 Return
-  t=$(threads); [ "$t" -gt "$most_threads" ] && most_threads=$t
+  t=$(thread_count "$app_pid"); [ "$t" -gt "$most_threads" ] && most_threads=$t
   [ "$k" -eq 10 ] && threads_at_100=$most_threads
-  t=$(connections); [ "$t" -gt "$most_connections" ] && most_connections=$t
+  t=$(connections_to "$storm_port"); [ "$t" -gt "$most_connections" ] && most_connections=$t
 done
 sleep 0.5
 shot "$artifacts/win32_storm.png"
