@@ -19,7 +19,7 @@ iterations=${2:-15}
 exe=$build/bench/list_timing.exe
 
 log() { printf '[list_timing] %s\n' "$*" >&2; }
-source "$here/wine_session.sh"
+source "$source_dir/tests/e2e/wine_session.sh"
 
 need_tools
 [ -f "$exe" ] || { log "no $exe: build it with cmake --build --preset windows --target list_timing"; exit 1; }

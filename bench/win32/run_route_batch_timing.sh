@@ -17,19 +17,16 @@ source_dir=$(cd "$here/../.." && pwd)
 build=$(realpath "${1:-$source_dir/build/windows}")
 iterations=${2:-5}
 exe=$build/bench/route_batch_timing.exe
-catalogue_py=$source_dir/tests/catalogue/sample_catalogue.py
 
 log() { printf '[route_batch_timing] %s\n' "$*" >&2; }
-source "$here/wine_session.sh"
+source "$source_dir/tests/e2e/wine_session.sh"
 
 need_tools python3
 [ -f "$exe" ] || { log "no $exe: build it with cmake --build --preset windows --target route_batch_timing"; exit 1; }
 start_wine_display
 
-python3 "$catalogue_py" --detail-delay 50 --port 0 --port-file "$work/port" --lifetime 1800 \
-  2>>"$work/catalogue.err" &
-stop_at_exit+=($!)
-wait_for 20 "the catalogue" test -s "$work/port"
+catalogue_output=$work/catalogue.err
+launch_catalogue 0 --detail-delay 50 --lifetime 1800 || fail "timed out after 20s waiting for the catalogue"
 status=0
-run_until_done 1800 "$wine" "$exe" "http://127.0.0.1:$(cat "$work/port")" "$iterations" || status=$?
+run_until_done 1800 "$wine" "$exe" "http://127.0.0.1:$launched_port" "$iterations" || status=$?
 [ "$status" -eq 0 ] || { log "route_batch_timing.exe failed (exit $status)"; exit 1; }

@@ -27,7 +27,7 @@ bare=$build/bench/bare_window.exe
 exe=$build/app/win32/ktvfinder.exe
 
 log() { printf '[startup_timing] %s\n' "$*" >&2; }
-source "$here/wine_session.sh"
+source "$source_dir/tests/e2e/wine_session.sh"
 for p in "$@"; do others+=(-- "$wine" "$(realpath "$p")"); done
 
 need_tools
@@ -39,7 +39,7 @@ done
 start_wine_display -br
 # One server for every run.
 "$wineserver" -p -f >"$work/wineserver.log" 2>&1 &
-stop_at_exit+=($!)
+stop_at_exit $!
 
 export PATH="$source_dir/tests/e2e/bin:$PATH" KTV_OPENER_LOG=$work/opener.log
 cd "$work"

@@ -15,25 +15,20 @@ shift
 exe=$1 art=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$art"
-fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >"$art/xvfb_atspi.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' < "$fd_file")"
-rm -f "$fd_file"
+source "$here/e2e_lib.sh"  # everything started is stopped at exit
+start_xvfb 1280x800 "$art/xvfb_atspi.log" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$art/atspi_bus.log" 2>&1 &
-bus_pid=$!
+stop_at_exit $!
 sleep 1
 # Nothing listens on port 1: the program starts, searches nothing, opens nothing real.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 PATH="$here/bin:$PATH" KTV_OPENER_LOG=/dev/null \
   LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
   "$exe" --catalogue http://127.0.0.1:1 >"$art/ktvfinder_atspi.out" 2>&1 &
-app_pid=$!
+stop_at_exit $!
 sleep 2
 names=$(/usr/bin/python3 "$here/atspi_names.py" ktvfinder 2>&1)
 printf '%s\n' "$names" >"$art/atspi_names.txt"
-kill "$app_pid" "$bus_pid" "$xvfb_pid" 2>/dev/null
-wait 2>/dev/null
 failures=0
 # role<TAB>name; the top-level widget's role is whatever Qt reports for it.
 for want in $'*\tKTV Finder' $'text\t搜索歌名' $'push button\t搜索' $'table\t搜索结果' $'label\t状态'; do

@@ -18,7 +18,6 @@ exe=$(realpath "$1")
 mkdir -p "$2"
 art=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-src=$(cd "$here/../.." && pwd)
 check=("python3" "$here/qt_check.py")
 promo="https://www.ktvfinder.example"
 
@@ -31,63 +30,20 @@ opener_log=$art/opener.log
 catalogue_log=$art/catalogue.log
 : > "$opener_log"
 
-xvfb_pid="" catalogue_pid="" app_pid=""
-cleanup() {
-  for pid in $app_pid $catalogue_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-  done
-  for pid in $app_pid $catalogue_pid $xvfb_pid; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  [[ -n ${displayfd_file:-} ]] && rm -f "$displayfd_file"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+# Everything started below is stopped at exit (e2e_lib.sh).
+source "$here/e2e_lib.sh"
 
 failures=0
 pass() { echo "ok   - $*"; }
 fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
 
-# wait_for SECONDS command...: polls every 0.1 s; false on time-out.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    ((SECONDS >= end)) && return 1
-    sleep 0.1
-  done
-}
-
-# --- X server: -displayfd picks a free display number, no race with others.
-displayfd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfd_file" \
-  >"$art/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_ready() { [[ -s $displayfd_file ]]; }
-wait_for 20 display_ready || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' < "$displayfd_file")"
+# --- X server on a free display number.
+start_xvfb 1280x800 "$art/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
 echo "# display $DISPLAY"
 
-# launch_catalogue PORT [options...]: a sample catalogue on PORT (0: one the
-# system picks); sets launched_pid and launched_port. False, with nothing left
-# running, when it does not start.
-launch_catalogue() {
-  local port_file
-  port_file=$(mktemp -u)
-  python3 "$src/tests/catalogue/sample_catalogue.py" --port "$1" --port-file "$port_file" \
-    "${@:2}" >>"$art/catalogue.out" 2>&1 &
-  launched_pid=$!
-  catalogue_ready() { [[ -s $port_file ]]; }
-  if ! wait_for 20 catalogue_ready; then
-    kill "$launched_pid" 2>/dev/null
-    return 1
-  fi
-  launched_port=$(tr -d '\n' < "$port_file")
-  rm -f "$port_file"
-}
+catalogue_output=$art/catalogue.out  # every catalogue's (launch_catalogue)
 
 # --- Sample catalogue on a free port; every program started below finds it
 # through KTVFINDER_CATALOGUE_URL unless given --catalogue. The first start
@@ -111,6 +67,7 @@ rm -rf "$art/config"
 app_env+=(XDG_CONFIG_HOME="$art/config")
 env "${app_env[@]}" KTV_OPENER_LOG="$opener_log" "$exe" >"$art/ktvfinder.out" 2>&1 &
 app_pid=$!
+stop_at_exit "$app_pid"
 
 find_main() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1); [[ -n $wid ]]; }
 wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
@@ -124,10 +81,10 @@ empty_title='^[A-Z_]+\([A-Z0-9_]+\) = ("")?$'
 titled=$(grep -vE "$empty_title|not found" <<<"$title")
 [[ -z $titled ]] && pass "empty title" || fail "title: $title"
 
-shot() { import -window root "$art/$1.png"; }
-
 # click X Y [button]: client-area coordinates of the main window.
 click() { xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click "${3:-1}"; sleep 0.3; }
+# search TEXT [OPTION...]: search_in the main window, waiting for the request.
+search() { search_in "$wx" "$wy" "$1" --log "$catalogue_log" "${@:2}"; }
 
 opener_lines() { [[ $(wc -l < "$opener_log") -ge $1 ]]; }
 opener_line() { sed -n "${1}p" "$opener_log"; }
@@ -168,7 +125,7 @@ right_click_pick() {
   fi
   [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
     pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
-  [[ -n ${4:-} ]] && shot "$4"
+  [[ -n ${4:-} ]] && shot "$art/$4.png"
   pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
   sleep 0.3
@@ -191,11 +148,7 @@ list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
 row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
 
 # --- Search typed in Chinese, by a click on the button.
-click 536 23
-xdotool type --delay 120 '晴天'
-sleep 0.3
-click 533 71
-wait_for 15 log_count 1
+search '晴天' --button --delay 120
 if out=$("${check[@]}" request "$catalogue_log" 0 POST /isearch.asp \
     'ktv=%E6%99%B4%E5%A4%A9' "$catalogue_url/isearch.asp"); then
   pass "search request: body ktv=%E6%99%B4%E5%A4%A9, headers in order"
@@ -203,7 +156,7 @@ else
   fail "search request: $out"
 fi
 sleep 0.5
-shot search_qingtian
+shot "$art/search_qingtian.png"
 
 # --- Route 1 on the selected row: 晴天 is song 1009.
 click 200 "$(row_y 0)"
@@ -226,9 +179,7 @@ wait_for 10 opener_lines 4
 
 # --- Every title (empty search box, Enter presses the button), two rows
 # selected: the route opens both, in list order.
-click 536 23
-xdotool key --clearmodifiers ctrl+a BackSpace Return
-wait_for 15 log_count 4
+search ''
 out=$("${check[@]}" request "$catalogue_log" 3 POST /isearch.asp 'ktv=' \
   "$catalogue_url/isearch.asp") && pass "empty search sends ktv= (Enter in the box)" ||
   fail "empty search: $out"
@@ -242,18 +193,15 @@ wait_for 10 opener_lines 6
 [[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" && $(opener_line 6) == "1	https://pan.sample.lan/s/1004" ]] &&
   pass "several rows selected: every selected row's route, in list order" ||
   fail "multi-selection opened: $(opener_line 5) / $(opener_line 6)"
-shot full_list
+shot "$art/full_list.png"
 
 # --- Catalogue gone: the search empties the list and the window still answers.
 kill "$catalogue_pid"
 port_closed() { ! "${check[@]}" port-open $port; }
 wait_for 10 port_closed || fail "the catalogue did not stop"
-click 536 23
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 50 'ab'
-click 533 71
+search_in "$wx" "$wy" ab --button
 sleep 1
-shot failed_search
+shot "$art/failed_search.png"
 colours=$(convert "$art/failed_search.png" -crop 1000x300+$((wx + list_x + 2))+$((wy + list_y + 1 + header_h + 2)) +repage -format %k info:)
 [[ $colours -le 2 ]] && pass "failed search leaves the list empty" || fail "list not empty after a failed search ($colours colours)"
 # No row selected now: a right-click shows no menu.
@@ -280,12 +228,7 @@ list_section() {
   start_catalogue
   local opened_before requests
   opened_before=$(wc -l < "$opener_log")
-  requests=$("${check[@]}" count "$catalogue_log")
-  click 536 23  # the search box, emptied from the keyboard
-  xdotool key --clearmodifiers ctrl+a BackSpace
-  xdotool type --delay 120 '天'
-  xdotool key Return
-  wait_for 15 log_count $((requests + 1)) || { fail "keyboard search sent nothing"; return; }
+  search '天' --delay 120 || { fail "keyboard search sent nothing"; return; }
   sleep 0.5
   xdotool mousemove 0 0  # a pointer resting where the menu opens would pick an item
   xdotool key Down shift+F10
@@ -294,7 +237,7 @@ list_section() {
     [[ $((mx - wx)) -ge 8 && $((mx - wx)) -le 24 && $((my - wy)) -ge $((list_y + header_h + row_h - 4)) &&
        $((my - wy)) -le $((list_y + header_h + row_h + 12)) ]] &&
       pass "Shift+F10 opens the menu at the focused row" || fail "keyboard menu at $mx,$my"
-    shot list_keyboard_menu
+    shot "$art/list_keyboard_menu.png"
     pick_item 1
     if wait_for 10 opener_lines $((opened_before + 1)) &&
        [[ $(opener_line $((opened_before + 1))) == "1	https://pan.sample.lan/s/1009" ]]; then
@@ -370,14 +313,9 @@ list_section
 
 # 150 % on a 1366x768 screen: the window is scaled down to fit, all of it on screen.
 small_screen() {
-  local fd_file pid sdisplay w
-  fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fd_file" >"$art/xvfb_small.log" 2>&1 &
-  pid=$!
-  small_ready() { [[ -s $fd_file ]]; }
-  wait_for 20 small_ready || { fail "second Xvfb did not start"; kill $pid; return; }
-  sdisplay=":$(tr -d '\n' < "$fd_file")"
-  rm -f "$fd_file"
+  local pid sdisplay w
+  start_xvfb 1366x768 "$art/xvfb_small.log" || { fail "second Xvfb did not start"; stop_now "$xvfb_pid"; return; }
+  pid=$xvfb_pid sdisplay=$xvfb_display
   env "${app_env[@]}" "DISPLAY=$sdisplay" KTV_OPENER_LOG=/dev/null QT_SCALE_FACTOR=1.5 \
     "$exe" >"$art/ktvfinder_small.out" 2>&1 &
   local small_pid=$!
@@ -385,7 +323,7 @@ small_screen() {
   if wait_for 30 small_window; then
     sleep 1
     eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$w")"
-    DISPLAY=$sdisplay import -window root "$art/small_screen_150.png"
+    DISPLAY=$sdisplay shot "$art/small_screen_150.png"
     [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
       pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
       fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
@@ -434,18 +372,15 @@ stall_section() {
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local sx=$X sy=$Y
-  xdotool mousemove --sync $((sx + 536)) $((sy + 23)) click 1
-  xdotool type --delay 50 'slow'
-  xdotool key Return
+  search_in "$sx" "$sy" slow --log "$stall_log" || fail "no search reached the stalled catalogue"
   stall_requests() { [[ $("${check[@]}" count "$stall_log") -ge $1 ]]; }
-  wait_for 10 stall_requests 1 || fail "no search reached the stalled catalogue"
   # The search runs; the box still takes typing.
   xdotool type --delay 50 ' more'
   sleep 0.5
-  import -window root "$art/stall_searching.png"
+  shot "$art/stall_searching.png"
   xdotool key Escape
   sleep 0.5
-  import -window root "$art/stall_cancelled.png"
+  shot "$art/stall_cancelled.png"
   kill -0 "$pid" 2>/dev/null && pass "Esc cancelled the search; the program runs on" ||
     fail "the program ended on Esc"
   # Enter sends what was typed during the search: the box took it.
@@ -495,9 +430,7 @@ tooltip_section() {
     done
     return 1
   }
-  xdotool mousemove --sync $((tx + 536)) $((ty + 23)) click 1
-  xdotool type --delay 50 'odd long'
-  xdotool key Return
+  search_in "$tx" "$ty" 'odd long'
   sleep 2
   # Rest the pointer on a row: moved there in two steps, as a hand does.
   rest_on_row() {
@@ -508,7 +441,7 @@ tooltip_section() {
   rest_on_row 0
   sleep 2
   if tip_shown; then
-    import -window root "$art/tooltip_short_title.png"
+    shot "$art/tooltip_short_title.png"
     fail "a tooltip on a title that fits its column"
   else
     pass "no tooltip on a title that fits its column"
@@ -516,10 +449,10 @@ tooltip_section() {
   rest_on_row 1
   if wait_for 5 tip_shown; then
     sleep 0.3
-    import -window root "$art/tooltip_long_title.png"
+    shot "$art/tooltip_long_title.png"
     pass "a title wider than its column shows in a tooltip"
   else
-    import -window root "$art/tooltip_missing.png"
+    shot "$art/tooltip_missing.png"
     fail "no tooltip on a title wider than its column"
   fi
   kill "$pid" "$cat_pid" 2>/dev/null
@@ -547,10 +480,8 @@ many_rows_section() {
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local mx0=$X my0=$Y
-  xdotool mousemove --sync $((mx0 + 536)) $((my0 + 23)) click 1
-  xdotool key Return  # the empty box lists every title
-  many_requests() { [[ $("${check[@]}" count "$mlog") -ge $1 ]]; }
-  wait_for 15 many_requests 1 || { fail "the search did not reach the catalogue"; return; }
+  # The empty box lists every title.
+  search_in "$mx0" "$my0" '' --log "$mlog" || { fail "the search did not reach the catalogue"; return; }
   sleep 1
   xdotool key Down ctrl+a shift+F10
   # Net-disk, line 2, then (past the separator) the two copy items.
@@ -570,12 +501,12 @@ many_rows_section() {
     fail "no menu after Ctrl+A and Shift+F10"
   fi
   sleep 0.6
-  import -window root "$art/many_rows_progress.png"
+  shot "$art/many_rows_progress.png"
   many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }
   wait_for 30 many_done || fail "not every row's detail page was asked for"
   sleep 1
-  import -window root "$art/many_rows_copied.png"
-  want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+  shot "$art/many_rows_copied.png"
+  want=$(all_netdisk_addresses)
   clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $clip == "$want" ]] && pass "Ctrl+A, 复制网盘下载地址: 42 addresses on the clipboard, in list order" ||
     fail "clipboard after copying addresses: $(head -c 300 <<<"$clip")"
@@ -591,21 +522,16 @@ many_rows_section
 # at all here) and opens nothing; exit statuses 0, 1, 2, 3.
 # ===========================================================================
 command_line_section() {
-  local cat_pid clog="$art/cli_opener.log" out rc base want
+  local cat_pid clog="$art/cli_opener.log" out rc base
   side_catalogue cli --trail-rows || return
   cat_pid=$side_cat_pid base="http://127.0.0.1:$side_port"
   : > "$clog"
   cli() { env -u DISPLAY "${app_env[@]}" KTV_OPENER_LOG="$clog" KTVFINDER_CATALOGUE_URL="$base" "$exe" "$@"; }
   out=$(cli --search 天 --links both 2>"$art/cli_err.txt"); rc=$?
-  want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg')
-  [[ $rc -eq 0 && $out == "$want" ]] && pass "--search 天 --links both: TSV, exit 0" ||
+  [[ $rc -eq 0 && $out == "$cli_tsv_want" ]] && pass "--search 天 --links both: TSV, exit 0" ||
     fail "--search TSV (exit $rc): $out"
   cli --search 觸 --links netdisk --json >"$art/cli.json" 2>>"$art/cli_err.txt"; rc=$?
-  if [[ $rc -eq 0 ]] && python3 -c '
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
-' "$art/cli.json"; then
+  if [[ $rc -eq 0 ]] && cli_json_right "$art/cli.json"; then
     pass "--json: valid JSON, trail-byte title and &amp; decoded, exit 0"
   else
     fail "--json (exit $rc): $(cat "$art/cli.json")"
@@ -635,30 +561,17 @@ storm_section() {
   side_program storm || return
   pid=$side_pid w=$side_win
   sleep 1
-  base_threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status")
+  base_threads=$(thread_count "$pid")
   eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove --sync $((X + 536)) $((Y + 23)) click 1
-  xdotool type --delay 20 'storm'
-  sockets() {
-    python3 - "$side_port" <<'PY'
-import sys
-port = "%04X" % int(sys.argv[1])
-n = 0
-for line in open("/proc/net/tcp"):
-    f = line.split()
-    if len(f) > 3 and f[2].endswith(":" + port) and f[3] == "01":
-        n += 1
-print(n)
-PY
-  }
+  type_in_box "$X" "$Y" storm 20
   for ((k = 0; k < 30; k++)); do
     xdotool key --delay 5 --repeat 10 Return
-    t=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    t=$(thread_count "$pid")
     ((t > most_threads)) && most_threads=$t
-    t=$(sockets)
+    t=$(connections_to "$side_port")
     ((t > most_socks)) && most_socks=$t
   done
-  import -window root "$art/storm.png"
+  shot "$art/storm.png"
   ((most_threads - base_threads <= 9)) &&
     pass "300 Enter presses: at most $((most_threads - base_threads)) threads above idle ($base_threads)" ||
     fail "300 Enter presses: $((most_threads - base_threads)) threads above idle"
@@ -720,31 +633,24 @@ settings_section() {
     done
     return 1
   }
-  search_box() {
-    xdotool mousemove --sync $((sx + 536)) $((sy + 23)) click 1
-    sleep 0.2
-    xdotool key ctrl+a BackSpace
-  }
 
   settings_start || { kill "$cat_pid"; return; }
-  search_box; xdotool type --delay 60 'love'; xdotool key Return
-  wait_for 15 searches 1 && pass "a start with no option searched the saved catalogue" ||
+  search_in "$sx" "$sy" love --log "$cat_log" && pass "a start with no option searched the saved catalogue" ||
     fail "the saved catalogue got no search"
-  search_box; xdotool type --delay 60 'you'; xdotool key Return
-  wait_for 15 searches 2 || fail "the second search did not arrive"
+  search_in "$sx" "$sy" you --log "$cat_log" || fail "the second search did not arrive"
   sleep 0.5
   settings_stop
   [[ $(head -n 1 "$hist" 2>/dev/null) == you && $(sed -n 2p "$hist") == love ]] &&
     pass "recent searches kept newest first" || fail "history file: $(cat "$hist" 2>/dev/null)"
 
   settings_start || { kill "$cat_pid"; return; }
-  search_box; xdotool type --delay 80 'lo'
+  type_in_box "$sx" "$sy" lo 80
   if wait_for 5 drop_down; then
     sleep 0.3
-    import -window root "$art/settings_recent_dropdown.png"
+    shot "$art/settings_recent_dropdown.png"
     pass "typing the first letters shows the remembered title in a drop-down"
   else
-    import -window root "$art/settings_recent_missing.png"
+    shot "$art/settings_recent_missing.png"
     fail "no drop-down of recent searches"
   fi
   xdotool key Down Return
@@ -754,7 +660,7 @@ settings_section() {
     fail "the drop-down's search: $(tail -n 1 "$cat_log")"
   wait_for 5 eval '! drop_down' || fail "the drop-down stayed open after Enter"
   # Esc closes the drop-down and leaves the window as it was.
-  search_box; xdotool type --delay 80 'yo'
+  type_in_box "$sx" "$sy" yo 80
   wait_for 5 drop_down || fail "no drop-down for 'yo'"
   xdotool key Escape
   wait_for 5 eval '! drop_down' && pass "Esc closes the drop-down" || fail "Esc left the drop-down open"
@@ -763,8 +669,7 @@ settings_section() {
   printf 'history = off\n' >>"$conf"
   settings_start || { kill "$cat_pid"; return; }
   [[ ! -e $hist ]] && pass "history = off removed the file" || fail "history = off left $hist"
-  search_box; xdotool type --delay 60 'secret'; xdotool key Return
-  wait_for 15 searches 4 || fail "the search with history off did not arrive"
+  search_in "$sx" "$sy" secret --log "$cat_log" || fail "the search with history off did not arrive"
   sleep 0.5
   [[ ! -e $hist ]] && pass "history = off keeps no file" || fail "history = off wrote $hist"
   settings_stop
@@ -805,9 +710,7 @@ opener_section() {
   got=$(status_text "$w")
   [[ $got == "无法打开浏览器：$promo" ]] && pass "a failed opener at start is reported: $got" ||
     fail "status after the promotional site's opener failed: '$got'"
-  xdotool mousemove --sync $((ox + 536)) $((oy + 23)) click 1
-  xdotool type --delay 50 'odd sized address'
-  xdotool key Return
+  search_in "$ox" "$oy" 'odd sized address'
   sleep 2
   # route ROW ITEM: right-click the row, pick the menu item.
   route() {
@@ -837,7 +740,7 @@ opener_section() {
     [[ $got == "无法打开浏览器：$url" ]] &&
       pass "the opener ended with 3: the status says so and the address can be copied" ||
       fail "status after the opener ended with 3: '${got:0:80}'"
-    import -window root "$art/opener_failed.png"
+    shot "$art/opener_failed.png"
   fi
   local calls
   calls=$(wc -l < "$log")
@@ -868,9 +771,7 @@ huge_title_section() {
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local hx=$X hy=$Y
-  xdotool mousemove --sync $((hx + 536)) $((hy + 23)) click 1
-  xdotool type --delay 50 'huge'
-  xdotool key Return
+  search_in "$hx" "$hy" huge
   sleep 4
   xdotool mousemove --sync $((hx + 200)) $((hy + $(row_y 0))) click 1
   sleep 5
@@ -894,7 +795,7 @@ huge_title_section() {
   ms=$(copy_ms click 1 key ctrl+c)
   ((ms < 1000)) && pass "a click on the row then Ctrl+C: on the clipboard in $ms ms" ||
     fail "a click on the row then Ctrl+C: on the clipboard in $ms ms"
-  import -window root "$art/huge_title.png"
+  shot "$art/huge_title.png"
   kill "$pid" "$cat_pid" 2>/dev/null
   wait "$pid" "$cat_pid" 2>/dev/null
 }

@@ -37,139 +37,94 @@ planted_exe=$(realpath "$3")
 names_exe=$(realpath "$4")
 work=$artifacts/win32
 prefix=$(dirname "$artifacts")/win32-wineprefix
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+wine_prefix=$prefix  # for wine_session.sh
 screen_py=$here/win32_screen.py
-catalogue_py=$source_dir/tests/catalogue/sample_catalogue.py
 catalogue_port=0  # picked by the system at the first start
 
 log() { printf '[win32_e2e] %s\n' "$*" >&2; }
 
-for tool in Xvfb xdotool import convert python3 "$wine" "$wineserver"; do
-  command -v "$tool" >/dev/null || { log "missing tool: $tool"; exit 1; }
-done
+rm -rf "$work"
+mkdir -p "$work"
+# Wine, the display and everything started stopped at exit.
+source "$here/wine_session.sh"
+
+need_tools xdotool import convert python3
 case "$(fc-list : family 2>/dev/null)" in
   *"WenQuanYi Micro Hei"*) ;;
   *) log "warning: WenQuanYi Micro Hei is not installed; Chinese texts will show as boxes" ;;
 esac
 [ -f "$exe" ] || { log "no such program: $exe"; exit 1; }
 
-rm -rf "$work"
-mkdir -p "$work"
 rm -f "$artifacts"/win32_*.png
 opened=$work/opened-urls.txt
 catalogue_log=$work/catalogue.log
 : >"$opened"
 
-xvfb_pid= catalogue_pid= app_pid= display_set= watchdog_pid=
-source "$here/stop_pid.sh"
-cleanup() {
-  local rc=$?
-  set +e
+app_pid= watchdog_pid=
+win32_at_exit() {
   [ -n "$watchdog_pid" ] && kill -KILL "$watchdog_pid" 2>/dev/null
   [ -n "$app_pid" ] && stop_pid "$app_pid"
-  if [ -d "$prefix" ]; then
-    WINEPREFIX=$prefix timeout 30 "$wineserver" -k 2>/dev/null
-    WINEPREFIX=$prefix timeout 30 "$wineserver" -w 2>/dev/null
+  if [ "$1" -ne 0 ]; then
+    log "FAILED (exit $1); logs and screenshots in $work and $artifacts"
   fi
-  [ -n "$catalogue_pid" ] && stop_pid "$catalogue_pid"
-  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
-  if [ "$rc" -ne 0 ]; then
-    log "FAILED (exit $rc); logs and screenshots in $work and $artifacts"
-  fi
-  exit "$rc"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# X clients with a bound: a wedged display fails the test instead of hanging it.
-shot() { timeout 30 import -window root "$1" 2>/dev/null; }
-xdo() { timeout 20 xdotool "$@"; }
+exit_hooks+=(win32_at_exit)
 
 fail() {
   log "FAIL: $*"
-  [ -n "$display_set" ] && shot "$artifacts/win32_failure.png"
+  [ -n "$xvfb_display" ] && shot "$artifacts/win32_failure.png"
   for f in "$opened" "$catalogue_log" "$work/app.out"; do
     [ -s "$f" ] && { log "--- $f"; tail -n 20 "$f" >&2; }
   done
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-  local limit=$1 what=$2
-  shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "timed out after ${limit}s waiting for $what"
-    sleep 0.25
-  done
-}
-
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$catalogue_port") 2>/dev/null; }
 port_free() { ! port_open; }
 alive() { kill -0 "$1" 2>/dev/null; }
-line_count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
 
-# --- virtual display ------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-display_set=1
-echo "$xvfb_pid" >>"$work/pids"
 # Should this script be killed outright (a test time-out), nothing it started
 # may outlive it.
 script_pid=$$
 (
   trap '' INT TERM
   while kill -0 "$script_pid" 2>/dev/null; do sleep 2; done
-  xargs -r kill <"$work/pids" 2>/dev/null
-  WINEPREFIX=$prefix timeout 30 "$wineserver" -k 2>/dev/null
+  xargs -r kill <"$e2e_pids" 2>/dev/null
+  timeout 30 "$wineserver" -k 2>/dev/null
+  rm -rf "$e2e_tmp"
 ) >/dev/null 2>&1 </dev/null &
 watchdog_pid=$!
 disown "$watchdog_pid"
-log "display $DISPLAY"
 
-# --- Wine prefix (made once, kept beside the artifacts) ---------------------
-export WINEPREFIX=$prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# --- virtual display and Wine prefix (made once, kept beside the artifacts) ---
 export LANG=C.UTF-8  # lets Wine turn typed Unicode key symbols into characters
 unset LC_ALL
 timeout 30 "$wineserver" -k 2>/dev/null || true
-if [ ! -f "$prefix/system.reg" ]; then
-  log "creating Wine prefix $prefix (first run takes a while)"
-  mkdir -p "$prefix"
-  timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
-  timeout 120 "$wineserver" -w || fail "wineserver did not settle after wineboot"
-fi
-timeout 120 "$wine" regedit /S "$here/win32_prefix.reg" >>"$work/wineboot.log" 2>&1 ||
-  fail "prefix settings not imported"
-timeout 120 "$wineserver" -w || true
+start_wine_display
+log "display $DISPLAY"
 
 # --- sample catalogue -----------------------------------------------------
 # On a free port; a restart binds the same port again, so the program, which
 # finds it through KTVFINDER_CATALOGUE_URL (Wine hands the variable on), keeps
 # its address.
+catalogue_output=$work/catalogue.err  # every catalogue's (launch_catalogue)
 start_catalogue() {
-  rm -f "$work/catalogue-port"
-  python3 "$catalogue_py" --host 127.0.0.1 --port "$catalogue_port" \
-    --port-file "$work/catalogue-port" --log "$catalogue_log" \
-    --lifetime 900 --odd-rows >>"$work/catalogue.err" 2>&1 &
-  catalogue_pid=$!
-  echo "$catalogue_pid" >>"$work/pids"
-  wait_for 20 "the catalogue to listen on port $catalogue_port" test -s "$work/catalogue-port"
-  catalogue_port=$(head -n 1 "$work/catalogue-port")
+  launch_catalogue "$catalogue_port" --log "$catalogue_log" --lifetime 900 --odd-rows ||
+    fail "timed out after 20s waiting for the catalogue to listen on port $catalogue_port"
+  catalogue_pid=$launched_pid catalogue_port=$launched_port
   port_open || fail "nothing listens on the catalogue's port $catalogue_port"
   export KTVFINDER_CATALOGUE_URL="http://127.0.0.1:$catalogue_port"
 }
 stop_catalogue() {
-  stop_pid "$catalogue_pid"
-  catalogue_pid=
-  wait_for 20 "the catalogue to stop" port_free
+  stop_now "$catalogue_pid"
+  wait_or_fail 20 "the catalogue to stop" port_free
 }
 start_catalogue
+# side_catalogue WHAT [OPTION...]: a catalogue of a section's own on a free
+# port (launched_pid, launched_port).
+side_catalogue() {
+  launch_catalogue 0 --lifetime 300 "${@:2}" || fail "timed out after 20s waiting for $1"
+}
 
 # The requests the catalogue logged, one "method path body" line each.
 requests() {
@@ -202,8 +157,8 @@ find_window() {
 start_app() {  # start_app [program arguments]
   (cd "$work" && exec "$wine" "$exe" "$@") >>"$work/app.out" 2>&1 &
   app_pid=$!
-  echo "$app_pid" >>"$work/pids"
-  wait_for 120 "the main window" find_window
+  stop_at_exit "$app_pid"
+  wait_or_fail 120 "the main window" find_window
   sleep 1
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$window")"  # the client area
@@ -215,7 +170,7 @@ close_app() {
   closed_at=$(date +%s%N)
   xdo mousemove "$((cx + 600))" "$((cy + 20))"
   xdo key alt+F4
-  wait_for 30 "the program to end after closing its window" eval '! alive "$app_pid"'
+  wait_or_fail 30 "the program to end after closing its window" eval '! alive "$app_pid"'
   log "the program ended $((($(date +%s%N) - closed_at) / 1000000)) ms after its window was closed"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
@@ -251,14 +206,18 @@ start_app
 
 # Client coordinates to the screen.
 click() { xdo mousemove "$((cx + $1))" "$((cy + $2))" click "${3:-1}"; }
+# search TEXT WHAT [OPTION...]: search_in the main window, against the main
+# catalogue unless --log names another; a time-out fails, naming WHAT.
+search() {
+  search_in "$cx" "$cy" "$1" --log "$catalogue_log" "${@:3}" || fail "timed out after 30s waiting for $2"
+}
 
-# Controls, centre points in client coordinates.
-edit_x=$((184 + 704 / 2)) edit_y=$((7 + 32 / 2))
-button_x=$((449 + 168 / 2)) button_y=$((47 + 48 / 2))
+# The label's centre point in client coordinates (e2e_lib.sh has the search
+# box's and the button's).
 label_x=$((32 + 352 / 2)) label_y=$((48 + 48 / 2))
 
 # --- promotional site at start --------------------------------------------
-wait_for 60 "the promotional site to open at start" test -s "$opened"
+wait_or_fail 60 "the promotional site to open at start" test -s "$opened"
 sleep 2
 promo=$(head -n 1 "$opened")
 promo=${promo#1	}  # the opener logs "1<TAB>url" for one argument
@@ -275,13 +234,7 @@ mapfile -t expected < <(python3 "$screen_py" catalogue "$query")
 [ "${#expected[@]}" -ge 2 ] || fail "the sample catalogue has fewer than 2 rows for '$query'"
 read -r row_id row_https row_http <<<"${expected[1]}"
 
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo type --delay 40 "$query"
-sleep 0.3
-before=$(request_count)
-click "$button_x" "$button_y"
-wait_for 30 "the search request" requests_above "$before"
+search "$query" "the search request" --button
 body=$(requests | tail -n 1)
 want_body=$(search_request "$query")
 [ "$body" = "$want_body" ] || fail "search request '$body', expected '$want_body'"
@@ -293,7 +246,7 @@ rows_shown() {
   mapfile -t bands < <(list_rows "$work/rows.png")
   [ "${#bands[@]}" -eq "$1" ]
 }
-wait_for 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
+wait_or_fail 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
 cp "$work/rows.png" "$artifacts/win32_results.png"
 log "${#expected[@]} rows listed"
 
@@ -351,11 +304,11 @@ take_route() {  # take_route 1|2 CLICK-Y EXPECTED-ID EXPECTED-URL
   local k
   for ((k = 0; k < item; k++)); do xdo key Down; done
   xdo key Return
-  wait_for 30 "the detail request" requests_above "$requests_before"
+  wait_or_fail 30 "the detail request" requests_above "$requests_before"
   detail=$(requests | tail -n 1)
   [ "$detail" = "POST /imv.asp?id=$id " ] ||
     fail "detail request '$detail', expected 'POST /imv.asp?id=$id ' (empty body)"
-  wait_for 30 "route $item to open an address" opened_above "$opened_before"
+  wait_or_fail 30 "route $item to open an address" opened_above "$opened_before"
   got=$(tail -n 1 "$opened")
   [ "$got" = "1	$url" ] || fail "route $item opened '$got', expected '$url'"
   log "route $item: $detail -> $got"
@@ -373,7 +326,7 @@ requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 right_click_menu "${bands[2]}" || fail "no popup menu after a right-click on two selected rows"
 xdo key Down Down Return
-wait_for 30 "both routes to open" opened_above $((opened_before + 1))
+wait_or_fail 30 "both routes to open" opened_above $((opened_before + 1))
 # Both pages; the order is the opener's (the program hands them over in list
 # order, but each goes to the stand-in browser through a process of its own).
 [ "$(tail -n 2 "$opened" | sort | tr '\n' ' ')" = "$(printf '1\t%s\n1\t%s\n' "$row_http" "$row3_http" | sort | tr '\n' ' ')" ] ||
@@ -398,7 +351,7 @@ log "no menu with no row selected"
 # --- a click on the label opens the promotional site again ---------------------
 opened_before=$(line_count "$opened")
 click "$label_x" "$label_y"
-wait_for 30 "the promotional site after a click on the label" \
+wait_or_fail 30 "the promotional site after a click on the label" \
   opened_above "$opened_before"
 [ "$(tail -n 1 "$opened")" = "1	$promo" ] || fail "label opened '$(tail -n 1 "$opened")'"
 [ "$(grep -cxF "1	$promo" "$opened")" -eq 2 ] || fail "promotional site not opened exactly twice"
@@ -415,21 +368,15 @@ timeout 60 "$wine" 'C:\windows\ktvplanted.exe' >>"$work/app.out" 2>&1 || true
 [ -f "$planted_mark" ] || fail "the planted program leaves no mark when run"
 rm -f "$planted_mark"
 
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo key --delay 40 End shift+Home BackSpace
-xdo type --delay 40 "odd backslash"
-before=$(request_count)
-click "$button_x" "$button_y"
-wait_for 30 "the search for the hostile row" requests_above "$before"
-wait_for 30 "the hostile row" rows_shown 1
+search "odd backslash" "the search for the hostile row" --button
+wait_or_fail 30 "the hostile row" rows_shown 1
 click "$row_x" "${bands[0]}"
 sleep 0.5
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 right_click_menu "${bands[0]}" || fail "no popup menu on the hostile row"
 xdo mousemove $((mx + mw / 2)) $((my + mh / 4)) click 1
-wait_for 30 "the hostile detail request" requests_above "$requests_before"
+wait_or_fail 30 "the hostile detail request" requests_above "$requests_before"
 [ "$(requests | tail -n 1)" = "POST /imv.asp?id=9101 " ] ||
   fail "hostile detail request '$(requests | tail -n 1)'"
 sleep 3
@@ -449,14 +396,8 @@ status_line() {
   { timeout 60 "$wine" "$names_exe" 5 2>/dev/null || true; } | tr -d '\r' |
     awk -F '\t' '$1 == "status line" { print $4 }'
 }
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo key --delay 40 End shift+Home BackSpace
-xdo type --delay 40 "odd sized address"
-before=$(request_count)
-click "$button_x" "$button_y"
-wait_for 30 "the search for the sized addresses" requests_above "$before"
-wait_for 30 "the four sized-address rows" rows_shown 4
+search "odd sized address" "the search for the sized addresses" --button
+wait_or_fail 30 "the four sized-address rows" rows_shown 4
 sized_bands=("${bands[@]}")
 sized_row=0
 for length in 996 997 2048 2049; do
@@ -473,7 +414,7 @@ for length in 996 997 2048 2049; do
     opened_before=$(line_count "$opened")
     right_click_menu "$sized_y" || fail "no popup menu on the $length-character row"
     xdo key Down Return  # the first item, from the keyboard like take_route
-    wait_for 30 "the detail request of the $length-character row" requests_above "$requests_before"
+    wait_or_fail 30 "the detail request of the $length-character row" requests_above "$requests_before"
     sleep 3
     [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "a $length-character address was opened"
     want_status=下载地址无效，没有打开
@@ -490,7 +431,7 @@ shot "$artifacts/win32_sized_addresses.png"
 # --- search with the catalogue down -----------------------------------------
 stop_catalogue
 click "$button_x" "$button_y"
-wait_for 30 "the list to empty" rows_shown 0
+wait_or_fail 30 "the list to empty" rows_shown 0
 sleep 2
 rows_shown 0 || fail "rows appeared after a search with the catalogue down"
 cp "$work/rows.png" "$artifacts/win32_failed_search.png"
@@ -501,24 +442,17 @@ start_catalogue
 cquery=月亮
 mapfile -t expected < <(python3 "$screen_py" catalogue "$cquery")
 want_body=$(search_request "$cquery")
-click "$edit_x" "$edit_y"
-sleep 0.3
 # xdotool types a character missing from the keymap by remapping a spare key,
 # and Wine now and then misses the first remap: a typed title that lost a
 # character is typed again, a wrong encoding fails every attempt.
 for attempt in 1 2 3; do
-  xdo key --delay 40 End shift+Home BackSpace
-  xdo type --delay 120 "$cquery"
-  sleep 0.3
-  before=$(request_count)
-  xdo key Return
-  wait_for 30 "the search request sent with Enter" requests_above "$before"
+  search "$cquery" "the search request sent with Enter" --delay 120
   body=$(requests | tail -n 1)
   [ "$body" = "$want_body" ] && break
   log "attempt $attempt: Chinese search sent '$body'"
 done
 [ "$body" = "$want_body" ] || fail "Chinese search request '$body', expected '$want_body'"
-wait_for 30 "${#expected[@]} rows for the Chinese title" rows_shown "${#expected[@]}"
+wait_or_fail 30 "${#expected[@]} rows for the Chinese title" rows_shown "${#expected[@]}"
 cp "$work/rows.png" "$artifacts/win32_results_chinese.png"
 log "Chinese search: $body, ${#expected[@]} rows"
 
@@ -527,7 +461,7 @@ before=$(request_count)
 xdo key Tab
 sleep 0.3
 xdo key space
-wait_for 30 "the search pressed from the keyboard" requests_above "$before"
+wait_or_fail 30 "the search pressed from the keyboard" requests_above "$before"
 [ "$(requests | tail -n 1)" = "$want_body" ] || fail "keyboard search sent '$(requests | tail -n 1)'"
 log "Tab and Space pressed the search button"
 
@@ -542,7 +476,7 @@ timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWOR
 timeout 30 "$wineserver" -k 2>/dev/null || true  # read afresh at the next start
 opened_before=$(line_count "$opened")
 start_app
-wait_for 60 "the promotional site to open at start" opened_above "$opened_before"
+wait_or_fail 60 "the promotional site to open at start" opened_above "$opened_before"
 shot "$artifacts/win32_start_125.png"
 check_layout 125 "$artifacts/win32_start_125.png"
 close_app
@@ -580,15 +514,10 @@ key_menu() {
 command -v xclip >/dev/null || fail "xclip is not installed"
 set_dpi 96
 start_app
-click "$edit_x" "$edit_y"  # then the keyboard only
-sleep 0.3
 mapfile -t expected < <(python3 "$screen_py" catalogue "$query")
 read -r row_id row_https row_http <<<"${expected[0]}"
-before=$(request_count)
-xdo type --delay 40 "$query"
-xdo key Return
-wait_for 30 "the search sent with Enter" requests_above "$before"
-wait_for 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
+search "$query" "the search sent with Enter"  # a click in the box, then the keyboard only
+wait_or_fail 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
 xdo key Down
 sleep 0.5
 requests_before=$(request_count)
@@ -599,10 +528,10 @@ cp "$work/key-menu.png" "$artifacts/win32_keyboard_menu.png"
   [ "$my" -le $((cy + bands[0] + 3 * (bands[1] - bands[0]) / 2)) ] ||
   fail "keyboard menu at $mx,$my, not below the first row (y $((cy + bands[0])))"
 xdo key Down Return
-wait_for 30 "the detail request from the keyboard" requests_above "$requests_before"
+wait_or_fail 30 "the detail request from the keyboard" requests_above "$requests_before"
 [ "$(requests | tail -n 1)" = "POST /imv.asp?id=$row_id " ] ||
   fail "keyboard route requested '$(requests | tail -n 1)', expected id $row_id"
-wait_for 30 "the keyboard route to open an address" opened_above "$opened_before"
+wait_or_fail 30 "the keyboard route to open an address" opened_above "$opened_before"
 [ "$(tail -n 1 "$opened")" = "1	$row_https" ] || fail "keyboard route opened '$(tail -n 1 "$opened")'"
 log "keyboard only: search, Down, Shift+F10, route 1 -> $row_https"
 
@@ -626,13 +555,9 @@ log "Ctrl+A, Ctrl+C copied ${#copied[@]} titles: ${copied[*]}"
 close_app
 
 # 150 % on a 1366x768 screen.
-stop_pid "$xvfb_pid"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display-small" \
-  >"$work/xvfb-small.log" 2>&1 &
-xvfb_pid=$!
-echo "$xvfb_pid" >>"$work/pids"
-wait_for 20 "the small Xvfb to start" test -s "$work/display-small"
-export DISPLAY=":$(head -n 1 "$work/display-small")"
+stop_now "$xvfb_pid"
+start_xvfb 1366x768 "$work/xvfb-small.log" || fail "timed out after 20s waiting for the small Xvfb to start"
+export DISPLAY=$xvfb_display
 set_dpi 144
 start_app
 sleep 2
@@ -650,18 +575,11 @@ set_dpi 96
 # is in the box, and closing mid-request ends the program at once. Wine's
 # WinINet goes on waiting underneath; the window does not wait for it.
 stall_log=$work/stall.log
-python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/stall-port" --log "$stall_log" \
-  --lifetime 300 --stall >>"$work/catalogue.err" 2>&1 &
-stall_pid=$!
-echo "$stall_pid" >>"$work/pids"
-wait_for 20 "the stalled catalogue" test -s "$work/stall-port"
-start_app --catalogue "http://127.0.0.1:$(cat "$work/stall-port")"
+side_catalogue "the stalled catalogue" --log "$stall_log" --stall
+stall_pid=$launched_pid
+start_app --catalogue "http://127.0.0.1:$launched_port"
 stall_requests() { [ "$(line_count "$stall_log")" -ge "$1" ]; }
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo type --delay 60 "slow"
-xdo key Return
-wait_for 30 "the search to reach the stalled catalogue" stall_requests 1
+search slow "the search to reach the stalled catalogue" --log "$stall_log"
 xdo type --delay 60 " more"
 sleep 0.5
 shot "$artifacts/win32_stall_searching.png"
@@ -670,18 +588,18 @@ sleep 0.5
 shot "$artifacts/win32_stall_cancelled.png"
 alive "$app_pid" || fail "the program ended on Esc"
 xdo key Return
-wait_for 30 "the search sent again with Enter" stall_requests 2
+wait_or_fail 30 "the search sent again with Enter" stall_requests 2
 grep -q '"body": "ktv=%73%6C%6F%77%20%6D%6F%72%65"' "$stall_log" ||
   fail "the second search did not send 'slow more': $(tail -n 1 "$stall_log")"
 log "typing during a search reached the box; Esc cancelled it; Enter searched again"
 closed_at=$(date +%s%N)
 xdo mousemove "$((cx + 600))" "$((cy + 20))"
 xdo key alt+F4
-wait_for 5 "the program to end after closing mid-request" eval '! alive "$app_pid"'
+wait_or_fail 5 "the program to end after closing mid-request" eval '! alive "$app_pid"'
 log "closing mid-request ended the program in $((($(date +%s%N) - closed_at) / 1000000)) ms"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
-stop_pid "$stall_pid"
+stop_now "$stall_pid"
 
 # --- the settings file and recent searches -------------------------------------
 # --catalogue URL --save, then a start with no option and no variable searches
@@ -706,19 +624,8 @@ log "--catalogue URL --save wrote $settings_dir/ktvfinder.conf and exited with 0
 visible_windows() { xdo search --onlyvisible --class 'ktvfinder' 2>/dev/null | wc -l; }
 drop_down_open() { [ "$(visible_windows)" -gt 1 ]; }
 drop_down_closed() { [ "$(visible_windows)" -le 1 ]; }
-fresh_box() {
-  click "$edit_x" "$edit_y"
-  sleep 0.3
-  xdo key --delay 40 End shift+Home BackSpace
-}
-search_typed() {  # search_typed TITLE: types it, Enter, waits for its request
-  local before
-  before=$(request_count)
-  fresh_box
-  xdo type --delay 60 "$1"
-  sleep 0.3
-  xdo key Return
-  wait_for 30 "the search for '$1'" requests_above "$before"
+search_typed() {  # search_typed TITLE: searches it with Enter, checks its request
+  search "$1" "the search for '$1'"
   [ "$(requests | tail -n 1)" = "$(search_request "$1")" ] ||
     fail "search for '$1' sent '$(requests | tail -n 1)'"
 }
@@ -732,24 +639,22 @@ close_app
 log "recent searches kept newest first"
 
 start_app
-fresh_box
-xdo type --delay 80 lo
-wait_for 10 "the drop-down of recent searches" drop_down_open
+type_in_box "$cx" "$cy" lo 80
+wait_or_fail 10 "the drop-down of recent searches" drop_down_open
 sleep 0.3
 shot "$artifacts/win32_recent_dropdown.png"
 before=$(request_count)
 xdo key Down Return
-wait_for 30 "the search chosen in the drop-down" requests_above "$before"
+wait_or_fail 30 "the search chosen in the drop-down" requests_above "$before"
 [ "$(requests | tail -n 1)" = "$(search_request love)" ] ||
   fail "the drop-down's search sent '$(requests | tail -n 1)'"
-wait_for 10 "the drop-down to close" drop_down_closed
+wait_or_fail 10 "the drop-down to close" drop_down_closed
 log "typing 'lo' showed the remembered title; Down and Enter searched it"
-fresh_box
-xdo type --delay 80 yo
-wait_for 10 "the drop-down for 'yo'" drop_down_open
+type_in_box "$cx" "$cy" yo 80
+wait_or_fail 10 "the drop-down for 'yo'" drop_down_open
 before=$(request_count)
 xdo key Escape
-wait_for 10 "Esc to close the drop-down" drop_down_closed
+wait_or_fail 10 "Esc to close the drop-down" drop_down_closed
 alive "$app_pid" || fail "the program ended on Esc in the drop-down"
 log "Esc closed the drop-down"
 close_app
@@ -769,17 +674,11 @@ log "history = off removed the file and kept none"
 # shows; the clipboard then holds every row's address in list order, and
 # nothing was opened.
 many_log=$work/many.log
-python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/many-port" --log "$many_log" \
-  --lifetime 300 --detail-delay 150 >>"$work/catalogue.err" 2>&1 &
-many_pid=$!
-echo "$many_pid" >>"$work/pids"
-wait_for 20 "the slow-detail catalogue" test -s "$work/many-port"
-start_app --catalogue "http://127.0.0.1:$(cat "$work/many-port")"
+side_catalogue "the slow-detail catalogue" --log "$many_log" --detail-delay 150
+many_pid=$launched_pid
+start_app --catalogue "http://127.0.0.1:$launched_port"
 many_requests() { [ "$(line_count "$many_log")" -ge "$1" ]; }
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo key Return  # the empty box lists every title
-wait_for 30 "the search of every title" many_requests 1
+search '' "the search of every title" --log "$many_log"  # the empty box lists every title
 sleep 1.5
 rows_shown 0 || true  # the rows in view, for the keyboard menu's place
 opened_before=$(line_count "$opened")
@@ -792,39 +691,30 @@ key_menu shift+F10 || fail "no menu after Ctrl+A and Shift+F10"
 xdo key Down Down Down Return  # net disk, line 2, then past the separator
 sleep 0.8
 shot "$artifacts/win32_many_rows_progress.png"
-wait_for 60 "every row's detail page" many_requests 43
+wait_or_fail 60 "every row's detail page" many_requests 43
 sleep 1.5
 shot "$artifacts/win32_many_rows_copied.png"
-want=$(for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done)
+want=$(all_netdisk_addresses)
 got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "$got" = "$want" ] || fail "clipboard after copying addresses: $(head -c 300 <<<"$got")"
 [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "copying addresses opened '$(tail -n 1 "$opened")'"
 log "Ctrl+A, 复制网盘下载地址 from the keyboard: 42 addresses on the clipboard in list order, nothing opened"
 close_app
-stop_pid "$many_pid"
+stop_now "$many_pid"
 
 # --- the command line: --search prints TSV or JSON, no window, exit statuses --
-python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/cli-port" \
-  --lifetime 300 --trail-rows >>"$work/catalogue.err" 2>&1 &
-cli_pid=$!
-echo "$cli_pid" >>"$work/pids"
-wait_for 20 "the command-line catalogue" test -s "$work/cli-port"
-cli_base="http://127.0.0.1:$(cat "$work/cli-port")"
+side_catalogue "the command-line catalogue" --trail-rows
+cli_pid=$launched_pid cli_base="http://127.0.0.1:$launched_port"
 opened_before=$(line_count "$opened")
 cli() { (cd "$work" && timeout 120 "$wine" "$exe" --catalogue "$cli_base" "$@"); }
 # What the program wrote to its error output, without the lines Wine itself
 # adds there now and then under load ("wine client error:...").
 program_err() { grep -v '^wine' "$1" || true; }
 rc=0; cli --search 天 --links both >"$work/cli.tsv" 2>"$work/cli.err" || rc=$?
-want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg\n')
-[ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
+[ "$rc" -eq 0 ] && [ "$(cat "$work/cli.tsv")" = "$cli_tsv_want" ] && ! grep -q $'\r' "$work/cli.tsv" ||
   fail "--search TSV (exit $rc): $(cat "$work/cli.tsv")"
 rc=0; cli --search 觸 --links netdisk --json >"$work/cli.json" 2>>"$work/cli.err" || rc=$?
-[ "$rc" -eq 0 ] && python3 -c '
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
-' "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
+[ "$rc" -eq 0 ] && cli_json_right "$work/cli.json" || fail "--json (exit $rc): $(cat "$work/cli.json")"
 rc=0; cli --search 'no such song' >/dev/null 2>"$work/cli-none.err" || rc=$?
 [ "$rc" -eq 1 ] && [ "$(program_err "$work/cli-none.err")" = "没有找到“no such song”" ] ||
   fail "no results: exit $rc, $(cat "$work/cli-none.err")"
@@ -836,33 +726,17 @@ rc=0; (cd "$work" && timeout 120 "$wine" "$exe" --catalogue http://127.0.0.1:1 -
   fail "failed search: exit $rc, $(cat "$work/cli-failed.err")"
 [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "the command line opened '$(tail -n 1 "$opened")'"
 log "command line: TSV and JSON (trail bytes, &amp;), exit 0, 1, 2, 3, nothing opened"
-stop_pid "$cli_pid"
+stop_now "$cli_pid"
 
 # --- a storm: 300 presses of Enter against a catalogue that never answers -----
 # Wine's WinINet keeps an abandoned request's thread and socket until its
 # receive time-out; the program never holds more than 8 of them, and its
 # window answers throughout.
-python3 "$catalogue_py" --host 127.0.0.1 --port 0 --port-file "$work/storm-port" \
-  --lifetime 300 --stall >>"$work/catalogue.err" 2>&1 &
-storm_pid=$!
-echo "$storm_pid" >>"$work/pids"
-wait_for 20 "the silent catalogue" test -s "$work/storm-port"
-storm_port=$(cat "$work/storm-port")
+side_catalogue "the silent catalogue" --stall
+storm_pid=$launched_pid storm_port=$launched_port
 start_app --catalogue "http://127.0.0.1:$storm_port"
-threads() { awk '/^Threads:/ {print $2}' "/proc/$app_pid/status" 2>/dev/null || echo 0; }
-connections() {
-  python3 - "$storm_port" <<'PY'
-import sys
-port = "%04X" % int(sys.argv[1])
-print(sum(1 for line in open("/proc/net/tcp")
-          if len(line.split()) > 3 and line.split()[2].endswith(":" + port)
-          and line.split()[3] == "01"))
-PY
-}
-base_threads=$(threads)
-click "$edit_x" "$edit_y"
-sleep 0.3
-xdo type --delay 40 storm
+base_threads=$(thread_count "$app_pid")
+type_in_box "$cx" "$cy" storm 40
 # WinINet and Wine start threads of their own with the first request, so the
 # thread count is also compared with itself after the first 100 presses (by
 # then the eight requests are alive): past that it may only move by the few
@@ -870,9 +744,9 @@ xdo type --delay 40 storm
 most_threads=0 most_connections=0 threads_at_100=0
 for k in $(seq 30); do
   xdo key --delay 5 --repeat 10 Return
-  t=$(threads); [ "$t" -gt "$most_threads" ] && most_threads=$t
+  t=$(thread_count "$app_pid"); [ "$t" -gt "$most_threads" ] && most_threads=$t
   [ "$k" -eq 10 ] && threads_at_100=$most_threads
-  t=$(connections); [ "$t" -gt "$most_connections" ] && most_connections=$t
+  t=$(connections_to "$storm_port"); [ "$t" -gt "$most_connections" ] && most_connections=$t
 done
 sleep 0.5
 shot "$artifacts/win32_storm.png"
@@ -881,6 +755,6 @@ shot "$artifacts/win32_storm.png"
   fail "300 Enter presses: threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
 log "300 Enter presses: at most $most_connections connections; threads $base_threads idle, $threads_at_100 after 100 presses, $most_threads at most"
 close_app
-stop_pid "$storm_pid"
+stop_now "$storm_pid"
 
 log "PASS"

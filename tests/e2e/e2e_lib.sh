@@ -1,0 +1,169 @@
+# What the end-to-end scripts and the Wine timing scripts share: everything
+# they start stopped at exit, polling, private X displays, the sample
+# catalogue on a free port, and a search typed into the window. Sourced; the
+# sourcing script may define `fail` (wait_or_fail reports through it).
+source "$(dirname "${BASH_SOURCE[0]}")/stop_pid.sh"
+
+e2e_tmp=$(mktemp -d)
+e2e_pids=$e2e_tmp/pids  # one a line, for at_exit and any watchdog
+: >"$e2e_pids"
+exit_hooks=()  # functions run at exit with its status, the last added first
+
+# stop_at_exit PID...: stopped at exit, after the hooks, the last added first.
+stop_at_exit() { printf '%s\n' "$@" >>"$e2e_pids"; }
+
+# stop_now PID: stopped now, and no longer at exit.
+stop_now() {
+  stop_pid "$1"
+  grep -vxF "$1" "$e2e_pids" >"$e2e_pids.left" || true
+  mv "$e2e_pids.left" "$e2e_pids"
+}
+
+at_exit() {
+  local rc=$? i pid
+  set +e
+  for ((i = ${#exit_hooks[@]} - 1; i >= 0; i--)); do "${exit_hooks[i]}" "$rc"; done
+  tac "$e2e_pids" 2>/dev/null | while read -r pid; do stop_pid "$pid"; done
+  rm -rf "$e2e_tmp"
+  exit "$rc"
+}
+trap at_exit EXIT
+trap 'exit 130' INT TERM
+
+poll_seconds=0.1
+
+# wait_for SECONDS COMMAND...: runs COMMAND every poll_seconds until it
+# succeeds; false on time-out.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep "$poll_seconds"
+  done
+}
+
+# wait_or_fail SECONDS WHAT COMMAND...: wait_for, the time-out reported
+# through `fail`.
+wait_or_fail() {
+  local limit=$1 what=$2
+  shift 2
+  wait_for "$limit" "$@" || fail "timed out after ${limit}s waiting for $what"
+}
+
+# line_count FILE: its lines, 0 when there is no such file.
+line_count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+
+# X clients with a bound: a wedged display fails the test instead of hanging it.
+xdo() { timeout 20 xdotool "$@"; }
+# shot FILE: a PNG of the whole screen.
+shot() { timeout 30 import -window root "$1" 2>/dev/null; }
+
+# start_xvfb WxH LOG [OPTION...]: an X server on a display number of its own
+# (-displayfd, so no race with other runs), stopped at exit. Sets xvfb_pid
+# and xvfb_display (":N"); false when it does not answer within 20 s.
+xvfb_pid= xvfb_display=
+start_xvfb() {
+  local size=$1 log=$2 number
+  shift 2
+  number=$(mktemp -p "$e2e_tmp" display.XXXXXX)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "$@" -nolisten tcp -noreset 3>"$number" >"$log" 2>&1 &
+  xvfb_pid=$!
+  stop_at_exit "$xvfb_pid"
+  wait_for 20 test -s "$number" || return 1
+  xvfb_display=":$(head -n 1 "$number")"
+}
+
+# launch_catalogue PORT [OPTION...]: the sample catalogue (or catalogue_py)
+# on 127.0.0.1:PORT, 0 for a port the system picks, its output added to
+# catalogue_output; stopped at exit. Sets launched_pid and launched_port;
+# false, with nothing left running, when it does not listen within 20 s.
+catalogue_py=$(cd "$(dirname "${BASH_SOURCE[0]}")/../catalogue" && pwd)/sample_catalogue.py
+catalogue_output=/dev/null
+launch_catalogue() {
+  local port_file=$e2e_tmp/catalogue-port
+  rm -f "$port_file"
+  python3 "$catalogue_py" --host 127.0.0.1 --port "$1" --port-file "$port_file" "${@:2}" \
+    >>"$catalogue_output" 2>&1 &
+  launched_pid=$!
+  stop_at_exit "$launched_pid"
+  if ! wait_for 20 test -s "$port_file"; then
+    stop_now "$launched_pid"
+    return 1
+  fi
+  launched_port=$(head -n 1 "$port_file")
+}
+
+# Both programs put the search box and its button here, centre points in
+# client coordinates.
+box_x=536 box_y=23 button_x=533 button_y=71
+
+# type_in_box X Y TEXT [DELAY]: a click in the search box of the window whose
+# client area is at X,Y, the box emptied, TEXT typed, DELAY ms a key (50 by
+# default).
+type_in_box() {
+  xdo mousemove --sync $(($1 + box_x)) $(($2 + box_y)) click 1
+  sleep 0.3
+  xdo key --delay 40 End shift+Home BackSpace
+  if [ -n "$3" ]; then xdo type --delay "${4:-50}" "$3"; fi
+  sleep 0.3
+}
+
+# search_in X Y TEXT [OPTION...]: a search as a user makes it in the window
+# whose client area is at X,Y: type_in_box, then Enter. Options:
+#   --button    a click on the button instead of Enter
+#   --delay MS  between typed keys (Chinese texts want more than the 50)
+#   --log LOG   waits up to 30 s for the search to reach the catalogue that
+#               logs there (one line more); false when it does not
+search_in() {
+  local x=$1 y=$2 text=$3 button= delay=50 log= before=0
+  shift 3
+  while (($#)); do
+    case $1 in
+      --button) button=1; shift ;;
+      --delay) delay=$2; shift 2 ;;
+      --log) log=$2; shift 2 ;;
+      *) echo "search_in: unknown option $1" >&2; return 2 ;;
+    esac
+  done
+  if [ -n "$log" ]; then before=$(line_count "$log"); fi
+  type_in_box "$x" "$y" "$text" "$delay"
+  if [ -n "$button" ]; then
+    xdo mousemove --sync $((x + button_x)) $((y + button_y)) click 1
+  else
+    xdo key Return
+  fi
+  if [ -n "$log" ]; then wait_for 30 eval '[ "$(line_count "$log")" -gt "$before" ]'; fi
+}
+
+# thread_count PID: the threads of the process, 0 when it is gone.
+thread_count() { awk '/^Threads:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# connections_to PORT: the TCP connections established to PORT on this machine.
+connections_to() {
+  python3 - "$1" <<'PY'
+import sys
+port = "%04X" % int(sys.argv[1])
+print(sum(1 for line in open("/proc/net/tcp")
+          if len(line.split()) > 3 and line.split()[2].endswith(":" + port)
+          and line.split()[3] == "01"))
+PY
+}
+
+# What both runs expect of the sample catalogue. all_netdisk_addresses:
+# every title's net-disk address, in list order.
+all_netdisk_addresses() {
+  local i
+  for i in $(seq 1001 1042); do echo "https://pan.sample.lan/s/$i"; done
+}
+# The command line against a catalogue started with --trail-rows: the TSV of
+# `--search 天 --links both`, and cli_json_right FILE: FILE holds the right
+# JSON for `--search 觸 --links netdisk --json`.
+cli_tsv_want=$(printf '1009\t晴天\thttps://pan.sample.lan/s/1009\thttp://dl2.sample.lan/mv/1009.mpg\n1016\t海阔天空\thttps://pan.sample.lan/s/1016\thttp://dl2.sample.lan/mv/1016.mpg')
+cli_json_right() {
+  python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
+' "$1"
+}
