@@ -3,8 +3,10 @@
 #include "app/qt/recent_completer.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 
@@ -52,8 +54,42 @@ void RecentCompleter::Show(const std::vector<Text>& titles) {
   }
 }
 
+// The drop-down grabs the pointer while it is open, so a click on the
+// window's search button or label would only close it. Such a click closes it
+// and then reaches the control under it as if the drop-down had not been
+// there; the release that follows belongs to that click and is dropped.
+bool RecentCompleter::ReplayClickOutside(const QMouseEvent* press) {
+  QAbstractItemView* popup = completer_->popup();
+  const QPointF global = press->globalPosition();
+  if (popup->rect().contains(popup->mapFromGlobal(global.toPoint()))) return false;
+  popup->hide();
+  QWidget* target = QApplication::widgetAt(global.toPoint());
+  if (!target || target->window() != edit_->window() || target == edit_) return true;
+  const QPointF local = target->mapFromGlobal(global);
+  QMouseEvent down(QEvent::MouseButtonPress, local, global, press->button(), press->buttons(),
+                   press->modifiers());
+  QMouseEvent up(QEvent::MouseButtonRelease, local, global, press->button(), Qt::NoButton,
+                 press->modifiers());
+  QCoreApplication::sendEvent(target, &down);
+  QCoreApplication::sendEvent(target, &up);
+  // The real release may be delivered anywhere: watched for everywhere, once.
+  dropRelease_ = true;
+  QCoreApplication::instance()->installEventFilter(this);
+  return true;
+}
+
 bool RecentCompleter::eventFilter(QObject* watched, QEvent* event) {
+  if (dropRelease_ && (event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseButtonPress)) {
+    dropRelease_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (event->type() == QEvent::MouseButtonRelease) return true;
+  }
   if (watched != completer_->popup()) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress &&
+      ReplayClickOutside(static_cast<QMouseEvent*>(event))) {
+    return true;
+  }
   // The window's Esc shortcut would otherwise take the key from the drop-down.
   if (event->type() == QEvent::ShortcutOverride &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

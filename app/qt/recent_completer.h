@@ -10,6 +10,7 @@
 
 class QCompleter;
 class QLineEdit;
+class QMouseEvent;
 class QStringListModel;
 
 namespace ktv::qt {
@@ -30,11 +31,13 @@ class RecentCompleter final : public QObject {
  private:
   void Offer(const QString& typed);
   void Show(const std::vector<Text>& titles);
+  bool ReplayClickOutside(const QMouseEvent* press);
 
   RecentDropDown dropDown_;
   QLineEdit* edit_;
   QStringListModel* titles_;
   QCompleter* completer_;
+  bool dropRelease_ = false;  // the release of a click already handed on
 };
 
 }  // namespace ktv::qt

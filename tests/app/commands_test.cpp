@@ -1,5 +1,5 @@
 // The commands against a fake window and the sample catalogue on loopback:
-// start-up, search and scraping, download routes, the request shape.
+// start-up, search and the results list, download routes, the request shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "app/catalogue/scraper.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
+#include "tests/app/fake_window.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/clock.h"
@@ -32,109 +33,6 @@
 
 namespace ktv {
 namespace {
-
-// Records what the commands do to the window.
-class FakeWindow : public MainWindow {
- public:
-  Text searchText;
-  std::vector<Text> rows;
-  std::vector<int> selection;  // ascending
-  int focused = -1;
-  enum class Focus { SearchBox, List } focus = Focus::SearchBox;
-  std::vector<MenuPlace> popupPlaces;
-  std::optional<Text> clipboard;
-  int labelShown = 0;
-  std::optional<bool> menuEnabled;
-  int popups = 0;
-  MenuChoice choice = MenuChoice::None;
-  std::vector<Text> opened;
-
-  Text SearchText() override { return searchText; }
-  void DeleteAllRows() override { rows.clear(); }
-  void SetRows(std::vector<Text> titles) override { rows = std::move(titles); }
-  int RowCount() override { return static_cast<int>(rows.size()); }
-  Text RowTitle(int row) override {
-    return row >= 0 && row < RowCount() ? rows[static_cast<std::size_t>(row)] : Text();
-  }
-  int SelectedRow() override { return selection.empty() ? -1 : selection.front(); }
-  std::vector<int> SelectedRows() override { return selection; }
-  int FocusedRow() override { return focused; }
-  void SelectAllRows() override {
-    selection.clear();
-    for (int r = 0; r < RowCount(); ++r) selection.push_back(r);
-  }
-  void ClearSelection() override { selection.clear(); }
-  void FocusRow(int row) override {
-    focus = Focus::List;
-    focused = row;
-    selection = {row};
-  }
-  void FocusSearchBox() override { focus = Focus::SearchBox; }
-  void CopyToClipboard(const Text& text) override { clipboard = text; }
-  void SetPromoLabelVisible() override { ++labelShown; }
-  void SetDownloadMenuEnabled(bool enabled) override { menuEnabled = enabled; }
-  MenuChoice PopupDownloadMenu(MenuPlace place) override {
-    ++popups;
-    popupPlaces.push_back(place);
-    return choice;
-  }
-  std::vector<Text> questions;
-  bool answerYes = false;
-  bool AskYesNo(const Text& question) override {
-    questions.push_back(question);
-    return answerYes;
-  }
-  bool OpenUrl(const Text& url) override {
-    opened.push_back(url);
-    return openerWorks;
-  }
-
-  // Busy state, status line, and requests run aside.
-  bool busy = false;
-  std::vector<bool> busyChanges;
-  std::vector<Text> statuses;
-  bool openerWorks = true;
-  // Run on the window's thread while a request runs aside, one per request,
-  // as the handlers a real window dispatches meanwhile.
-  std::deque<std::function<void()>> whileRunning;
-  int requestsRun = 0;
-
-  void SetBusy(bool b) override {
-    busy = b;
-    busyChanges.push_back(b);
-  }
-  void SetStatusText(const Text& text) override { statuses.push_back(text); }
-  // While true, work handed to RunAside does not begin: a request that the
-  // transport holds after its cancel (as Wine's does) stays alive that long.
-  std::shared_ptr<std::atomic<bool>> holdWork = std::make_shared<std::atomic<bool>>(false);
-
-  void RunAside(std::function<void()> work) override {
-    ++requestsRun;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([work = std::move(work), done, hold = holdWork] {
-      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      work();
-      done->store(true);
-    });
-    stopped_ = false;
-    if (!whileRunning.empty()) {
-      auto handler = std::move(whileRunning.front());
-      whileRunning.pop_front();
-      handler();
-    }
-    while (!done->load() && !stopped_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (done->load()) {
-      worker.join();
-    } else {
-      worker.detach();  // abandoned, as a real window abandons it
-    }
-  }
-  void StopWaiting() override { stopped_ = true; }
-  Text LastStatus() const { return statuses.empty() ? Text() : statuses.back(); }
-
- private:
-  bool stopped_ = false;
-};
 
 // --- Results scraper -------------------------------------------------------
 
@@ -206,27 +104,6 @@ TEST(ScrapeResults, SecondPageReplacesTheFirst) {
   EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
 }
 
-TEST(AnswerToPage, GbkWithEveryQuoteRemoved) {
-  struct Case {
-    const char* name;
-    std::string answer;  // UTF-8, as the catalogue sends it
-    Text page;
-  };
-  const Case cases[] = {
-      {"quoted attributes", "<a href=\"/imv.asp?id=1\" class=\"link\">", "<a href=/imv.asp?id=1 class=link>"},
-      {"Chinese before a quote", "\xE4\xB8\xAD\"", "\xD6\xD0"},
-      {"euro sign before a quote", "\xE2\x82\xAC\"x\"", "\x80x"},
-      {"U+F8F5 (0xFF) before a quote", "\xEF\xA3\xB5\"\"", "\xFF"},
-      {"a character that reorders text has no GBK form", "a\xE2\x80\xAE" "b\xE2\x81\xA6", "a?b?"},
-      {"a zero byte becomes a space", std::string("a\"\0b", 4), "a b"},
-      {"zero bytes before and after a quote", std::string("\0\"\0\xE4\xB8\xAD\0", 7), "  \xD6\xD0 "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(AnswerToPage(Bytes(c.answer)), c.page);
-  }
-}
-
 // A zero byte inside one row of an answer costs no row after it.
 TEST(AnswerToPage, ZeroByteInARowKeepsEveryRow) {
   std::string answer = "<html><table>";
@@ -242,43 +119,6 @@ TEST(AnswerToPage, ZeroByteInARowKeepsEveryRow) {
   EXPECT_EQ(window.rows[3], Text("four th"));
   EXPECT_EQ(window.rows[11], Text("row 12"));
   EXPECT_EQ(commands.Results().Id(11), Text("12"));
-}
-
-TEST(FindRouteLink, PrefixAndTheTextUpToTheSemicolon) {
-  using Kind = RouteLink::Kind;
-  struct Case {
-    const char* name;
-    Text page;
-    const char* marker;
-    const char* prefix;
-    Kind kind;
-    Text url;
-  };
-  const Case cases[] = {
-      {"net disk", "<script>window.location.href=https://pan.a/s/1;</script>", kNetDiskMarker, "https:",
-       Kind::Url, "https://pan.a/s/1"},
-      {"line 2 skips the https marker", "window.location.href=https://a;window.location.href=http://b/c;",
-       kLine2Marker, "http:", Kind::Url, "http://b/c"},
-      {"no semicolon", "window.location.href=https://pan.a/s/1", kNetDiskMarker, "https:", Kind::None, ""},
-      {"nothing between marker and semicolon", "window.location.href=https:;", kNetDiskMarker, "https:",
-       Kind::None, ""},
-      // Found by fuzzing: 0x80 (the euro sign) and 0xFF are characters of
-      // their own and take no byte of a marker after them.
-      {"euro sign right before the marker", "\x80window.location.href=https://a/b;", kNetDiskMarker, "https:",
-       Kind::Url, "https://a/b"},
-      {"0xFF right before the semicolon", "window.location.href=http://a/\xFF;", kLine2Marker, "http:",
-       Kind::Url, "http://a/\xFF"},
-      {"a lead byte takes the first byte of the marker", "\xD6window.location.href=https://a/b;",
-       kNetDiskMarker, "https:", Kind::None, ""},
-      {"not a web address", "window.location.href=https:javascript:alert(1);", kNetDiskMarker, "https:",
-       Kind::Invalid, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RouteLink link = FindRouteLink(c.page, c.marker, c.prefix);
-    EXPECT_EQ(link.kind, c.kind);
-    EXPECT_EQ(link.url, c.url);
-  }
 }
 
 // --- Promotional link at start-up -----------------------------------------
@@ -549,7 +389,6 @@ TEST_F(CatalogueTest, RightClickOffersTheMenuOnlyWithASelection) {
 
 // --- The list from the keyboard and the mouse ------------------------------
 
-using Focus = FakeWindow::Focus;
 
 // Keyboard only: type, Enter, Down into the list, the menu key, a route; the
 // same with Enter in the list, which never searches again.
@@ -574,71 +413,6 @@ TEST_F(CatalogueTest, KeyboardReachesTheListAndItsMenu) {
     ASSERT_EQ(log.size(), requests + 1);  // the detail page only, no search
     EXPECT_TRUE(Contains(log.back(), "\"path\": \"/imv.asp?id=1009\"")) << log.back();
   }
-}
-
-TEST(ListKeys, MovingBetweenTheBoxAndTheList) {
-  Commands commands;
-  FakeWindow window;
-  EXPECT_FALSE(OnSearchBoxKey(window, SearchBoxKey::PageDown));  // nothing to go to
-  EXPECT_EQ(window.focus, Focus::SearchBox);
-
-  window.rows = {"A", "B", "C"};
-  window.selection = {1, 2};
-  EXPECT_TRUE(OnSearchBoxKey(window, SearchBoxKey::PageDown));
-  EXPECT_EQ(window.focus, Focus::List);
-  EXPECT_EQ(window.selection, (std::vector<int>{0}));
-
-  window.focused = 2;  // Up below the first row is the list's own move
-  EXPECT_FALSE(OnListKey(commands, window, ListKey::Up));
-  EXPECT_EQ(window.focus, Focus::List);
-  window.focused = 0;
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::Up));
-  EXPECT_EQ(window.focus, Focus::SearchBox);
-
-  window.focus = Focus::List;
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::Escape));  // no request: back to the box
-  EXPECT_EQ(window.focus, Focus::SearchBox);
-  EXPECT_EQ(window.popups, 0);
-}
-
-// The keyboard's menu opens beside the focused row, else the topmost selected.
-TEST(ListKeys, MenuAnchorRow) {
-  struct Case {
-    const char* name;
-    int focused;
-    std::vector<int> selection;
-    int row;
-  };
-  const Case cases[] = {
-      {"focused row wins", 2, {1, 3}, 2},
-      {"no focus: topmost selected", -1, {1, 3}, 1},
-      {"neither: the first row", -1, {}, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeWindow window;
-    window.rows = {"A", "B", "C", "D"};
-    window.focused = c.focused;
-    window.selection = c.selection;
-    EXPECT_EQ(MenuAnchorRow(window), c.row);
-  }
-}
-
-TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
-  Commands commands;
-  FakeWindow window;
-  window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));  // nothing selected: clipboard untouched
-  EXPECT_FALSE(window.clipboard.has_value());
-
-  window.selection = {1, 3};
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
-  EXPECT_EQ(window.clipboard, Text("\xC7\xE7\xCC\xEC\nC\n"));
-
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::SelectAll));
-  EXPECT_EQ(window.selection, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));
-  EXPECT_EQ(window.clipboard, Text("a & b\n\xC7\xE7\xCC\xEC\n\nC\n"));
 }
 
 // Right-click and double-click: on a row, the menu at the pointer; on the

@@ -1,6 +1,5 @@
-// The settings file and recent searches: what the reader makes of good and
-// damaged files, the precedence of the four sources, the settings options on
-// the command line, and a write interrupted at every step.
+// The settings file: what the reader makes of good and damaged files, a key
+// set with the rest kept, and a write interrupted at every step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/start/launch_options.h"
-#include "app/user_files/recent_searches.h"
 #include "app/user_files/settings_file.h"
-#include "app/start/start_settings.h"
 #include "app/user_files/user_files.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/text_print.h"
 
 namespace ktv {
@@ -30,22 +27,7 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-// A fresh folder path for one test, removed with what it holds afterwards.
-class TempFolder {
- public:
-  TempFolder() : path_(test::HostPath(test::TempPath("ktv-settings"))) {}
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return JoinPath(path_, name); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test::TempFolder;
 
 // ---- the reader ----
 
@@ -204,224 +186,6 @@ TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
   EXPECT_EQ(ReadSmallFile(gbk, 100), "# \xC7\xE7\n");
   // A folder where the file should be is left alone.
   EXPECT_FALSE(SaveSetting(folder.path(), kProxyKey, "p:1", &reason));
-}
-
-// ---- the command line and the four sources ----
-
-TEST(SettingsOptions, CommandLine) {
-  const std::optional<Text> unset;
-  struct Case {
-    const char* name;
-    std::vector<Text> args;
-    LaunchAction action;
-    std::optional<Text> proxy;
-    bool save;
-    bool insecure;
-    std::optional<Text> config;
-  };
-  const Case cases[] = {
-      {"none", {}, LaunchAction::Run, std::nullopt, false, false, std::nullopt},
-      {"proxy", {"--proxy", "p.example:3128"}, LaunchAction::Run, Text("p.example:3128"), false,
-       false, std::nullopt},
-      {"proxy= with http://", {"--proxy=http://10.1.2.3:80/"}, LaunchAction::Run,
-       Text("10.1.2.3:80"), false, false, std::nullopt},
-      {"proxy without a port", {"--proxy", "p.example"}, LaunchAction::Refuse, std::nullopt,
-       false, false, std::nullopt},
-      {"https proxy", {"--proxy", "https://p.example:1"}, LaunchAction::Refuse, std::nullopt,
-       false, false, std::nullopt},
-      {"proxy with a user", {"--proxy", "u@p.example:1"}, LaunchAction::Refuse, std::nullopt,
-       false, false, std::nullopt},
-      {"proxy with a path", {"--proxy", "p.example:1/x"}, LaunchAction::Refuse, std::nullopt,
-       false, false, std::nullopt},
-      {"proxy port out of range", {"--proxy", "p.example:65536"}, LaunchAction::Refuse,
-       std::nullopt, false, false, std::nullopt},
-      {"proxy with a line break", {"--proxy", "p.example:1\r\nX: y"}, LaunchAction::Refuse,
-       std::nullopt, false, false, std::nullopt},
-      {"proxy without a value", {"--proxy"}, LaunchAction::Refuse, std::nullopt, false, false,
-       std::nullopt},
-      {"config", {"--config", "/tmp/k.conf", "--insecure"}, LaunchAction::Run, std::nullopt,
-       false, true, Text("/tmp/k.conf")},
-      {"config without a file", {"--config"}, LaunchAction::Refuse, std::nullopt, false, false,
-       std::nullopt},
-      {"empty config", {"--config="}, LaunchAction::Refuse, std::nullopt, false, false,
-       std::nullopt},
-      {"save a catalogue", {"--catalogue", "http://c.example", "--save"}, LaunchAction::Run,
-       std::nullopt, true, false, std::nullopt},
-      {"save a proxy", {"--save", "--proxy", "p:1"}, LaunchAction::Run, Text("p:1"), true, false,
-       std::nullopt},
-      {"save with nothing to save", {"--save"}, LaunchAction::Refuse, std::nullopt, false, false,
-       std::nullopt},
-      {"a near name is unknown", {"--proxies", "p:1"}, LaunchAction::Refuse, std::nullopt, false,
-       false, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const LaunchOptions got = ReadLaunchOptions(c.args, unset);
-    EXPECT_EQ(got.action, c.action);
-    if (c.action == LaunchAction::Refuse) {
-      EXPECT_EQ(got.exitCode, kRefusedExitCode);
-      EXPECT_EQ(got.message.view().find('\r'), std::string_view::npos);
-      continue;
-    }
-    EXPECT_EQ(got.settings.proxy, c.proxy);
-    EXPECT_EQ(got.settings.save, c.save);
-    EXPECT_EQ(got.settings.insecure, c.insecure);
-    EXPECT_EQ(got.settings.configPath, c.config);
-  }
-}
-
-TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
-  TempFolder folder;
-  const std::string file = folder.File(kSettingsFileName);
-  const std::string fileSettings =
-      "catalogue = http://file.example\nproxy = file.example:1\nhistory = off\n";
-  struct Case {
-    const char* name;
-    std::vector<Text> args;
-    std::optional<Text> catalogueVariable;
-    std::optional<Text> proxyVariable;
-    bool withFile;
-    const char* catalogue;
-    const char* proxy;
-    bool history;
-  };
-  const Case cases[] = {
-      {"built in", {}, std::nullopt, std::nullopt, false, "", "", true},
-      {"file", {}, std::nullopt, std::nullopt, true, "http://file.example", "file.example:1",
-       false},
-      {"environment over file", {}, Text("http://env.example"), Text("env.example:2"), true,
-       "http://env.example", "env.example:2", false},
-      {"command line over environment",
-       {"--catalogue", "http://cli.example", "--proxy", "cli.example:3"}, Text("http://env.example"),
-       Text("env.example:2"), true, "http://cli.example", "cli.example:3", false},
-      {"an empty variable counts as not set", {}, Text(""), Text(""), true, "http://file.example",
-       "file.example:1", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.withFile) {
-      ASSERT_TRUE(ReplaceFileContents(file, fileSettings));
-    } else {
-      RemoveFile(file);
-    }
-    const LaunchOptions launch = ReadLaunchOptions(c.args, c.catalogueVariable);
-    ASSERT_EQ(launch.action, LaunchAction::Run);
-    const StartSettings start = ChooseStartSettings(launch, c.proxyVariable, folder.path());
-    EXPECT_FALSE(start.exitNow);
-    EXPECT_EQ(start.settingsPath, file);
-    EXPECT_EQ(start.historyPath, JoinPath(folder.path(), kHistoryFileName));
-    EXPECT_EQ(start.catalogueBase, Text(c.catalogue));
-    EXPECT_EQ(start.proxy, Text(c.proxy));
-    EXPECT_EQ(start.history, c.history);
-  }
-  // A bad proxy variable stops the start, as a bad catalogue variable does.
-  const StartSettings refused = ChooseStartSettings(ReadLaunchOptions({}, std::nullopt),
-                                                    Text("no-port.example"), folder.path());
-  EXPECT_TRUE(refused.exitNow);
-  EXPECT_EQ(refused.exitCode, kRefusedExitCode);
-  EXPECT_TRUE(Contains(refused.message, kProxyVariable));
-}
-
-TEST(SettingsOptions, SaveWritesTheGivenValuesToTheNamedFile) {
-  TempFolder folder;
-  const std::string file = folder.File("named.conf");
-  ASSERT_TRUE(ReplaceFileContents(file, "# mine\nhistory = off\n"));
-  const LaunchOptions launch = ReadLaunchOptions(
-      {"--config", Text(file), "--catalogue", "http://saved.example/", "--proxy", "p:9", "--save"},
-      Text("http://env.example"));
-  const StartSettings saved = ChooseStartSettings(launch, std::nullopt, "/nonexistent-folder");
-  EXPECT_TRUE(saved.exitNow);
-  EXPECT_EQ(saved.exitCode, 0) << saved.message;
-  EXPECT_EQ(ReadSmallFile(file, 1000),
-            "# mine\nhistory = off\ncatalogue = http://saved.example\nproxy = p:9\n");
-  // The next start without options uses them.
-  const StartSettings next =
-      ChooseStartSettings(ReadLaunchOptions({"--config", Text(file)}, std::nullopt),
-                          std::nullopt, "/nonexistent-folder");
-  EXPECT_EQ(next.catalogueBase, Text("http://saved.example"));
-  EXPECT_EQ(next.proxy, Text("p:9"));
-  EXPECT_FALSE(next.history);
-}
-
-// ---- recent searches ----
-
-TEST(RecentSearches, NewestFirstOnceEachBounded) {
-  RecentSearches recent;
-  for (const char* title : {"a", "b", "a", "", "c\nd", "c"}) recent.Add(Text(title));
-  EXPECT_EQ(recent.Titles(), (std::vector<Text>{"c", "a", "b"}));
-  recent.Add(Text(std::string(kMostRecentTitleBytes + 1, 'x')));
-  recent.Add(Text(std::string(kMostRecentTitleBytes, 'y')));
-  EXPECT_EQ(recent.Titles().size(), 4u);
-  for (int i = 0; i < 60; ++i) recent.Add(Text("t" + std::to_string(i)));
-  ASSERT_EQ(recent.Titles().size(), kMostRecentSearches);
-  EXPECT_EQ(recent.Titles().front(), Text("t59"));
-  recent.Remove(Text("t59"));
-  EXPECT_EQ(recent.Titles().front(), Text("t58"));
-}
-
-TEST(RecentSearches, MatchingHoldsWhatWasTyped) {
-  RecentSearches recent;
-  // 晴天, 天黑黑, Love Story: "\xCC\xEC" is 天; "\xC7\xE7\xCC" must not be found
-  // across the boundary of 晴 and 天 in other titles.
-  for (const char* title : {"Love Story", "\xCC\xEC\xBA\xDA\xBA\xDA", "\xC7\xE7\xCC\xEC"}) {
-    recent.Add(Text(title));
-  }
-  struct Case {
-    const char* typed;
-    std::vector<Text> found;
-  };
-  const Case cases[] = {
-      {"", {"\xC7\xE7\xCC\xEC", "\xCC\xEC\xBA\xDA\xBA\xDA", "Love Story"}},
-      {"\xCC\xEC", {"\xC7\xE7\xCC\xEC", "\xCC\xEC\xBA\xDA\xBA\xDA"}},
-      {"story", {"Love Story"}},
-      {"\xE7\xCC", {}},  // the middle of two characters is no match
-      {"zzz", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(recent.Matching(Text(c.typed)), c.found);
-  }
-}
-
-TEST(RecentSearches, KeptInAFileThatSurvivesDamage) {
-  TempFolder folder;
-  const std::string path = folder.File(kHistoryFileName);
-  {
-    RecentSearches recent(path);
-    recent.Load();
-    recent.Add(Text("first"));
-    recent.Add(Text("\xC7\xE7\xCC\xEC"));
-  }
-  EXPECT_EQ(ReadSmallFile(path, 1000), "\xE6\x99\xB4\xE5\xA4\xA9\nfirst\n");  // UTF-8
-  RecentSearches again(path);
-  again.Load();
-  EXPECT_EQ(again.Titles(), (std::vector<Text>{"\xC7\xE7\xCC\xEC", "first"}));
-
-  // Bad lines are skipped, the rest is read; a huge file is not read at all.
-  ASSERT_TRUE(ReplaceFileContents(path, "good\r\n\xC7\xE7\ngood\n\n" + std::string(300, 'x') +
-                                    "\nalso good"));
-  again.Load();
-  EXPECT_EQ(again.Titles(), (std::vector<Text>{"good", "also good"}));
-  ASSERT_TRUE(ReplaceFileContents(path, std::string(kMostHistoryFileBytes + 1, 'x')));
-  again.Load();
-  EXPECT_TRUE(again.Titles().empty());
-}
-
-TEST(RecentSearches, OffNeitherReadsNorWritesAndRemovesTheFile) {
-  TempFolder folder;
-  const std::string path = folder.File(kHistoryFileName);
-  ASSERT_TRUE(ReplaceFileContents(path, "old\n"));
-  RecentSearches off = RecentSearches::ForRun(false, path);
-  EXPECT_FALSE(PathExists(path));
-  off.Add(Text("secret"));
-  EXPECT_FALSE(PathExists(path));
-  EXPECT_TRUE(off.Matching(Text("")).empty());
-
-  RecentSearches on = RecentSearches::ForRun(true, path);
-  on.Add(Text("kept"));
-  EXPECT_EQ(ReadSmallFile(path, 100), "kept\n");
-  on.Remove(Text("kept"));
-  EXPECT_EQ(ReadSmallFile(path, 100), "");
 }
 
 }  // namespace

@@ -664,6 +664,14 @@ settings_section() {
   wait_for 5 drop_down || fail "no drop-down for 'yo'"
   xdotool key Escape
   wait_for 5 eval '! drop_down' && pass "Esc closes the drop-down" || fail "Esc left the drop-down open"
+  # One click on the button, with the drop-down open over it, searches.
+  type_in_box "$sx" "$sy" yo 80
+  wait_for 5 drop_down || fail "no drop-down for 'yo' before the click"
+  xdo mousemove --sync $((sx + button_x)) $((sy + button_y)) click 1
+  wait_for 15 searches 4 &&
+    KTVFINDER_CATALOGUE_URL=$url "${check[@]}" request "$cat_log" 3 POST /isearch.asp 'ktv=%79%6F' "$url/isearch.asp" \
+      >/dev/null && pass "one click on the button searches while the drop-down is open" ||
+    fail "a click on the button with the drop-down open did not search: $(tail -n 1 "$cat_log")"
   settings_stop
 
   printf 'history = off\n' >>"$conf"

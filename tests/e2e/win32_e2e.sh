@@ -657,6 +657,14 @@ xdo key Escape
 wait_or_fail 10 "Esc to close the drop-down" drop_down_closed
 alive "$app_pid" || fail "the program ended on Esc in the drop-down"
 log "Esc closed the drop-down"
+type_in_box "$cx" "$cy" yo 80
+wait_or_fail 10 "the drop-down for 'yo' before the click" drop_down_open
+before=$(request_count)
+xdo mousemove --sync $((cx + button_x)) $((cy + button_y)) click 1
+wait_or_fail 30 "one click on the button over the drop-down to search" requests_above "$before"
+[ "$(requests | tail -n 1)" = "$(search_request yo)" ] ||
+  fail "the click on the button over the drop-down sent '$(requests | tail -n 1)'"
+log "one click on the button searched while the drop-down was open"
 close_app
 
 printf 'history = off\r\n' >>"$settings_dir/ktvfinder.conf"
