@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qt/chinese_font.h"
 #include "app/qt/qt_window.h"
 #include "app/start/command_line.h"
 #include "app/start/start_up.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&qtTexts);
   }
+  // Everything draws in the one Chinese face; with the toolkit's default
+  // left as it is, a second face (DejaVu Sans) would be loaded for nothing.
+  QApplication::setFont(ktv::qt::ChineseFont(ktv::layout::kLabelFontPx));
   // An empty display name keeps Qt from putting the program's name in the
   // window's (empty) title.
   QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
