@@ -1,0 +1,45 @@
+// A song list: the titles of many searches at once, as a list file holds
+// them or as they are pasted, one a line. Read from hostile bytes: anything
+// that cannot be a list of titles is refused whole, before any request.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace ktv {
+
+inline constexpr std::size_t kMostSongListTitles = 1000;
+inline constexpr std::size_t kMostSongListBytes = 1024 * 1024;
+// A title holds no more than a search box does (characters).
+inline constexpr std::size_t kMostSongTitleCharacters = 32767;
+
+enum class SongListProblem {
+  None,
+  TooLarge,       // more than kMostSongListBytes
+  NotText,        // a zero byte: a binary file, not a list
+  TooManyTitles,  // more than kMostSongListTitles different titles
+  NoTitles,       // nothing but blank lines and comments
+};
+
+struct SongList {
+  SongListProblem problem = SongListProblem::None;
+  // GBK, in the list's order, each once; empty unless problem is None.
+  std::vector<Text> titles;
+  // Lines longer than a search box holds, skipped (1-based line numbers).
+  std::vector<std::size_t> tooLong;
+};
+
+// One title a line, LF or CR LF; blank lines and lines starting with '#'
+// skipped; spaces (and the full-width space) around a title trimmed, control
+// characters inside it made spaces; a title seen before skipped. UTF-8, with
+// or without its byte-order mark, or else GBK as older Notepad saves it.
+SongList ReadSongList(std::string_view bytes);
+
+// Whether pasted text is a song list rather than one title: it holds a line
+// break with a title after it.
+bool IsSeveralLines(std::string_view text);
+
+}  // namespace ktv
