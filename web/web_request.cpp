@@ -335,6 +335,13 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     if (jar) jar->StoreFrom(host, raw);
 
     const int status = HttpStatusOf(raw);
+    // A server or proxy that hangs up before a status line leaves WinINet
+    // with a "sent" request and no headers: that is a lost connection, as
+    // libcurl reports it, not an empty answer.
+    if (status == 0) {
+      report.Set(RequestOutcome::ConnectionLost, 0, inet::kErrorInternetConnectionAborted);
+      return nullptr;
+    }
     if (options.noRedirect || !IsFollowedRedirect(status)) return exchange;
     const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
     if (next.empty()) {

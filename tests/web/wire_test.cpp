@@ -845,7 +845,9 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
     std::string url;
     RequestOutcome outcome;
     int httpStatus;
+    std::string proxy = {};
   };
+  const std::string proxy = "127.0.0.1:" + std::to_string(proxy_->port());
   const Case cases[] = {
       {"answered", Url("/status1/reply?body=fine"), RequestOutcome::Answered, 200},
       {"server error", Url("/status2/reply?status=500&body=oops"), RequestOutcome::Answered, 500},
@@ -855,12 +857,16 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
       {"TLS to a plain server", "https://" + HostPort() + "/status4/reply",
        RequestOutcome::TlsFailed, 0},
       {"line break in the URL", Url("/status5?a\r\nb"), RequestOutcome::UnsafeInput, 0},
+      // No status line at all is no answer, whoever hung up.
+      {"server hangs up", Url("/status6/hangup"), RequestOutcome::ConnectionLost, 0},
+      {"proxy hangs up", "http://hangup.invalid/status7", RequestOutcome::ConnectionLost, 0,
+       proxy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RequestStatus status;
     status.httpStatus = -1;
-    WebRequest(Text(c.url), {.status = &status});
+    WebRequest(Text(c.url), {.proxy = Text(c.proxy), .status = &status});
     EXPECT_EQ(status.outcome, c.outcome) << "error " << status.error;
     EXPECT_EQ(status.httpStatus, c.httpStatus);
   }
