@@ -46,6 +46,8 @@ static_assert(kTrustAnyFlags == 0x1F380u);
 
 std::atomic<bool> trustAny{false};
 
+bool IsHttps(const Text& url) { return ToLower(TextLeft(url, 8)) == Text("https://"); }
+
 bool Contains(const Text& text, const Text& what) {
   return FindText(text, what, 1, true) != -1;
 }
@@ -200,7 +202,7 @@ class Exchange {
   // failure reported, when no answer came.
   bool Send(const Text& url, int method, const Text& agent, const Text& proxy,
             std::uint32_t flags, const Text& headers, const Bytes* body, StatusReport& report) {
-    const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
+    const bool secure = IsHttps(url);
     if (proxy.empty()) {
       internet_ = inet::UniqueHandle(
           inet::InternetOpenA(agent.c_str(), inet::kOpenTypeDirect, nullptr, nullptr, 0));
@@ -315,7 +317,7 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     }
     const Text host = ParseUrl(hopUrl).host;
     Text hopHeaders = turnedIntoGet ? WithoutHeader(headers, "Content-Type") : headers;
-    const Text cookies = jar ? jar->CookiesFor(host) : cookieText ? *cookieText : Text();
+    const Text cookies = jar ? jar->CookiesFor(host, IsHttps(hopUrl)) : cookieText ? *cookieText : Text();
     if (!cookies.empty()) {
       hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
                                                       : Text("\r\nCookie: ") + cookies;
@@ -346,6 +348,12 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
     if (next.empty()) {
       report.Set(RequestOutcome::BadRedirect, status);
+      return nullptr;
+    }
+    // Leaving https for http would send the rest of the exchange (the
+    // request, its cookies, the answer) in clear: refused, never followed.
+    if (IsHttps(hopUrl) && !IsHttps(next)) {
+      report.Set(RequestOutcome::InsecureRedirect, status);
       return nullptr;
     }
     if (hops == kMaxRedirectHops) {

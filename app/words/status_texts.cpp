@@ -38,6 +38,8 @@ Text Reason(const RequestStatus& why) {
       return ui::Fill(ui::kBadRedirect, Number(why.httpStatus));
     case RequestOutcome::EmptyAnswer:
       return ui::Fill(ui::kEmptyAnswer, Number(why.httpStatus));
+    case RequestOutcome::InsecureRedirect:
+      return ui::kInsecureRedirect;
     case RequestOutcome::Failed:
       break;
   }
