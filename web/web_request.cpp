@@ -344,6 +344,12 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
       report.Set(RequestOutcome::ConnectionLost, 0, inet::kErrorInternetConnectionAborted);
       return nullptr;
     }
+    // 407 is a proxy's word only (the caller's, or one the system names),
+    // never the catalogue's, and no login is ever sent to a proxy.
+    if (status == 407) {
+      report.Set(RequestOutcome::ProxyLogin, status);
+      return nullptr;
+    }
     if (options.noRedirect || !IsFollowedRedirect(status)) return exchange;
     const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
     if (next.empty()) {

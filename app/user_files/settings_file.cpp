@@ -5,6 +5,7 @@
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
 #include "text/charset.h"
+#include "web/url.h"
 
 namespace ktv {
 namespace {
@@ -92,7 +93,9 @@ SettingsRead ParseSettings(std::string_view contents) {
       read.problems.push_back(where + "unknown key \"" + Echo(key, kEchoLimit) + "\"; skipped");
       continue;
     }
-    read.problems.push_back(where + "cannot use \"" + Echo(value, kEchoLimit) + "\" for " + std::string(key) +
+    // A proxy's password is never repeated back.
+    const std::string shown = key == kProxyKey ? HidePassword(value) : std::string(value);
+    read.problems.push_back(where + "cannot use \"" + Echo(shown, kEchoLimit) + "\" for " + std::string(key) +
                             ": " + reason.str() + "; skipped");
   }
   return read;

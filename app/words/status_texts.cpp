@@ -40,6 +40,8 @@ Text Reason(const RequestStatus& why) {
       return ui::Fill(ui::kEmptyAnswer, Number(why.httpStatus));
     case RequestOutcome::InsecureRedirect:
       return ui::kInsecureRedirect;
+    case RequestOutcome::ProxyLogin:
+      return ui::kProxyLogin;
     case RequestOutcome::Failed:
       break;
   }

@@ -270,6 +270,19 @@ TEST(SettingsOptions, CommandLine) {
   }
 }
 
+// A proxy's password is never shown back, wherever the proxy was refused.
+TEST(SettingsOptions, RefusedProxiesHideTheirPassword) {
+  const LaunchOptions refused =
+      ReadLaunchOptions({"--proxy", "http://me:hunter2@p.example:3128"}, std::nullopt);
+  EXPECT_EQ(refused.action, LaunchAction::Refuse);
+  EXPECT_TRUE(Contains(refused.message.str(), "\"http://me:***@p.example:3128\" from --proxy"))
+      << refused.message.str();
+  const SettingsRead read = ParseSettings("proxy = me:hunter2@p.example:3128\n");
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_TRUE(Contains(read.problems[0], "\"me:***@p.example:3128\" for proxy")) << read.problems[0];
+  EXPECT_FALSE(Contains(refused.message.str() + read.problems[0], "hunter2"));
+}
+
 TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
   TempFolder folder;
   const std::string file = folder.File(kSettingsFileName);

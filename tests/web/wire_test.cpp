@@ -893,6 +893,11 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
       {"server hangs up", Url("/status6/hangup"), RequestOutcome::ConnectionLost, 0},
       {"proxy hangs up", "http://hangup.invalid/status7", RequestOutcome::ConnectionLost, 0,
        proxy},
+      // The proxy's 407, for an http request and for an https tunnel.
+      {"proxy wants a login", "http://proxylogin.invalid/status8", RequestOutcome::ProxyLogin,
+       407, proxy},
+      {"proxy wants a login for https", "https://proxylogin.invalid/status9",
+       RequestOutcome::ProxyLogin, 407, proxy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
