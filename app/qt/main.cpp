@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,9 +87,14 @@ int main(int argc, char** argv) {
   if (plan.then == ktv::StartThen::Search) {
     const ktv::CommandLineOutput output =
         ktv::RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
-    const bool written = WriteAll(stdout, output.out);
+    if (!WriteAll(stdout, output.out)) {
+      // Rows lost to a full disk or a closed pipe must not pass for a success.
+      const int error = errno;
+      std::fprintf(stderr, "ktvfinder: cannot write the output: %s\n", std::strerror(error));
+      return ktv::kSearchFailedExitCode;
+    }
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
-    return written ? output.exitCode : ktv::kSearchFailedExitCode;
+    return output.exitCode;
   }
 
   // Every argument has been read above; Qt is given none to reinterpret.

@@ -21,7 +21,7 @@ namespace ktv::win32 {
 namespace {
 
 struct LocalDeleter {
-  void operator()(LPWSTR* p) const { LocalFree(p); }
+  void operator()(void* p) const { LocalFree(p); }
 };
 
 std::vector<Text> CommandLineArguments() {
@@ -79,6 +79,21 @@ bool WriteToStream(DWORD which, const std::wstring& text) {
   return ok;
 }
 
+// The system's words for a Win32 error, without the line break it ends with.
+std::wstring SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalDeleter> owned(text);
+  std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring();
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return message.empty() ? L"error " + std::to_wstring(error) : message;
+}
+
 // A message for a person: on a stream when there is one, else in a box.
 void ShowMessage(const std::string& utf8, bool error) {
   const std::wstring message = Utf8ToWide(utf8);
@@ -95,6 +110,10 @@ int RunSearch(const StartPlan& plan) {
   const CommandLineOutput output =
       RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
   if (!output.out.empty() && !WriteToStream(STD_OUTPUT_HANDLE, Utf8ToWide(output.out))) {
+    // Rows lost to a full disk or a closed pipe must not pass for a success.
+    const std::wstring reason = SystemMessage(GetLastError());
+    WriteToStream(STD_ERROR_HANDLE,
+                  WithCrLf(L"ktvfinder: cannot write the output: " + reason + L"\n"));
     return kSearchFailedExitCode;
   }
   if (!output.err.empty()) WriteToStream(STD_ERROR_HANDLE, Utf8ToWide(output.err));
