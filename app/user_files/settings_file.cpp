@@ -102,8 +102,16 @@ SettingsRead ParseSettings(std::string_view contents) {
 }
 
 SettingsRead ReadSettingsFile(const std::string& path) {
-  const std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
-  if (!contents) return {};
+  bool tooLarge = false;
+  const std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes, &tooLarge);
+  if (!contents) {
+    SettingsRead read;
+    // Whoever made it so large meant something by it: said, not passed over.
+    if (tooLarge) {
+      read.problems.push_back(path + ": the file is larger than 64 KB; none of it is used");
+    }
+    return read;
+  }
   SettingsRead read = ParseSettings(*contents);
   for (std::string& problem : read.problems) problem = path + ": " + problem;
   return read;

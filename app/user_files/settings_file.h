@@ -38,7 +38,8 @@ struct SettingsRead {
 // Reads a file's contents. Not UTF-8 (a BOM is fine) or empty: no settings.
 SettingsRead ParseSettings(std::string_view contents);
 // Reads the file at `path`: missing, unreadable, not a regular file or larger
-// than kMostSettingsFileBytes counts as no file, without a problem.
+// than kMostSettingsFileBytes counts as no file; only the last is named as a
+// problem.
 SettingsRead ReadSettingsFile(const std::string& path);
 
 // `contents` with `key` set to `value`: its first line is replaced, later

@@ -25,8 +25,10 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 std::string TemporaryPathFor(const std::string& path, unsigned long processId);
 
 // The whole contents of a regular file of at most `maxBytes`; nullopt when it
-// is missing, not a regular file, unreadable or larger.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+// is missing, not a regular file, unreadable or larger (*tooLarge, when
+// given, then says whether it was larger).
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge = nullptr);
 
 // Where a replacement stops early; anything but None is a test hook that
 // plays a crash at that step and leaves the temporary file behind.

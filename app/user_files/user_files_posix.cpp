@@ -67,13 +67,18 @@ std::string UserConfigFolder() {
   return {};
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   // A FIFO or a device could block or never end: only regular files count.
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
   std::string out;
   char buffer[4096];
   while (true) {
@@ -82,7 +87,10 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > maxBytes) return std::nullopt;  // it grew while being read
+    if (out.size() > maxBytes) {  // it grew while being read
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
   }
   return out;
 }

@@ -46,7 +46,9 @@ std::string UserConfigFolder() {
   return JoinPath(WideToUtf8(value), "KTV Finder");
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const FileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -54,8 +56,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     return std::nullopt;
   }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) ||
-      static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+  if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+  if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    if (tooLarge) *tooLarge = true;
     return std::nullopt;
   }
   std::string out;
@@ -65,7 +68,10 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
     if (n == 0) break;
     out.append(buffer, n);
-    if (out.size() > maxBytes) return std::nullopt;
+    if (out.size() > maxBytes) {  // it grew while being read
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
   }
   return out;
 }

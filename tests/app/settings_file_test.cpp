@@ -126,8 +126,20 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
     const SettingsRead read = ReadSettingsFile(path);
     EXPECT_FALSE(read.settings.history.has_value());
     EXPECT_FALSE(read.settings.catalogueBase.has_value());
-    EXPECT_TRUE(read.problems.empty());
+    // Only the file too large to read is named, once.
+    if (path == huge) {
+      ASSERT_EQ(read.problems.size(), 1u);
+      EXPECT_EQ(read.problems[0], huge + ": the file is larger than 64 KB; none of it is used");
+    } else {
+      EXPECT_TRUE(read.problems.empty());
+    }
   }
+  // 64 KB itself is still read.
+  const std::string full = folder.File("full.conf");
+  const std::string line = "history = off\n";
+  ASSERT_TRUE(ReplaceFileContents(full, line + std::string(kMostSettingsFileBytes - line.size(), '#')));
+  EXPECT_EQ(ReadSettingsFile(full).settings.history, false);
+  EXPECT_TRUE(ReadSettingsFile(full).problems.empty());
   // A problem names the file it is in.
   const std::string bad = folder.File("bad.conf");
   ASSERT_TRUE(ReplaceFileContents(bad, "colour = red\n"));
