@@ -145,6 +145,13 @@ std::string WithSetting(std::string_view contents, std::string_view key, std::st
 
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
                  std::string* reason) {
+  // Two runs saving at once would each write back what they read, and one
+  // key would be lost while both say "saved".
+  const FileLock lock(path + ".lock");
+  if (!lock.held()) {
+    if (reason) *reason = lock.reason();
+    return false;
+  }
   std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
   if (!contents) {
     // Missing is fine; anything else that is there is somebody's and stays.

@@ -46,7 +46,9 @@ SettingsRead ReadSettingsFile(const std::string& path);
 // ones dropped, every other line kept; appended when the key is not there.
 std::string WithSetting(std::string_view contents, std::string_view key, std::string_view value);
 
-// Sets `key` in the file at `path`, replacing it atomically. A file that
+// Sets `key` in the file at `path`, replacing it atomically, under the lock
+// of `path` + ".lock" so that runs saving at once each keep the other's
+// key. A file that
 // exists but cannot be read as settings (not UTF-8, too large) is not
 // overwritten: false, with *reason.
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,

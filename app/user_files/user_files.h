@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,26 @@ enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename }
 // then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr, WriteStop stop = WriteStop::None);
+
+// An exclusive lock on the file at `path` (created, with its folder, when
+// missing), for a read-modify-write that another run may do at the same
+// moment. Waits up to `waitMs` for a run that holds it; held() is false when
+// it could not be had, with reason() saying why. Let go when it goes out of
+// scope (or the process ends). The file itself stays, empty.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path, int waitMs = 10000);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return held_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::intptr_t handle_ = -1;  // the platform's descriptor or handle
+  bool held_ = false;
+  std::string reason_;
+};
 
 // True when anything (a file, a folder, ...) is at `path`.
 bool PathExists(const std::string& path);

@@ -3,12 +3,15 @@
 #include "app/user_files/user_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace ktv {
 namespace {
@@ -126,6 +129,33 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
   const Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return true;
+}
+
+FileLock::FileLock(const std::string& path, int waitMs) {
+  if (!MakeFolders(FolderOf(path))) {
+    reason_ = "cannot create the folder " + FolderOf(path) + ": " + std::strerror(errno);
+    return;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    reason_ = "cannot open " + path + ": " + std::strerror(errno);
+    return;
+  }
+  handle_ = fd;
+  // Polled rather than blocked on: a lock held for ever must not hang the run.
+  for (int waited = 0;; waited += 20) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  reason_ = path + " is locked by another run";
+}
+
+FileLock::~FileLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // lets go of the lock too
 }
 
 bool PathExists(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/start/launch_options.h"
@@ -195,6 +196,39 @@ TEST(SettingsFile, AnInterruptedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(ReplaceFileContents(path, after));
     EXPECT_EQ(ReadSmallFile(path, kMostSettingsFileBytes), after);
   }
+}
+
+// Saves racing on one file each keep every other's key: the read, the change
+// and the write happen under one lock (threads here, runs in real use; the
+// lock is per open file, so it keeps threads apart as it does processes).
+TEST(SettingsFile, SavesAtTheSameTimeKeepEveryKey) {
+  TempFolder folder;
+  const std::string path = folder.File(kSettingsFileName);
+  constexpr int kSavers = 4, kRounds = 8;
+  std::vector<std::thread> savers;
+  std::vector<std::string> failures(kSavers);
+  for (int t = 0; t < kSavers; ++t) {
+    savers.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::string reason;
+        if (!SaveSetting(path, "key" + std::to_string(t), std::to_string(round), &reason)) {
+          failures[t] = reason;
+        }
+      }
+    });
+  }
+  for (std::thread& saver : savers) saver.join();
+  const std::optional<std::string> saved = ReadSmallFile(path, kMostSettingsFileBytes);
+  ASSERT_TRUE(saved.has_value());
+  for (int t = 0; t < kSavers; ++t) {
+    EXPECT_EQ(failures[t], "");
+    EXPECT_TRUE(Contains(*saved, "key" + std::to_string(t) + " = " + std::to_string(kRounds - 1)))
+        << *saved;
+  }
+  // The lock is a file of its own beside the settings, held by nobody now.
+  EXPECT_TRUE(PathExists(path + ".lock"));
+  const FileLock again(path + ".lock", 0);
+  EXPECT_TRUE(again.held()) << again.reason();
 }
 
 TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
