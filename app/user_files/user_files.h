@@ -37,7 +37,8 @@ enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename }
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk, and renames it over `path`; creates the folder when it is
-// missing. False (with *reason, when given) on any failure, the old file
+// missing. On Linux a symbolic link at `path` stays: the file it leads to is
+// the one replaced, in that file's folder. False (with *reason, when given) on any failure, the old file
 // then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr, WriteStop stop = WriteStop::None);
@@ -62,7 +63,8 @@ class FileLock {
   std::string reason_;
 };
 
-// True when anything (a file, a folder, ...) is at `path`.
+// True when anything (a file, a folder, ...) is at `path`; a symbolic link
+// counts as what it leads to.
 bool PathExists(const std::string& path);
 
 // Removes a file; true when it is gone afterwards (or never was there).

@@ -59,6 +59,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The file a symbolic link at `path` leads to, link after link (a dotfiles
+// folder's link stays a link and its target gets the new contents); `path`
+// itself when it is no link. A target that does not exist yet is where the
+// file will be.
+std::string FinalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : JoinPath(FolderOf(path), target);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string UserConfigFolder() {
@@ -98,8 +115,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return out;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
-                         WriteStop stop) {
+bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
+                         std::string* reason, WriteStop stop) {
+  const std::string path = FinalTarget(linkOrPath);
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
   const std::string temporary = TemporaryPathFor(path, static_cast<unsigned long>(::getpid()));
@@ -160,7 +178,7 @@ FileLock::~FileLock() {
 
 bool PathExists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::stat(path.c_str(), &st) == 0;  // through links: a dangling one leads nowhere
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }

@@ -231,6 +231,42 @@ TEST(SettingsFile, SavesAtTheSameTimeKeepEveryKey) {
   EXPECT_TRUE(again.held()) << again.reason();
 }
 
+// A settings file that is a link into a dotfiles folder stays a link: a save
+// writes the file it leads to, link after link, or creates it there.
+TEST(SettingsFile, SavingThroughALinkWritesWhereItLeads) {
+  if (test::UnderWine()) GTEST_SKIP() << "links are the Linux build's concern";
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  const fs::path dotfiles = folder.File("dotfiles"), config = folder.File("config");
+  fs::create_directories(dotfiles);
+  fs::create_directories(config);
+  const fs::path target = dotfiles / "ktvfinder.conf";
+  ASSERT_TRUE(ReplaceFileContents(target.string(), "# mine\nhistory = off\n"));
+  const fs::path link = config / kSettingsFileName, second = config / "second.conf";
+  fs::create_symlink("../dotfiles/ktvfinder.conf", link);  // relative to its folder
+  fs::create_symlink(link, second);                        // a link to the link
+  std::string reason;
+  ASSERT_TRUE(SaveSetting(link.string(), kProxyKey, "p.example:1", &reason)) << reason;
+  ASSERT_TRUE(SaveSetting(second.string(), kCatalogueKey, "http://c.example", &reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(second));
+  EXPECT_EQ(ReadSmallFile(target.string(), kMostSettingsFileBytes),
+            "# mine\nhistory = off\nproxy = p.example:1\ncatalogue = http://c.example\n");
+  // A link to a file not there yet: the file is made where the link leads.
+  const fs::path dangling = config / "new.conf";
+  fs::create_symlink(dotfiles / "new.conf", dangling);
+  ASSERT_TRUE(SaveSetting(dangling.string(), kProxyKey, "p.example:2", &reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadSettingsFile((dotfiles / "new.conf").string()).settings.proxy,
+            Text("p.example:2"));
+  // No temporary is left in either folder.
+  for (const fs::path& dir : {dotfiles, config}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+  }
+}
+
 TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
   TempFolder folder;
   const std::string path = JoinPath(JoinPath(folder.path(), "deeper"), "x.conf");
