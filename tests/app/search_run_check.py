@@ -3,14 +3,17 @@
 only a whole run shows: exit statuses, what reaches the standard streams and
 which files the run leaves behind.
 
-  search_run_check.py PROGRAM [EMULATOR...]
+  search_run_check.py PROGRAM [--planted DLL] [EMULATOR...]
 
-Under an emulator (Wine) the program's paths are given as Z: paths. Each
+Under an emulator (Wine) the program's paths are given as Z: paths. DLL (the
+Windows build's stand-in WININET.dll, which leaves a mark beside itself when
+loaded) is planted beside a copy of the program, which must not load it. Each
 check prints "ok: ..." or "FAILED: ..."; the exit status is the count of
 failures (0: all passed).
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,7 +22,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
 PROGRAM = sys.argv[1]
-EMULATOR = [a for a in sys.argv[2:] if a]
+REST = sys.argv[2:]
+PLANTED = None
+if REST[:1] == ["--planted"]:
+    PLANTED, REST = REST[1], REST[2:]
+EMULATOR = [a for a in REST if a]
 FAILURES = []
 
 
@@ -36,7 +43,7 @@ def check(name, ok, detail=""):
         FAILURES.append(name)
 
 
-def run(args, stdout=subprocess.PIPE, env=None, timeout=120):
+def run(args, stdout=subprocess.PIPE, env=None, timeout=120, program=None):
     """(exit status, standard output, standard error) of one run."""
     full_env = dict(os.environ)
     full_env.pop("KTVFINDER_CATALOGUE_URL", None)
@@ -44,7 +51,7 @@ def run(args, stdout=subprocess.PIPE, env=None, timeout=120):
     full_env.pop("DISPLAY", None)
     full_env.pop("WAYLAND_DISPLAY", None)
     full_env.update(env or {})
-    done = subprocess.run(EMULATOR + [PROGRAM] + args, stdout=stdout, stderr=subprocess.PIPE,
+    done = subprocess.run(EMULATOR + [program or PROGRAM] + args, stdout=stdout, stderr=subprocess.PIPE,
                           env=full_env, timeout=timeout)
     out = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n") if done.stdout else ""
     err = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
@@ -95,9 +102,25 @@ def output_lost(catalogue):
               "exit %s, err %r" % (code, err))
 
 
+def planted_dll_not_loaded(catalogue):
+    with tempfile.TemporaryDirectory() as folder:
+        program = os.path.join(folder, os.path.basename(PROGRAM))
+        shutil.copy(PROGRAM, program)
+        shutil.copy(PLANTED, os.path.join(folder, "WININET.dll"))
+        mark = os.path.join(folder, "ktv-planted-wininet-ran.txt")
+        # Wine would take a native DLL of that name from the program's folder first.
+        code, out, err = run(search_args(catalogue, folder), program=program,
+                             env={"WINEDLLOVERRIDES": "wininet=n,b"})
+        check("a WININET.dll beside the program is not loaded; the system's serves the search",
+              not os.path.exists(mark) and code == 0 and "\t" in out,
+              "mark left: %s, exit %s, out %r, err %r" % (os.path.exists(mark), code, out, err))
+
+
 def main():
     with Catalogue() as catalogue:
         output_lost(catalogue)
+        if PLANTED:
+            planted_dll_not_loaded(catalogue)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
     return len(FAILURES)
