@@ -120,7 +120,7 @@ std::wstring SystemMessage(DWORD error) {
                               message.back() == L' ' || message.back() == L'.')) {
     message.pop_back();
   }
-  return message.empty() ? L"error " + std::to_wstring(error) : message;
+  return message.empty() ? Utf8ToWide("error " + std::to_string(error)) : message;
 }
 
 // A message for a person: on a stream when there is one, else in a box.
