@@ -317,7 +317,9 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     }
     const Text host = ParseUrl(hopUrl).host;
     Text hopHeaders = turnedIntoGet ? WithoutHeader(headers, "Content-Type") : headers;
-    const Text cookies = jar ? jar->CookiesFor(host, IsHttps(hopUrl)) : cookieText ? *cookieText : Text();
+    const Text cookies = jar          ? jar->CookiesFor(host, IsHttps(hopUrl))
+                         : cookieText ? *cookieText
+                                      : Text();
     if (!cookies.empty()) {
       hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
                                                       : Text("\r\nCookie: ") + cookies;

@@ -52,8 +52,8 @@ int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOp
     Text why;
     out.proxy = CheckProxy(*given, &why);
     if (!out.proxy) {
-      *refusal =
-          "cannot use \"" + Echo(HidePassword(given->view())) + "\" from --proxy: " + why.str() + ".";
+      *refusal = "cannot use \"" + Echo(HidePassword(given->view())) +
+                 "\" from --proxy: " + why.str() + ".";
       return -1;
     }
   } else {

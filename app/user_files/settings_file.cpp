@@ -103,7 +103,8 @@ SettingsRead ParseSettings(std::string_view contents) {
 
 SettingsRead ReadSettingsFile(const std::string& path) {
   bool tooLarge = false;
-  const std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes, &tooLarge);
+  const std::optional<std::string> contents =
+      ReadSmallFile(path, kMostSettingsFileBytes, &tooLarge);
   if (!contents) {
     SettingsRead read;
     // Whoever made it so large meant something by it: said, not passed over.

@@ -38,8 +38,8 @@ enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename }
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk, and renames it over `path`; creates the folder when it is
 // missing. On Linux a symbolic link at `path` stays: the file it leads to is
-// the one replaced, in that file's folder. False (with *reason, when given) on any failure, the old file
-// then being untouched.
+// the one replaced, in that file's folder. False (with *reason, when given)
+// on any failure, the old file then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr, WriteStop stop = WriteStop::None);
 

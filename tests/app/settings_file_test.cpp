@@ -139,7 +139,8 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
   // 64 KB itself is still read.
   const std::string full = folder.File("full.conf");
   const std::string line = "history = off\n";
-  ASSERT_TRUE(ReplaceFileContents(full, line + std::string(kMostSettingsFileBytes - line.size(), '#')));
+  ASSERT_TRUE(
+      ReplaceFileContents(full, line + std::string(kMostSettingsFileBytes - line.size(), '#')));
   EXPECT_EQ(ReadSettingsFile(full).settings.history, false);
   EXPECT_TRUE(ReadSettingsFile(full).problems.empty());
   // A problem names the file it is in.
@@ -362,7 +363,8 @@ TEST(SettingsOptions, RefusedProxiesHideTheirPassword) {
       << refused.message.str();
   const SettingsRead read = ParseSettings("proxy = me:hunter2@p.example:3128\n");
   ASSERT_EQ(read.problems.size(), 1u);
-  EXPECT_TRUE(Contains(read.problems[0], "\"me:***@p.example:3128\" for proxy")) << read.problems[0];
+  EXPECT_TRUE(Contains(read.problems[0], "\"me:***@p.example:3128\" for proxy"))
+      << read.problems[0];
   EXPECT_FALSE(Contains(refused.message.str() + read.problems[0], "hunter2"));
 }
 

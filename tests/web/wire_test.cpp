@@ -613,8 +613,9 @@ TEST_F(WireTest, HttpsNeverFallsBackToClear) {
   EXPECT_EQ(status.outcome, RequestOutcome::Answered);
 
   CookieJar jar;
-  WebRequest(Text(TlsUrl("/down3/reply?h=Set-Cookie:%20sid%3D1%3B%20Secure&h=Set-Cookie:%20lang%3Dzh")),
-             {.cookieJar = &jar});
+  WebRequest(
+      Text(TlsUrl("/down3/reply?h=Set-Cookie:%20sid%3D1%3B%20Secure&h=Set-Cookie:%20lang%3Dzh")),
+      {.cookieJar = &jar});
   WebRequest(Text(TlsUrl("/down3/again")), {.cookieJar = &jar});
   const auto secure = RequestsFor(TlsLog(), "/down3/again");
   ASSERT_EQ(secure.size(), 1u);

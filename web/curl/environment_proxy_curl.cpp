@@ -68,7 +68,8 @@ bool NoProxyCovers(std::string_view noProxy, std::string_view host) {
 namespace {
 
 // The variable that names the proxy for a request to `host`, if any does.
-std::optional<Variable> VariableFor(std::string_view host, bool secure, const VariableReader& read) {
+std::optional<Variable> VariableFor(std::string_view host, bool secure,
+                                    const VariableReader& read) {
   // Upper-case HTTP_PROXY is left alone, as libcurl does: a CGI program's
   // environment takes it from the request's own Proxy header.
   if (IsLoopback(host)) return std::nullopt;
