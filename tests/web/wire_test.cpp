@@ -894,6 +894,8 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
       {"server hangs up", Url("/status6/hangup"), RequestOutcome::ConnectionLost, 0},
       {"proxy hangs up", "http://hangup.invalid/status7", RequestOutcome::ConnectionLost, 0,
        proxy},
+      {"proxy hangs up on a tunnel", "https://hangup.invalid/status10",
+       RequestOutcome::ConnectionLost, 0, proxy},
       // The proxy's 407, for an http request and for an https tunnel.
       {"proxy wants a login", "http://proxylogin.invalid/status8", RequestOutcome::ProxyLogin,
        407, proxy},
