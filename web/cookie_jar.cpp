@@ -106,12 +106,12 @@ std::optional<Clock::time_point> CookieDate(std::string_view text) {
   return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds)));
 }
 
-Text CookieJar::CookiesFor(const Text& host) {
+Text CookieJar::CookiesFor(const Text& host, bool secure) {
   std::lock_guard<std::mutex> lock(mutex_);
   DropExpired(Clock::now());
   Text line;
   for (const Cookie& c : cookies_) {
-    if (c.host != host.str()) continue;
+    if (c.host != host.str() || (c.secure && !secure)) continue;
     if (!line.empty()) line += "; ";
     line.append(c.item);
   }
@@ -145,6 +145,7 @@ void CookieJar::Store(const Text& host, std::string_view setCookie) {
   const Clock::time_point now = Clock::now();
   std::optional<Clock::time_point> expires;
   bool haveMaxAge = false;
+  bool secure = false;
   std::string_view attributes =
       semicolon == std::string_view::npos ? std::string_view() : setCookie.substr(semicolon + 1);
   while (!attributes.empty()) {
@@ -162,6 +163,8 @@ void CookieJar::Store(const Text& host, std::string_view setCookie) {
         expires = *seconds <= 0 ? Clock::time_point::min()
                                 : now + std::chrono::seconds(std::min(*seconds, kMostMaxAge));
       }
+    } else if (EqualsNoCase(aname, "Secure")) {
+      secure = true;
     } else if (EqualsNoCase(aname, "Expires") && !haveMaxAge) {
       if (const auto date = CookieDate(avalue)) expires = *date;
     }
@@ -178,7 +181,7 @@ void CookieJar::Store(const Text& host, std::string_view setCookie) {
                  cookies_.end());
   if (expires && *expires <= now) return;  // a deletion
   if (item.size() > limits_.cookieBytes) return;
-  cookies_.push_back({key, std::string(name), std::move(item), expires});
+  cookies_.push_back({key, std::string(name), std::move(item), expires, secure});
   DropExpired(now);
   Trim(key);
 }

@@ -4,8 +4,9 @@
 //
 // Kept simple on purpose: a cookie belongs to the host that set it (Domain
 // and Path are not used, so it goes with every request to that host, on any
-// port and either scheme); Max-Age and Expires are honoured, a past expiry or
-// a Max-Age of 0 or less deletes the cookie.
+// port and either scheme, except that a Secure cookie goes over https only);
+// Max-Age and Expires are honoured, a past expiry or a Max-Age of 0 or less
+// deletes the cookie.
 #pragma once
 
 #include <chrono>
@@ -36,7 +37,8 @@ class CookieJar {
 
   // The cookie text to send to `host` (lower case, no port): its live
   // cookies as name=value joined by "; ", oldest first; empty when none.
-  Text CookiesFor(const Text& host);
+  // Unless the request is `secure` (https), Secure cookies stay out.
+  Text CookiesFor(const Text& host, bool secure);
 
   // Takes each Set-Cookie line (name in any letter case) of a raw response
   // header block that came from `host`. Past a limit the oldest cookies go:
@@ -55,6 +57,7 @@ class CookieJar {
     std::string name;
     std::string item;  // name=value as sent
     std::optional<std::chrono::system_clock::time_point> expires;
+    bool secure = false;  // sent over https only
   };
   // Need mutex_ held.
   void DropExpired(std::chrono::system_clock::time_point now);

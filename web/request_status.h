@@ -22,6 +22,8 @@ enum class RequestOutcome {
   BadRedirect,        // a redirect with no Location, or to a scheme other than http/https
   EmptyAnswer,        // a 2xx answer with no body where the caller needs one (set by callers)
   Failed,             // anything else; see error
+  InsecureRedirect,   // a redirect from https to http, refused; httpStatus is the 3xx
+  ProxyLogin,         // a proxy asked for a login (407), which the tool cannot give
 };
 
 struct RequestStatus {

@@ -1,6 +1,7 @@
 // Cutting a URL into host, port and path; see url.h.
 #include "web/url.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text/ascii.h"
@@ -70,6 +71,17 @@ bool IsPortText(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value >= 1 && value <= 65535;
+}
+
+std::string HidePassword(std::string_view address) {
+  const std::size_t scheme = address.find("://");
+  const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+  const std::size_t at = address.substr(0, end).rfind('@');
+  if (at == std::string_view::npos || at < start) return std::string(address);
+  const std::size_t colon = address.substr(0, at).find(':', start);
+  const std::size_t hidden = colon == std::string_view::npos ? start : colon + 1;
+  return std::string(address.substr(0, hidden)) + "***" + std::string(address.substr(at));
 }
 
 }  // namespace ktv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/text.h"
@@ -35,5 +36,10 @@ std::size_t WebSchemeLength(std::string_view url);
 bool IsHostByte(char c);
 // One to five digits naming a port from 1 to 65535.
 bool IsPortText(std::string_view text);
+
+// An address ("scheme://user:password@host..." or "user:password@host")
+// fit to show back: the password, or user information without one, as
+// "***". Anything else is kept as it is.
+std::string HidePassword(std::string_view address);
 
 }  // namespace ktv

@@ -46,6 +46,8 @@ static_assert(kTrustAnyFlags == 0x1F380u);
 
 std::atomic<bool> trustAny{false};
 
+bool IsHttps(const Text& url) { return ToLower(TextLeft(url, 8)) == Text("https://"); }
+
 bool Contains(const Text& text, const Text& what) {
   return FindText(text, what, 1, true) != -1;
 }
@@ -200,7 +202,7 @@ class Exchange {
   // failure reported, when no answer came.
   bool Send(const Text& url, int method, const Text& agent, const Text& proxy,
             std::uint32_t flags, const Text& headers, const Bytes* body, StatusReport& report) {
-    const bool secure = ToLower(TextLeft(url, 8)) == Text("https://");
+    const bool secure = IsHttps(url);
     if (proxy.empty()) {
       internet_ = inet::UniqueHandle(
           inet::InternetOpenA(agent.c_str(), inet::kOpenTypeDirect, nullptr, nullptr, 0));
@@ -315,7 +317,9 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     }
     const Text host = ParseUrl(hopUrl).host;
     Text hopHeaders = turnedIntoGet ? WithoutHeader(headers, "Content-Type") : headers;
-    const Text cookies = jar ? jar->CookiesFor(host) : cookieText ? *cookieText : Text();
+    const Text cookies = jar          ? jar->CookiesFor(host, IsHttps(hopUrl))
+                         : cookieText ? *cookieText
+                                      : Text();
     if (!cookies.empty()) {
       hopHeaders += FindText(cookies, "Cookie:") != -1 ? Text("\r\n") + cookies
                                                       : Text("\r\nCookie: ") + cookies;
@@ -335,10 +339,29 @@ std::unique_ptr<Exchange> SendFollowingRedirects(const Text& url, int method, co
     if (jar) jar->StoreFrom(host, raw);
 
     const int status = HttpStatusOf(raw);
+    // A server or proxy that hangs up before a status line leaves WinINet
+    // with a "sent" request and no headers: that is a lost connection, as
+    // libcurl reports it, not an empty answer.
+    if (status == 0) {
+      report.Set(RequestOutcome::ConnectionLost, 0, inet::kErrorInternetConnectionAborted);
+      return nullptr;
+    }
+    // 407 is a proxy's word only (the caller's, or one the system names),
+    // never the catalogue's, and no login is ever sent to a proxy.
+    if (status == 407) {
+      report.Set(RequestOutcome::ProxyLogin, status);
+      return nullptr;
+    }
     if (options.noRedirect || !IsFollowedRedirect(status)) return exchange;
     const Text next = ResolveRedirect(hopUrl, LocationOf(raw));
     if (next.empty()) {
       report.Set(RequestOutcome::BadRedirect, status);
+      return nullptr;
+    }
+    // Leaving https for http would send the rest of the exchange (the
+    // request, its cookies, the answer) in clear: refused, never followed.
+    if (IsHttps(hopUrl) && !IsHttps(next)) {
+      report.Set(RequestOutcome::InsecureRedirect, status);
       return nullptr;
     }
     if (hops == kMaxRedirectHops) {

@@ -51,7 +51,8 @@ struct WebRequestOptions {
 // Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, unless
 // `noRedirect` asks for the 3xx itself: at most kMaxRedirectHops of them
 // (web/redirect.h), then the status says TooManyRedirects; one without a
-// usable Location says BadRedirect. Either way the answer is empty and only
+// usable Location says BadRedirect, one from https to http InsecureRedirect.
+// A proxy's 407 says ProxyLogin. Each way the answer is empty and only
 // `status` (and the jar) change. Every https hop has its certificate checked
 // against the system's trusted roots, its host name and its dates; a refused
 // one ends the request with TlsFailed.

@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +22,10 @@
 #include "app/start/command_line.h"
 #include "app/start/start_up.h"
 #include "app/user_files/user_files.h"
+#include "text/text_ops.h"
 #include "web/curl/curl_loader.h"
+#include "web/curl/environment_proxy.h"
+#include "web/url.h"
 
 namespace {
 
@@ -72,12 +77,25 @@ int main(int argc, char** argv) {
     return WriteAll(plan.messageIsError ? stderr : stdout, plan.message) ? plan.exitCode : 1;
   }
   for (const std::string& note : plan.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  // A proxy variable the transport passes over would otherwise go unseen.
+  if (plan.catalogue.proxy.empty()) {
+    const ktv::Text& search = plan.catalogue.searchUrl;
+    const bool secure = ktv::ToLower(ktv::TextLeft(search, 8)) == ktv::Text("https://");
+    const std::string unused =
+        ktv::inet::curl::UnusedEnvironmentProxy(ktv::ParseUrl(search).host.view(), secure);
+    if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
+  }
   if (plan.then == ktv::StartThen::Search) {
     const ktv::CommandLineOutput output =
         ktv::RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
-    const bool written = WriteAll(stdout, output.out);
+    if (!WriteAll(stdout, output.out)) {
+      // Rows lost to a full disk or a closed pipe must not pass for a success.
+      const int error = errno;
+      std::fprintf(stderr, "ktvfinder: cannot write the output: %s\n", std::strerror(error));
+      return ktv::kSearchFailedExitCode;
+    }
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
-    return written ? output.exitCode : ktv::kSearchFailedExitCode;
+    return output.exitCode;
   }
 
   // Every argument has been read above; Qt is given none to reinterpret.

@@ -8,6 +8,7 @@
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_address.h"
 #include "text/ascii.h"
+#include "web/url.h"
 
 #ifndef KTVFINDER_VERSION
 #error "KTVFINDER_VERSION comes from the project's version in CMake"
@@ -51,7 +52,8 @@ int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOp
     Text why;
     out.proxy = CheckProxy(*given, &why);
     if (!out.proxy) {
-      *refusal = "cannot use \"" + Echo(given->view()) + "\" from --proxy: " + why.str() + ".";
+      *refusal = "cannot use \"" + Echo(HidePassword(given->view())) +
+                 "\" from --proxy: " + why.str() + ".";
       return -1;
     }
   } else {

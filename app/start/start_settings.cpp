@@ -36,6 +36,9 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
   start.historyPath = start.settingsPath.empty()
                           ? std::string()
                           : JoinPath(FolderOf(start.settingsPath), kHistoryFileName);
+  start.historyInOwnFolder = !o.configPath || (!configFolder.empty() &&
+                                                FolderOf(start.settingsPath) ==
+                                                    FolderOf(JoinPath(configFolder, "x")));
   if (o.save) {
     if (start.settingsPath.empty()) {
       start.exitNow = true;

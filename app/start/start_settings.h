@@ -25,6 +25,10 @@ struct StartSettings {
   bool history = true;
   std::string settingsPath;  // the file read (or written)
   std::string historyPath;   // beside it
+  // Whether that is the tool's own folder (no --config, or one inside it):
+  // elsewhere a history file is touched only when the tool's mark says it
+  // made it.
+  bool historyInOwnFolder = true;
   bool insecure = false;
   // Lines of the settings file that were skipped, for standard error or the
   // status line; UTF-8.

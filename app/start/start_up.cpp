@@ -41,7 +41,7 @@ StartPlan PlanStart(const StartInputs& inputs) {
     return plan;
   }
   plan.then = StartThen::Window;
-  plan.recent = RecentSearches::ForRun(start.history, start.historyPath);
+  plan.recent = RecentSearches::ForRun(start.history, start.historyPath, start.historyInOwnFolder);
   return plan;
 }
 

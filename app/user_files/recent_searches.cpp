@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
@@ -25,6 +26,18 @@ Text FromUtf8(std::string_view line) {
   return BytesToText(ConvertCharset(Bytes(line), Text("UTF-8"), Text("GBK")));
 }
 
+// Whether the file at `path` is one the tool may write over or remove: none
+// is there yet, or the one there opens with the tool's mark.
+bool MadeByTheTool(const std::string& path) {
+  if (!PathExists(path)) return true;
+  const std::optional<std::string> contents = ReadSmallFile(path, kMostHistoryFileBytes);
+  if (!contents) return false;
+  const std::string_view mark = kHistoryMark;
+  const std::string_view head = std::string_view(*contents).substr(0, mark.size() + 1);
+  return head.substr(0, mark.size()) == mark &&
+         (head.size() == mark.size() || head[mark.size()] == '\n' || head[mark.size()] == '\r');
+}
+
 }  // namespace
 
 void RecentSearches::Load() {
@@ -33,11 +46,13 @@ void RecentSearches::Load() {
   const std::optional<std::string> contents = ReadSmallFile(path_, kMostHistoryFileBytes);
   if (!contents) return;
   std::string_view rest = *contents;
+  bool first = true;
   while (!rest.empty() && titles_.size() < kMostRecentSearches) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::exchange(first, false) && line == kHistoryMark) continue;
     if (!IsUtf8(line)) continue;
     const Text title = FromUtf8(line);
     if (Keepable(title) && std::find(titles_.begin(), titles_.end(), title) == titles_.end()) {
@@ -75,18 +90,19 @@ std::vector<Text> RecentSearches::Matching(const Text& typed) const {
 
 void RecentSearches::Save() const {
   if (path_.empty()) return;
-  std::string contents;
+  std::string contents = std::string(kHistoryMark) + "\n";
   for (const Text& title : titles_) contents += AnsiToUtf8(title).str() + "\n";
   // A failed write keeps the old file; the titles stay for this run.
   ReplaceFileContents(path_, contents);
 }
 
-RecentSearches RecentSearches::ForRun(bool enabled, const std::string& path) {
+RecentSearches RecentSearches::ForRun(bool enabled, const std::string& path, bool ownFolder) {
+  const bool ours = !path.empty() && (ownFolder || MadeByTheTool(path));
   if (!enabled) {
-    if (!path.empty()) RemoveFile(path);
+    if (ours) RemoveFile(path);
     return Off();
   }
-  RecentSearches recent(path);
+  RecentSearches recent(ours ? path : std::string());
   recent.Load();
   return recent;
 }

@@ -16,6 +16,9 @@ inline constexpr std::size_t kMostRecentSearches = 50;
 inline constexpr std::size_t kMostRecentTitleBytes = 256;  // GBK bytes; longer is not kept
 // Past this the history file is not read at all: 50 titles are a few KB.
 inline constexpr std::size_t kMostHistoryFileBytes = 64 * 1024;
+// The first line of every history file the tool writes: how a file named
+// "history" in somebody else's folder is told apart from the tool's own.
+inline constexpr char kHistoryMark[] = "# ktvfinder recent searches";
 
 // One run's recent searches, held by whoever shows and adds them (the
 // window's commands).
@@ -25,7 +28,10 @@ class RecentSearches {
   explicit RecentSearches(std::string path = {}) : path_(std::move(path)) {}
   // The recent searches of a run. On: the titles kept in `path`, read now.
   // Off: nothing is read, kept or written, and `path` (when given) is removed.
-  static RecentSearches ForRun(bool enabled, const std::string& path);
+  // Outside the tool's own folder (`ownFolder` false) a file at `path` that
+  // does not open with kHistoryMark is somebody else's: never read, written
+  // or removed; the titles of the run are then kept in memory only.
+  static RecentSearches ForRun(bool enabled, const std::string& path, bool ownFolder = true);
   // None kept, nothing touched: a window whose owner keeps no history.
   static RecentSearches Off();
   bool Enabled() const { return enabled_; }

@@ -5,6 +5,7 @@
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
 #include "text/charset.h"
+#include "web/url.h"
 
 namespace ktv {
 namespace {
@@ -92,15 +93,26 @@ SettingsRead ParseSettings(std::string_view contents) {
       read.problems.push_back(where + "unknown key \"" + Echo(key, kEchoLimit) + "\"; skipped");
       continue;
     }
-    read.problems.push_back(where + "cannot use \"" + Echo(value, kEchoLimit) + "\" for " + std::string(key) +
+    // A proxy's password is never repeated back.
+    const std::string shown = key == kProxyKey ? HidePassword(value) : std::string(value);
+    read.problems.push_back(where + "cannot use \"" + Echo(shown, kEchoLimit) + "\" for " + std::string(key) +
                             ": " + reason.str() + "; skipped");
   }
   return read;
 }
 
 SettingsRead ReadSettingsFile(const std::string& path) {
-  const std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
-  if (!contents) return {};
+  bool tooLarge = false;
+  const std::optional<std::string> contents =
+      ReadSmallFile(path, kMostSettingsFileBytes, &tooLarge);
+  if (!contents) {
+    SettingsRead read;
+    // Whoever made it so large meant something by it: said, not passed over.
+    if (tooLarge) {
+      read.problems.push_back(path + ": the file is larger than 64 KB; none of it is used");
+    }
+    return read;
+  }
   SettingsRead read = ParseSettings(*contents);
   for (std::string& problem : read.problems) problem = path + ": " + problem;
   return read;
@@ -134,6 +146,13 @@ std::string WithSetting(std::string_view contents, std::string_view key, std::st
 
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
                  std::string* reason) {
+  // Two runs saving at once would each write back what they read, and one
+  // key would be lost while both say "saved".
+  const FileLock lock(path + ".lock");
+  if (!lock.held()) {
+    if (reason) *reason = lock.reason();
+    return false;
+  }
   std::optional<std::string> contents = ReadSmallFile(path, kMostSettingsFileBytes);
   if (!contents) {
     // Missing is fine; anything else that is there is somebody's and stays.

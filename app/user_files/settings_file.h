@@ -38,14 +38,17 @@ struct SettingsRead {
 // Reads a file's contents. Not UTF-8 (a BOM is fine) or empty: no settings.
 SettingsRead ParseSettings(std::string_view contents);
 // Reads the file at `path`: missing, unreadable, not a regular file or larger
-// than kMostSettingsFileBytes counts as no file, without a problem.
+// than kMostSettingsFileBytes counts as no file; only the last is named as a
+// problem.
 SettingsRead ReadSettingsFile(const std::string& path);
 
 // `contents` with `key` set to `value`: its first line is replaced, later
 // ones dropped, every other line kept; appended when the key is not there.
 std::string WithSetting(std::string_view contents, std::string_view key, std::string_view value);
 
-// Sets `key` in the file at `path`, replacing it atomically. A file that
+// Sets `key` in the file at `path`, replacing it atomically, under the lock
+// of `path` + ".lock" so that runs saving at once each keep the other's
+// key. A file that
 // exists but cannot be read as settings (not UTF-8, too large) is not
 // overwritten: false, with *reason.
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 std::string TemporaryPathFor(const std::string& path, unsigned long processId);
 
 // The whole contents of a regular file of at most `maxBytes`; nullopt when it
-// is missing, not a regular file, unreadable or larger.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+// is missing, not a regular file, unreadable or larger (*tooLarge, when
+// given, then says whether it was larger).
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge = nullptr);
 
 // Where a replacement stops early; anything but None is a test hook that
 // plays a crash at that step and leaves the temporary file behind.
@@ -35,12 +38,34 @@ enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename }
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk, and renames it over `path`; creates the folder when it is
-// missing. False (with *reason, when given) on any failure, the old file
-// then being untouched.
+// missing. On Linux a symbolic link at `path` stays: the file it leads to is
+// the one replaced, in that file's folder. False (with *reason, when given)
+// on any failure, the old file then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr, WriteStop stop = WriteStop::None);
 
-// True when anything (a file, a folder, ...) is at `path`.
+// An exclusive lock on the file at `path` (created, with its folder, when
+// missing), for a read-modify-write that another run may do at the same
+// moment. Waits up to `waitMs` for a run that holds it; held() is false when
+// it could not be had, with reason() saying why. Let go when it goes out of
+// scope (or the process ends). The file itself stays, empty.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path, int waitMs = 10000);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return held_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::intptr_t handle_ = -1;  // the platform's descriptor or handle
+  bool held_ = false;
+  std::string reason_;
+};
+
+// True when anything (a file, a folder, ...) is at `path`; a symbolic link
+// counts as what it leads to.
 bool PathExists(const std::string& path);
 
 // Removes a file; true when it is gone afterwards (or never was there).

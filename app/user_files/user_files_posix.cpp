@@ -3,12 +3,15 @@
 #include "app/user_files/user_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace ktv {
 namespace {
@@ -56,6 +59,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The file a symbolic link at `path` leads to, link after link (a dotfiles
+// folder's link stays a link and its target gets the new contents); `path`
+// itself when it is no link. A target that does not exist yet is where the
+// file will be.
+std::string FinalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : JoinPath(FolderOf(path), target);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string UserConfigFolder() {
@@ -67,13 +87,18 @@ std::string UserConfigFolder() {
   return {};
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   // A FIFO or a device could block or never end: only regular files count.
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
   std::string out;
   char buffer[4096];
   while (true) {
@@ -82,13 +107,17 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > maxBytes) return std::nullopt;  // it grew while being read
+    if (out.size() > maxBytes) {  // it grew while being read
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
   }
   return out;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
-                         WriteStop stop) {
+bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
+                         std::string* reason, WriteStop stop) {
+  const std::string path = FinalTarget(linkOrPath);
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
   const std::string temporary = TemporaryPathFor(path, static_cast<unsigned long>(::getpid()));
@@ -120,9 +149,36 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
+FileLock::FileLock(const std::string& path, int waitMs) {
+  if (!MakeFolders(FolderOf(path))) {
+    reason_ = "cannot create the folder " + FolderOf(path) + ": " + std::strerror(errno);
+    return;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    reason_ = "cannot open " + path + ": " + std::strerror(errno);
+    return;
+  }
+  handle_ = fd;
+  // Polled rather than blocked on: a lock held for ever must not hang the run.
+  for (int waited = 0;; waited += 20) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  reason_ = path + " is locked by another run";
+}
+
+FileLock::~FileLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // lets go of the lock too
+}
+
 bool PathExists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::stat(path.c_str(), &st) == 0;  // through links: a dangling one leads nowhere
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }

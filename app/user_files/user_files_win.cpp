@@ -73,7 +73,9 @@ std::string UserConfigFolder() {
   return JoinPath(WideToUtf8(value), "KTV Finder");
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const FileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -81,8 +83,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     return std::nullopt;
   }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) ||
-      static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+  if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+  if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    if (tooLarge) *tooLarge = true;
     return std::nullopt;
   }
   std::string out;
@@ -92,7 +95,10 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
     if (n == 0) break;
     out.append(buffer, n);
-    if (out.size() > maxBytes) return std::nullopt;
+    if (out.size() > maxBytes) {  // it grew while being read
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
   }
   return out;
 }
@@ -134,6 +140,37 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     return ok;
   }
   return true;
+}
+
+FileLock::FileLock(const std::string& path, int waitMs) {
+  if (!MakeFolders(FolderOf(path))) {
+    Fail(&reason_, "cannot create the folder " + FolderOf(path));
+    return;
+  }
+  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Fail(&reason_, "cannot open " + path);
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  // Polled rather than blocked on: a lock held for ever must not hang the run.
+  for (int waited = 0;; waited += 20) {
+    OVERLAPPED at{};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      held_ = true;
+      return;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION || waited >= waitMs) break;
+    Sleep(20);
+  }
+  reason_ = path + " is locked by another run";
+}
+
+FileLock::~FileLock() {
+  // Closing the handle lets go of the lock too.
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 bool PathExists(const std::string& path) {

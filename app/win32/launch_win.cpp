@@ -20,8 +20,10 @@
 namespace ktv::win32 {
 namespace {
 
+constexpr UINT kInterruptedExitCode = 130;  // 128 + SIGINT, as a shell reports it
+
 struct LocalDeleter {
-  void operator()(LPWSTR* p) const { LocalFree(p); }
+  void operator()(void* p) const { LocalFree(p); }
 };
 
 std::vector<Text> CommandLineArguments() {
@@ -65,18 +67,60 @@ bool WriteText(HANDLE h, const std::wstring& text) {
          written == bytes.size();
 }
 
+// The console of the process that started this one, for as long as the
+// object lives; one attached already (by an outer scope) stays attached.
+class ParentConsole {
+ public:
+  ParentConsole() : attachedHere_(AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+    attached_ = attachedHere_ || GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  ~ParentConsole() {
+    if (attachedHere_) FreeConsole();
+  }
+  ParentConsole(const ParentConsole&) = delete;
+  ParentConsole& operator=(const ParentConsole&) = delete;
+  bool attached() const { return attached_; }
+
+ private:
+  bool attachedHere_;
+  bool attached_ = false;
+};
+
 // The program's own standard stream when it was started with one (redirected,
 // or a console program's), else the console of the process that started it.
 bool WriteToStream(DWORD which, const std::wstring& text) {
   const HANDLE own = GetStdHandle(which);
   if (IsStream(own)) return WriteText(own, text);
-  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-  const OwnedHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-  const bool ok = console.get() != INVALID_HANDLE_VALUE && WriteText(console.get(), text);
-  FreeConsole();
-  return ok;
+  const ParentConsole console;
+  if (!console.attached()) return false;
+  const OwnedHandle output(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+  return output.get() != INVALID_HANDLE_VALUE && WriteText(output.get(), text);
+}
+
+// Ctrl+C or Ctrl+Break in the console ends a command-line search at once,
+// with the status a shell gives a program its interrupt ended (as on Linux).
+// Nothing is written yet while the search runs, so nothing is left half done.
+BOOL WINAPI StopOnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  TerminateProcess(GetCurrentProcess(), kInterruptedExitCode);
+  return TRUE;
+}
+
+// The system's words for a Win32 error, without the line break it ends with.
+std::wstring SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalDeleter> owned(text);
+  std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring();
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return message.empty() ? Utf8ToWide("error " + std::to_string(error)) : message;
 }
 
 // A message for a person: on a stream when there is one, else in a box.
@@ -92,9 +136,17 @@ void ShowMessage(const std::string& utf8, bool error) {
 // program was started with (LF line ends, as on Linux), the reason for a
 // failure to its error output.
 int RunSearch(const StartPlan& plan) {
+  // A window program hears the console's Ctrl+C only while attached to it.
+  const ParentConsole console;
+  SetConsoleCtrlHandler(nullptr, FALSE);  // an inherited "ignore Ctrl+C" does not hold here
+  SetConsoleCtrlHandler(StopOnInterrupt, TRUE);
   const CommandLineOutput output =
       RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
   if (!output.out.empty() && !WriteToStream(STD_OUTPUT_HANDLE, Utf8ToWide(output.out))) {
+    // Rows lost to a full disk or a closed pipe must not pass for a success.
+    const std::wstring reason = SystemMessage(GetLastError());
+    WriteToStream(STD_ERROR_HANDLE,
+                  WithCrLf(L"ktvfinder: cannot write the output: " + reason + L"\n"));
     return kSearchFailedExitCode;
   }
   if (!output.err.empty()) WriteToStream(STD_ERROR_HANDLE, Utf8ToWide(output.err));

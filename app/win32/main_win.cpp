@@ -27,9 +27,23 @@ class ComScope {
   bool ok_;
 };
 
+// DLLs loaded from now on (WinINet on the first request, the shell's on the
+// first page opened) come from System32 only, never from the exe's folder or
+// the current one, where a planted copy would run as this program. Looked up
+// at run time: Windows 7 has it only with KB2533623.
+void LoadSystemDllsFromSystem32Only() {
+  using Fn = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC proc = kernel32 ? GetProcAddress(kernel32, "SetDefaultDllDirectories") : nullptr;
+  const auto set = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  // Without it, the current folder at least goes out of the search.
+  if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  LoadSystemDllsFromSystem32Only();
   ktv::StartPlan plan;
   ktv::Text statusNote;
   if (const std::optional<int> exitCode = ktv::win32::Start(&plan, &statusNote)) return *exitCode;

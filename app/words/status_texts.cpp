@@ -38,6 +38,10 @@ Text Reason(const RequestStatus& why) {
       return ui::Fill(ui::kBadRedirect, Number(why.httpStatus));
     case RequestOutcome::EmptyAnswer:
       return ui::Fill(ui::kEmptyAnswer, Number(why.httpStatus));
+    case RequestOutcome::InsecureRedirect:
+      return ui::kInsecureRedirect;
+    case RequestOutcome::ProxyLogin:
+      return ui::kProxyLogin;
     case RequestOutcome::Failed:
       break;
   }

@@ -63,6 +63,8 @@ namespace ktv::ui {
   X(kTooManyRedirects, "曲库重定向太多次")                            \
   X(kBadRedirect, "曲库的重定向无效 %1")                              \
   X(kEmptyAnswer, "曲库的回答是空的 %1")                              \
+  X(kInsecureRedirect, "曲库要从安全连接转到不加密的地址，已拒绝")    \
+  X(kProxyLogin, "代理服务器要求登录（407）")                         \
   X(kOtherError, "网络错误 %1")
 
 enum class TextId : unsigned short {

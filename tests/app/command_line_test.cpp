@@ -140,5 +140,26 @@ TEST(CommandLineOutput, HostileRowsAreEscaped) {
   EXPECT_EQ(tsv.out, "a\\b  z\tt \\\\u \n");
 }
 
+// A catalogue (or a proxy) that hangs up without a word has not said "no
+// such song": the search fails as a broken connection.
+TEST(CommandLineOutput, HangingUpIsALostConnectionNotNoResults) {
+  test::ServerProcess wire;
+  ASSERT_TRUE(wire.Start(test::TestsDir() + "/web/wire_server.py", {"--lifetime", "60"}));
+  test::ServerProcess proxy;
+  ASSERT_TRUE(proxy.Start(test::TestsDir() + "/web/wire_server.py",
+                          {"--lifetime", "60", "--mode", "proxy"}));
+  Catalogue direct{Text(wire.baseUrl()) + "/hangup", Text(wire.baseUrl()) + "/x?id="};
+  Catalogue proxied{"http://hangup.invalid/isearch.asp", "http://hangup.invalid/imv.asp?id="};
+  proxied.proxy = Text("127.0.0.1:" + std::to_string(proxy.port()));
+  for (const Catalogue& catalogue : {direct, proxied}) {
+    SCOPED_TRACE(catalogue.searchUrl.str());
+    const CommandLineOutput got = RunCommandLineSearch(catalogue, "x", LinkColumns::None, false);
+    EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err,
+              AnsiToUtf8(status::SearchFailed(Why(RequestOutcome::ConnectionLost))).str() + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace ktv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start/start_up.h"
 #include "app/user_files/recent_searches.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
@@ -63,7 +64,8 @@ TEST(RecentSearches, KeptInAFileThatSurvivesDamage) {
     recent.Add(Text("first"));
     recent.Add(Text("\xC7\xE7\xCC\xEC"));
   }
-  EXPECT_EQ(ReadSmallFile(path, 1000), "\xE6\x99\xB4\xE5\xA4\xA9\nfirst\n");  // UTF-8
+  EXPECT_EQ(ReadSmallFile(path, 1000),
+            std::string(kHistoryMark) + "\n\xE6\x99\xB4\xE5\xA4\xA9\nfirst\n");  // UTF-8
   RecentSearches again(path);
   again.Load();
   EXPECT_EQ(again.Titles(), (std::vector<Text>{"\xC7\xE7\xCC\xEC", "first"}));
@@ -90,9 +92,53 @@ TEST(RecentSearches, OffNeitherReadsNorWritesAndRemovesTheFile) {
 
   RecentSearches on = RecentSearches::ForRun(true, path);
   on.Add(Text("kept"));
-  EXPECT_EQ(ReadSmallFile(path, 100), "kept\n");
+  EXPECT_EQ(ReadSmallFile(path, 100), std::string(kHistoryMark) + "\nkept\n");
   on.Remove(Text("kept"));
-  EXPECT_EQ(ReadSmallFile(path, 100), "");
+  EXPECT_EQ(ReadSmallFile(path, 100), std::string(kHistoryMark) + "\n");
+}
+
+// With --config in a folder of somebody else's, a "history" there is only
+// the tool's when it carries the tool's mark: anything else is neither
+// removed (history off) nor read or cut down (history on).
+TEST(RecentSearches, AHistoryFileElsewhereIsTouchedOnlyWhenTheToolMadeIt) {
+  TempFolder own, elsewhere;
+  const std::string history = elsewhere.File(kHistoryFileName);
+  const std::string config = elsewhere.File("k.conf");
+  std::string theirs;
+  for (int line = 1; line <= 82; ++line) theirs += "their line " + std::to_string(line) + "\n";
+  auto startWith = [&](const char* setting) {
+    EXPECT_TRUE(ReplaceFileContents(config, setting));
+    StartInputs inputs;
+    inputs.args = {"--config", Text(config)};
+    inputs.configFolder = own.path();
+    return PlanStart(inputs);
+  };
+
+  ASSERT_TRUE(ReplaceFileContents(history, theirs));
+  startWith("history = off\n");
+  EXPECT_EQ(ReadSmallFile(history, kMostHistoryFileBytes), theirs);
+  StartPlan on = startWith("history = on\n");
+  EXPECT_TRUE(on.recent.Titles().empty());  // their lines are not offered as searches
+  on.recent.Add(Text("mine"));
+  EXPECT_EQ(on.recent.Titles(), std::vector<Text>{Text("mine")});  // kept for the run
+  EXPECT_EQ(ReadSmallFile(history, kMostHistoryFileBytes), theirs);
+
+  // No file yet: the tool makes one, marks it, and may then remove it.
+  ASSERT_TRUE(RemoveFile(history));
+  startWith("history = on\n").recent.Add(Text("mine"));
+  EXPECT_EQ(ReadSmallFile(history, 100), std::string(kHistoryMark) + "\nmine\n");
+  EXPECT_EQ(startWith("history = on\n").recent.Titles(), std::vector<Text>{Text("mine")});
+  startWith("history = off\n");
+  EXPECT_FALSE(PathExists(history));
+
+  // In the tool's own folder (no --config) its older, unmarked file is still its own.
+  const std::string ownHistory = own.File(kHistoryFileName);
+  ASSERT_TRUE(ReplaceFileContents(own.File(kSettingsFileName), "history = off\n"));
+  ASSERT_TRUE(ReplaceFileContents(ownHistory, "older\n"));
+  StartInputs plain;
+  plain.configFolder = own.path();
+  PlanStart(plain);
+  EXPECT_FALSE(PathExists(ownHistory));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <optional>
 #include <system_error>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/start/launch_options.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
 #include "tests/support/server_process.h"
@@ -108,8 +110,21 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
     const SettingsRead read = ReadSettingsFile(path);
     EXPECT_FALSE(read.settings.history.has_value());
     EXPECT_FALSE(read.settings.catalogueBase.has_value());
-    EXPECT_TRUE(read.problems.empty());
+    // Only the file too large to read is named, once.
+    if (path == huge) {
+      ASSERT_EQ(read.problems.size(), 1u);
+      EXPECT_EQ(read.problems[0], huge + ": the file is larger than 64 KB; none of it is used");
+    } else {
+      EXPECT_TRUE(read.problems.empty());
+    }
   }
+  // 64 KB itself is still read.
+  const std::string full = folder.File("full.conf");
+  const std::string line = "history = off\n";
+  ASSERT_TRUE(
+      ReplaceFileContents(full, line + std::string(kMostSettingsFileBytes - line.size(), '#')));
+  EXPECT_EQ(ReadSettingsFile(full).settings.history, false);
+  EXPECT_TRUE(ReadSettingsFile(full).problems.empty());
   // A problem names the file it is in.
   const std::string bad = folder.File("bad.conf");
   ASSERT_TRUE(ReplaceFileContents(bad, "colour = red\n"));
@@ -167,6 +182,75 @@ TEST(SettingsFile, AnInterruptedWriteLeavesTheOldFileWhole) {
   }
 }
 
+// Saves racing on one file each keep every other's key: the read, the change
+// and the write happen under one lock (threads here, runs in real use; the
+// lock is per open file, so it keeps threads apart as it does processes).
+TEST(SettingsFile, SavesAtTheSameTimeKeepEveryKey) {
+  TempFolder folder;
+  const std::string path = folder.File(kSettingsFileName);
+  constexpr int kSavers = 4, kRounds = 8;
+  std::vector<std::thread> savers;
+  std::vector<std::string> failures(kSavers);
+  for (int t = 0; t < kSavers; ++t) {
+    savers.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::string reason;
+        if (!SaveSetting(path, "key" + std::to_string(t), std::to_string(round), &reason)) {
+          failures[t] = reason;
+        }
+      }
+    });
+  }
+  for (std::thread& saver : savers) saver.join();
+  const std::optional<std::string> saved = ReadSmallFile(path, kMostSettingsFileBytes);
+  ASSERT_TRUE(saved.has_value());
+  for (int t = 0; t < kSavers; ++t) {
+    EXPECT_EQ(failures[t], "");
+    EXPECT_TRUE(Contains(*saved, "key" + std::to_string(t) + " = " + std::to_string(kRounds - 1)))
+        << *saved;
+  }
+  // The lock is a file of its own beside the settings, held by nobody now.
+  EXPECT_TRUE(PathExists(path + ".lock"));
+  const FileLock again(path + ".lock", 0);
+  EXPECT_TRUE(again.held()) << again.reason();
+}
+
+// A settings file that is a link into a dotfiles folder stays a link: a save
+// writes the file it leads to, link after link, or creates it there.
+TEST(SettingsFile, SavingThroughALinkWritesWhereItLeads) {
+  if (test::UnderWine()) GTEST_SKIP() << "links are the Linux build's concern";
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  const fs::path dotfiles = folder.File("dotfiles"), config = folder.File("config");
+  fs::create_directories(dotfiles);
+  fs::create_directories(config);
+  const fs::path target = dotfiles / "ktvfinder.conf";
+  ASSERT_TRUE(ReplaceFileContents(target.string(), "# mine\nhistory = off\n"));
+  const fs::path link = config / kSettingsFileName, second = config / "second.conf";
+  fs::create_symlink("../dotfiles/ktvfinder.conf", link);  // relative to its folder
+  fs::create_symlink(link, second);                        // a link to the link
+  std::string reason;
+  ASSERT_TRUE(SaveSetting(link.string(), kProxyKey, "p.example:1", &reason)) << reason;
+  ASSERT_TRUE(SaveSetting(second.string(), kCatalogueKey, "http://c.example", &reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(second));
+  EXPECT_EQ(ReadSmallFile(target.string(), kMostSettingsFileBytes),
+            "# mine\nhistory = off\nproxy = p.example:1\ncatalogue = http://c.example\n");
+  // A link to a file not there yet: the file is made where the link leads.
+  const fs::path dangling = config / "new.conf";
+  fs::create_symlink(dotfiles / "new.conf", dangling);
+  ASSERT_TRUE(SaveSetting(dangling.string(), kProxyKey, "p.example:2", &reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadSettingsFile((dotfiles / "new.conf").string()).settings.proxy,
+            Text("p.example:2"));
+  // No temporary is left in either folder.
+  for (const fs::path& dir : {dotfiles, config}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+  }
+}
+
 TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
   TempFolder folder;
   const std::string path = JoinPath(JoinPath(folder.path(), "deeper"), "x.conf");
@@ -186,6 +270,20 @@ TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
   EXPECT_EQ(ReadSmallFile(gbk, 100), "# \xC7\xE7\n");
   // A folder where the file should be is left alone.
   EXPECT_FALSE(SaveSetting(folder.path(), kProxyKey, "p:1", &reason));
+}
+
+// A proxy's password is never shown back, wherever the proxy was refused.
+TEST(SettingsOptions, RefusedProxiesHideTheirPassword) {
+  const LaunchOptions refused =
+      ReadLaunchOptions({"--proxy", "http://me:hunter2@p.example:3128"}, std::nullopt);
+  EXPECT_EQ(refused.action, LaunchAction::Refuse);
+  EXPECT_TRUE(Contains(refused.message.str(), "\"http://me:***@p.example:3128\" from --proxy"))
+      << refused.message.str();
+  const SettingsRead read = ParseSettings("proxy = me:hunter2@p.example:3128\n");
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_TRUE(Contains(read.problems[0], "\"me:***@p.example:3128\" for proxy"))
+      << read.problems[0];
+  EXPECT_FALSE(Contains(refused.message.str() + read.problems[0], "hunter2"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The status line's reason for a failed secure connection: a refused
-// certificate is named as such, any other TLS failure is not.
+// The status line's reasons: a refused certificate is named as such, any
+// other TLS failure is not; a proxy's login and a refused https-to-http move
+// are not passed off as the catalogue's errors.
 #include "app/words/status_texts.h"
 
 #include <gtest/gtest.h>
 
+#include "app/words/ui_texts.h"
 #include "tests/support/text_print.h"
 #include "web/inet.h"
 
@@ -31,6 +33,21 @@ TEST(StatusTexts, TlsFailureSaysWhenTheCertificateWasRefused) {
   }
   // The same error code with another outcome says nothing of certificates.
   EXPECT_FALSE(CertificateRefused({RequestOutcome::Failed, 0, inet::kErrorInternetInvalidCa}));
+}
+
+// A proxy's 407 and a refused move from https to http are named for what they
+// are, not as the catalogue's error, and neither answer is used.
+TEST(StatusTexts, ProxyLoginAndInsecureRedirectAreNotTheCataloguesErrors) {
+  const Text failed = "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC\xA3\xBA";  // 搜索失败：
+  const Text proxyLogin =  // 代理服务器要求登录（407）
+      "\xB4\xFA\xC0\xED\xB7\xFE\xCE\xF1\xC6\xF7\xD2\xAA\xC7\xF3\xB5\xC7\xC2\xBC"
+      "\xA3\xA8\x34\x30\x37\xA3\xA9";
+  const RequestStatus login{RequestOutcome::ProxyLogin, 407, 0};
+  EXPECT_EQ(status::SearchFailed(login), failed + proxyLogin);
+  EXPECT_FALSE(status::Usable(login));
+  const RequestStatus downgrade{RequestOutcome::InsecureRedirect, 302, 0};
+  EXPECT_EQ(status::SearchFailed(downgrade), failed + ui::kInsecureRedirect.Gbk());
+  EXPECT_FALSE(status::Usable(downgrade));
 }
 
 }  // namespace

@@ -640,7 +640,9 @@ settings_section() {
   search_in "$sx" "$sy" you --log "$cat_log" || fail "the second search did not arrive"
   sleep 0.5
   settings_stop
-  [[ $(head -n 1 "$hist" 2>/dev/null) == you && $(sed -n 2p "$hist") == love ]] &&
+  # The tool's mark, then the titles.
+  [[ $(head -n 1 "$hist" 2>/dev/null) == "# ktvfinder recent searches" && $(sed -n 2p "$hist") == you &&
+     $(sed -n 3p "$hist") == love ]] &&
     pass "recent searches kept newest first" || fail "history file: $(cat "$hist" 2>/dev/null)"
 
   settings_start || { kill "$cat_pid"; return; }

@@ -634,7 +634,8 @@ search_typed love
 log "a start with no option searched the saved catalogue"
 search_typed you
 close_app
-[ "$(tr -d '\r' <"$settings_dir/history" | head -n 2 | tr '\n' ' ')" = "you love " ] ||
+# The tool's mark, then the titles.
+[ "$(tr -d '\r' <"$settings_dir/history" | head -n 3 | tr '\n' ' ')" = "# ktvfinder recent searches you love " ] ||
   fail "history file: $(cat "$settings_dir/history" 2>/dev/null)"
 log "recent searches kept newest first"
 

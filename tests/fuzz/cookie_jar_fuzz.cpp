@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Expect(jar.Count() <= limits.total, "total bound");
   for (const Text& host : hosts) {
     fuzz::Expect(jar.Count(host) <= limits.perHost, "per-host bound");
-    const Text line = jar.CookiesFor(host);
+    const Text line = jar.CookiesFor(host, true);
     fuzz::Expect(IsSafeLineText(line), "control byte in the Cookie line", line.view());
     fuzz::Expect(line.empty() || sizeof("Cookie: ") - 1 + line.view().size() <= limits.lineBytes,
                  "line bound", line.view());

@@ -51,9 +51,23 @@ TEST(CookieJar, SetCookieLinesStoreReplaceAndDelete) {
     SCOPED_TRACE(c.name);
     CookieJar jar;
     for (const char* line : c.lines) jar.Store("a.lan", line);
-    EXPECT_EQ(jar.CookiesFor("a.lan"), Text(c.sent));
-    EXPECT_EQ(jar.CookiesFor("b.lan"), Text(""));  // host-only
+    EXPECT_EQ(jar.CookiesFor("a.lan", true), Text(c.sent));
+    EXPECT_EQ(jar.CookiesFor("b.lan", true), Text(""));  // host-only
   }
+}
+
+// A Secure cookie never goes out in clear; the others go either way.
+TEST(CookieJar, SecureCookiesGoOverHttpsOnly) {
+  CookieJar jar;
+  for (const char* line : {"sid=1; Secure; HttpOnly", "lang=zh", "tok=2; path=/; SECURE",
+                           "sid2=3; Securely=no"}) {
+    jar.Store("a.lan", line);
+  }
+  EXPECT_EQ(jar.CookiesFor("a.lan", true), Text("sid=1; lang=zh; tok=2; sid2=3"));
+  EXPECT_EQ(jar.CookiesFor("a.lan", false), Text("lang=zh; sid2=3"));
+  // Set again without Secure, it may go in clear again.
+  jar.Store("a.lan", "sid=4");
+  EXPECT_EQ(jar.CookiesFor("a.lan", false), Text("lang=zh; sid2=3; sid=4"));
 }
 
 TEST(CookieJar, TakesEverySetCookieLineOfAHeaderBlock) {
@@ -61,7 +75,7 @@ TEST(CookieJar, TakesEverySetCookieLineOfAHeaderBlock) {
   jar.StoreFrom("a.lan",
                 "HTTP/1.1 302 Found\r\nSet-Cookie: a=1; path=/\r\nset-cookie:b=2\r\n"
                 "X-Set-Cookie: c=3\r\nSET-COOKIE : d=4\r\nLocation: /x\r\n\r\n");
-  EXPECT_EQ(jar.CookiesFor("a.lan"), Text("a=1; b=2; d=4"));
+  EXPECT_EQ(jar.CookiesFor("a.lan", true), Text("a=1; b=2; d=4"));
 }
 
 TEST(CookieJar, OldestGoFirstPastEachBound) {
@@ -72,10 +86,10 @@ TEST(CookieJar, OldestGoFirstPastEachBound) {
     for (int i = 0; i < 60; ++i) jar.Store("a.lan", "k" + std::to_string(i) + "=1");
     jar.Store("b.lan", "other=1");
     EXPECT_EQ(jar.Count("a.lan"), limits.perHost);
-    const std::string sent = jar.CookiesFor("a.lan").str();
+    const std::string sent = jar.CookiesFor("a.lan", true).str();
     EXPECT_EQ(sent.substr(0, 6), "k10=1;");  // k0 to k9 went
     EXPECT_EQ(sent.substr(sent.size() - 5), "k59=1");
-    EXPECT_EQ(jar.CookiesFor("b.lan"), Text("other=1"));
+    EXPECT_EQ(jar.CookiesFor("b.lan", true), Text("other=1"));
   }
   {
     SCOPED_TRACE("total");
@@ -104,7 +118,7 @@ TEST(CookieJar, OldestGoFirstPastEachBound) {
     CookieJar jar;
     jar.Store("a.lan", "sid=1");
     for (int i = 0; i < 5; ++i) jar.Store("a.lan", Cookie("c" + std::to_string(i), 3000));
-    const Text sent = jar.CookiesFor("a.lan");
+    const Text sent = jar.CookiesFor("a.lan", true);
     EXPECT_LE(sizeof("Cookie: ") - 1 + sent.str().size(), limits.lineBytes);
     // Two of 3,000 bytes fit, a third does not; the newest two stay.
     EXPECT_EQ(sent.str().substr(0, 3), "c3=");
@@ -154,7 +168,7 @@ TEST(CookieJar, SeveralThreadsAtOnce) {
       for (int i = 0; i < 500; ++i) {
         jar.Store(Text(("h" + std::to_string(i % 9) + ".lan").c_str()),
                   "t" + std::to_string(t) + "_" + std::to_string(i) + "=1");
-        jar.CookiesFor("h0.lan");
+        jar.CookiesFor("h0.lan", true);
       }
     });
   }

@@ -83,6 +83,42 @@ TEST(EnvironmentProxy, WhichVariableServesWhichRequest) {
   }
 }
 
+// A variable that would have served the request but cannot be used is named,
+// its password hidden; one that serves it, or would not have, is not.
+TEST(EnvironmentProxy, AnUnusedVariableIsNamed) {
+  using Vars = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    Vars vars;
+    bool secure;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"a login", {{"http_proxy", "http://me:hunter2@p.example:3128"}}, false,
+       "http_proxy names \"http://me:***@p.example:3128\", which is not used (a proxy login is "
+       "not supported); requests go direct"},
+      {"socks", {{"https_proxy", "socks5://p.example:1080"}}, true,
+       "https_proxy names \"socks5://p.example:1080\", which is not used (only an http:// proxy "
+       "is spoken); requests go direct"},
+      {"ALL_PROXY with a list", {{"ALL_PROXY", "http=p:1;https=q:2"}}, false,
+       "ALL_PROXY names \"http=p:1;https=q:2\", which is not used (it is not host:port); "
+       "requests go direct"},
+      {"a usable proxy", {{"http_proxy", "http://p.example:3128"}}, false, ""},
+      {"a variable for the other scheme", {{"https_proxy", "socks5://p:1"}}, false, ""},
+      {"covered by no_proxy", {{"http_proxy", "u:pw@p:1"}, {"no_proxy", "example"}}, false, ""},
+      {"none", {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vars& vars = c.vars;
+    auto read = [&vars](const char* name) -> std::optional<std::string> {
+      const auto found = vars.find(name);
+      return found == vars.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    EXPECT_EQ(UnusedEnvironmentProxy("a.example", c.secure, read), c.note);
+  }
+}
+
 // The process's own variables, set for one test and restored after.
 class ProxyVariables {
  public:

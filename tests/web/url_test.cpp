@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/text_print.h"
 
 namespace ktv {
@@ -72,6 +74,22 @@ TEST(UrlTest, LeavesTheCallersUrlAlone) {
   ExtractPort(url);
   ExtractPath(url);
   EXPECT_EQ(url, before);
+}
+
+TEST(UrlTest, HidePasswordKeepsEverythingButThePassword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://user:secret@p.lan:3128/", "http://user:***@p.lan:3128/"},
+      {"user:secret@p.lan:3128", "user:***@p.lan:3128"},
+      {"socks5://u:p@ss:w@rd@p.lan:1080", "socks5://u:***@p.lan:1080"},
+      {"http://token@p.lan:1", "http://***@p.lan:1"},
+      {"http://p.lan:1/a@b", "http://p.lan:1/a@b"},  // an @ in the path is no login
+      {"p.lan:3128", "p.lan:3128"},
+      {"", ""},
+  };
+  for (const auto& [address, shown] : cases) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(HidePassword(address), shown);
+  }
 }
 
 TEST(UrlTest, PathIsNeverEmpty) {

@@ -583,7 +583,7 @@ TEST_F(WireTest, CookieSetOnARedirectHopGoesWithTheNextHop) {
   EXPECT_EQ(Str(body), "ok /rcjar/target");
   std::string next = OnlyRequest("/rcjar/target");
   EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
-  EXPECT_EQ(jar.CookiesFor("127.0.0.1"), Text("hop=1"));
+  EXPECT_EQ(jar.CookiesFor("127.0.0.1", true), Text("hop=1"));
 
   // "localhost" keeps this store entry away from the other tests' requests.
   const std::string base = "http://localhost:" + std::to_string(http_->port());
@@ -591,6 +591,39 @@ TEST_F(WireTest, CookieSetOnARedirectHopGoesWithTheNextHop) {
   EXPECT_EQ(Str(body), "ok /rcstore/target");
   next = OnlyRequest("/rcstore/target");
   EXPECT_NE(next.find("\r\nCookie: hop=1\r\n"), std::string::npos) << next;
+}
+
+// What came over https stays off the wire in clear: no redirect down to
+// http is followed, and a Secure cookie goes to the same host over https only.
+TEST_F(WireTest, HttpsNeverFallsBackToClear) {
+  const std::string clear = "http://localhost:" + std::to_string(http_->port());
+  Text headers("before");
+  RequestStatus status;
+  Bytes body = WebRequest(Text(TlsUrl("/down1/redirect?code=302&to=" + clear + "/down1/target")),
+                          {.receivedHeaders = &headers, .status = &status});
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(status.outcome, RequestOutcome::InsecureRedirect);
+  EXPECT_EQ(status.httpStatus, 302);
+  EXPECT_EQ(headers, Text("before"));
+  EXPECT_TRUE(RequestsFor(HttpLog(), "/down1/target").empty());
+  // Up from http to https is still followed.
+  body = WebRequest(Text(clear + "/down2/redirect?code=301&to=" + TlsUrl("/down2/target")),
+                    {.status = &status});
+  EXPECT_EQ(Str(body), "ok /down2/target");
+  EXPECT_EQ(status.outcome, RequestOutcome::Answered);
+
+  CookieJar jar;
+  WebRequest(
+      Text(TlsUrl("/down3/reply?h=Set-Cookie:%20sid%3D1%3B%20Secure&h=Set-Cookie:%20lang%3Dzh")),
+      {.cookieJar = &jar});
+  WebRequest(Text(TlsUrl("/down3/again")), {.cookieJar = &jar});
+  const auto secure = RequestsFor(TlsLog(), "/down3/again");
+  ASSERT_EQ(secure.size(), 1u);
+  EXPECT_NE(secure[0].find("\r\nCookie: sid=1; lang=zh\r\n"), std::string::npos) << secure[0];
+  WebRequest(Text(clear + "/down3/clear"), {.cookieJar = &jar});
+  const std::string inClear = OnlyRequest("/down3/clear");
+  EXPECT_NE(inClear.find("\r\nCookie: lang=zh\r\n"), std::string::npos) << inClear;
+  EXPECT_EQ(inClear.find("sid="), std::string::npos) << inClear;
 }
 
 // ---- proxies and TLS ----
@@ -845,7 +878,9 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
     std::string url;
     RequestOutcome outcome;
     int httpStatus;
+    std::string proxy = {};
   };
+  const std::string proxy = "127.0.0.1:" + std::to_string(proxy_->port());
   const Case cases[] = {
       {"answered", Url("/status1/reply?body=fine"), RequestOutcome::Answered, 200},
       {"server error", Url("/status2/reply?status=500&body=oops"), RequestOutcome::Answered, 500},
@@ -855,12 +890,23 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
       {"TLS to a plain server", "https://" + HostPort() + "/status4/reply",
        RequestOutcome::TlsFailed, 0},
       {"line break in the URL", Url("/status5?a\r\nb"), RequestOutcome::UnsafeInput, 0},
+      // No status line at all is no answer, whoever hung up.
+      {"server hangs up", Url("/status6/hangup"), RequestOutcome::ConnectionLost, 0},
+      {"proxy hangs up", "http://hangup.invalid/status7", RequestOutcome::ConnectionLost, 0,
+       proxy},
+      {"proxy hangs up on a tunnel", "https://hangup.invalid/status10",
+       RequestOutcome::ConnectionLost, 0, proxy},
+      // The proxy's 407, for an http request and for an https tunnel.
+      {"proxy wants a login", "http://proxylogin.invalid/status8", RequestOutcome::ProxyLogin,
+       407, proxy},
+      {"proxy wants a login for https", "https://proxylogin.invalid/status9",
+       RequestOutcome::ProxyLogin, 407, proxy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RequestStatus status;
     status.httpStatus = -1;
-    WebRequest(Text(c.url), {.status = &status});
+    WebRequest(Text(c.url), {.proxy = Text(c.proxy), .status = &status});
     EXPECT_EQ(status.outcome, c.outcome) << "error " << status.error;
     EXPECT_EQ(status.httpStatus, c.httpStatus);
   }

@@ -20,6 +20,12 @@ using VariableReader = std::function<std::optional<std::string>(const char* name
 std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read);
 std::string EnvironmentProxy(std::string_view host, bool secure);  // the process's variables
 
+// When the variable that would serve a request to `host` names a proxy the
+// layer cannot use (a login, socks5://, not host:port), so the request goes
+// direct: a line saying so, the password hidden; else empty.
+std::string UnusedEnvironmentProxy(std::string_view host, bool secure, const VariableReader& read);
+std::string UnusedEnvironmentProxy(std::string_view host, bool secure);
+
 // no_proxy: entries separated by commas or spaces; "*" covers every host,
 // "example.org" and ".example.org" cover it and its subdomains; a ":port"
 // on an entry is ignored. Host names compare without case.

@@ -2,17 +2,26 @@
 #include "web/curl/environment_proxy.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "web/curl/wininet_rules.h"
 #include "text/ascii.h"
+#include "web/url.h"
 
 namespace ktv::inet::curl {
 namespace {
 
-std::optional<std::string> First(const VariableReader& read, const char* a, const char* b) {
+struct Variable {
+  const char* name = nullptr;
+  std::string value;
+};
+
+std::optional<Variable> First(const VariableReader& read, const char* a, const char* b) {
   for (const char* name : {a, b}) {
     if (!name) continue;
-    if (std::optional<std::string> value = read(name); value && !value->empty()) return value;
+    if (std::optional<std::string> value = read(name); value && !value->empty()) {
+      return Variable{name, std::move(*value)};
+    }
   }
   return std::nullopt;
 }
@@ -56,38 +65,84 @@ bool NoProxyCovers(std::string_view noProxy, std::string_view host) {
   return false;
 }
 
-std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read) {
+namespace {
+
+// The variable that names the proxy for a request to `host`, if any does.
+std::optional<Variable> VariableFor(std::string_view host, bool secure,
+                                    const VariableReader& read) {
   // Upper-case HTTP_PROXY is left alone, as libcurl does: a CGI program's
   // environment takes it from the request's own Proxy header.
-  if (IsLoopback(host)) return {};
-  std::optional<std::string> proxy =
+  if (IsLoopback(host)) return std::nullopt;
+  std::optional<Variable> proxy =
       secure ? First(read, "https_proxy", "HTTPS_PROXY") : First(read, "http_proxy", nullptr);
   if (!proxy) proxy = First(read, "all_proxy", "ALL_PROXY");
-  if (!proxy) return {};
-  if (const std::optional<std::string> noProxy = First(read, "no_proxy", "NO_PROXY");
-      noProxy && NoProxyCovers(*noProxy, host)) {
-    return {};
+  if (!proxy) return std::nullopt;
+  if (const std::optional<Variable> noProxy = First(read, "no_proxy", "NO_PROXY");
+      noProxy && NoProxyCovers(noProxy->value, host)) {
+    return std::nullopt;
   }
-  std::string_view value = TrimBlanks(*proxy);
+  return proxy;
+}
+
+// The variable's value as "host:port", or empty with *why saying why it
+// cannot be used.
+std::string ProxyOf(std::string_view value, std::string* why) {
+  value = TrimBlanks(value);
   if (const auto scheme = value.find("://"); scheme != std::string_view::npos) {
-    if (!EqualsNoCase(value.substr(0, scheme), "http")) return {};
+    if (!EqualsNoCase(value.substr(0, scheme), "http")) {
+      *why = "only an http:// proxy is spoken";
+      return {};
+    }
     value.remove_prefix(scheme + 3);
   }
   // user:password@ is not passed on: the layer has no proxy authentication.
-  if (value.find('@') != std::string_view::npos) return {};
+  if (value.find('@') != std::string_view::npos) {
+    *why = "a proxy login is not supported";
+    return {};
+  }
   while (!value.empty() && value.back() == '/') value.remove_suffix(1);
   // Whatever else it holds would be read as a list or a path: not a proxy.
   for (const char c : value) {
-    if (c == ' ' || IsControlByte(c) || c == ';' || c == '/' || c == '=') return {};
+    if (c == ' ' || IsControlByte(c) || c == ';' || c == '/' || c == '=') {
+      *why = "it is not host:port";
+      return {};
+    }
   }
   return std::string(value);
 }
 
+}  // namespace
+
+std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read) {
+  const std::optional<Variable> proxy = VariableFor(host, secure, read);
+  std::string why;
+  return proxy ? ProxyOf(proxy->value, &why) : std::string();
+}
+
+std::string UnusedEnvironmentProxy(std::string_view host, bool secure,
+                                   const VariableReader& read) {
+  const std::optional<Variable> proxy = VariableFor(host, secure, read);
+  std::string why;
+  if (!proxy || !ProxyOf(proxy->value, &why).empty()) return {};
+  return std::string(proxy->name) + " names \"" + Echo(HidePassword(proxy->value)) +
+         "\", which is not used (" + why + "); requests go direct";
+}
+
+namespace {
+
+std::optional<std::string> ProcessVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
 std::string EnvironmentProxy(std::string_view host, bool secure) {
-  return EnvironmentProxy(host, secure, [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  });
+  return EnvironmentProxy(host, secure, ProcessVariable);
+}
+
+std::string UnusedEnvironmentProxy(std::string_view host, bool secure) {
+  return UnusedEnvironmentProxy(host, secure, ProcessVariable);
 }
 
 }  // namespace ktv::inet::curl

@@ -311,6 +311,19 @@ CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settin
   if (result_ == CURLE_PEER_FAILED_VERIFICATION) {
     curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult_);
   }
+  // A proxy that refuses the tunnel without a login ends the transfer, its
+  // answer unseen (the CONNECT headers are suppressed). WinINet hands the 407
+  // over as the request's answer: so does this layer, without a body.
+  if (!response_.headersDone && result_ != CURLE_OK) {
+    long connectCode = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    if (connectCode == 407) {
+      response_ = Response();
+      response_.status = 407;
+      response_.rawHeaders = "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n";
+      response_.headersDone = true;
+    }
+  }
   return result_;
 }
 

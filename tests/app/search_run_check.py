@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The built program run as a process against a loopback catalogue, for what
+only a whole run shows: exit statuses, what reaches the standard streams and
+which files the run leaves behind.
+
+  search_run_check.py PROGRAM [--planted DLL] [EMULATOR...]
+
+Under an emulator (Wine) the program's paths are given as Z: paths. DLL (the
+Windows build's stand-in WININET.dll, which leaves a mark beside itself when
+loaded) is planted beside a copy of the program, which must not load it. Each
+check prints "ok: ..." or "FAILED: ..."; the exit status is the count of
+failures (0: all passed).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.dirname(HERE)
+PROGRAM = sys.argv[1]
+REST = sys.argv[2:]
+PLANTED = None
+if REST[:1] == ["--planted"]:
+    PLANTED, REST = REST[1], REST[2:]
+EMULATOR = [a for a in REST if a]
+FAILURES = []
+
+
+def host_path(path):
+    """A path as the program takes it."""
+    return "Z:" + path.replace("/", "\\") if EMULATOR else path
+
+
+def check(name, ok, detail=""):
+    if ok:
+        print("ok: " + name)
+    else:
+        print("FAILED: %s\n  %s" % (name, detail))
+        FAILURES.append(name)
+
+
+def run(args, stdout=subprocess.PIPE, env=None, timeout=120, program=None):
+    """(exit status, standard output, standard error) of one run."""
+    full_env = dict(os.environ)
+    full_env.pop("KTVFINDER_CATALOGUE_URL", None)
+    full_env.pop("KTVFINDER_PROXY", None)
+    full_env.pop("DISPLAY", None)
+    full_env.pop("WAYLAND_DISPLAY", None)
+    full_env.update(env or {})
+    done = subprocess.run(EMULATOR + [program or PROGRAM] + args, stdout=stdout, stderr=subprocess.PIPE,
+                          env=full_env, timeout=timeout)
+    out = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n") if done.stdout else ""
+    err = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
+    return done.returncode, out, err
+
+
+class Catalogue:
+    """The sample catalogue on a free loopback port, for the life of a with-block."""
+
+    def __enter__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        port_file = os.path.join(self.folder.name, "port")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(TESTS, "catalogue", "sample_catalogue.py"),
+             "--port", "0", "--port-file", port_file, "--lifetime", "300"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            if os.path.exists(port_file):
+                break
+            time.sleep(0.05)
+        with open(port_file) as f:
+            self.url = "http://127.0.0.1:%d" % int(f.read().strip())
+        return self
+
+    def __exit__(self, *exc):
+        self.process.kill()
+        self.process.wait()
+        self.folder.cleanup()
+
+
+def search_args(catalogue, folder):
+    return ["--catalogue", catalogue.url, "--search", "Live",
+            "--config", host_path(os.path.join(folder, "ktvfinder.conf"))]
+
+
+def output_lost(catalogue):
+    with tempfile.TemporaryDirectory() as folder:
+        args = search_args(catalogue, folder)
+        code, out, err = run(args)
+        check("a search prints its rows", code == 0 and "\t" in out,
+              "exit %s, out %r, err %r" % (code, out, err))
+        if not os.path.exists("/dev/full"):
+            return
+        with open("/dev/full", "wb") as full:
+            code, out, err = run(args, stdout=full)
+        check("rows lost to a full disk: exit 3 and the reason",
+              code == 3 and err.startswith("ktvfinder: cannot write the output: "),
+              "exit %s, err %r" % (code, err))
+
+
+def planted_dll_not_loaded(catalogue):
+    with tempfile.TemporaryDirectory() as folder:
+        program = os.path.join(folder, os.path.basename(PROGRAM))
+        shutil.copy(PROGRAM, program)
+        shutil.copy(PLANTED, os.path.join(folder, "WININET.dll"))
+        mark = os.path.join(folder, "ktv-planted-wininet-ran.txt")
+        # Wine would take a native DLL of that name from the program's folder first.
+        code, out, err = run(search_args(catalogue, folder), program=program,
+                             env={"WINEDLLOVERRIDES": "wininet=n,b"})
+        check("a WININET.dll beside the program is not loaded; the system's serves the search",
+              not os.path.exists(mark) and code == 0 and "\t" in out,
+              "mark left: %s, exit %s, out %r, err %r" % (os.path.exists(mark), code, out, err))
+
+
+def main():
+    with Catalogue() as catalogue:
+        output_lost(catalogue)
+        if PLANTED:
+            planted_dll_not_loaded(catalogue)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+    return len(FAILURES)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
