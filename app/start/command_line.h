@@ -23,7 +23,10 @@ struct CommandLineOutput {
 
 // Searches `catalogue` for `title` (GBK) through the same calls as the
 // window's commands and, when asked, resolves each row's route addresses,
-// a few at a time. Blocks until all is done.
+// a few at a time. Blocks until all is done, waits the catalogue asks for
+// included (each said once on err). A row whose detail page failed, or whose
+// address was refused, is named on err with its id; it still prints, and
+// the exit status stays 0. Nothing on err can steer a terminal.
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
                                        LinkColumns links, bool json);
 

@@ -1078,6 +1078,7 @@ TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
   commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=600&id="});
   window.rows = std::vector<Text>(kMixedIds.size(), "t");
   window.SelectAllRows();
+  window.answerYes = true;  // twelve pages: the question comes first
   const size_t before = Log().size();
   bool escHandled = false;
   window.whileRunning.push_back([&] {
