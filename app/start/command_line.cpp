@@ -76,10 +76,15 @@ const char* JsonName(RouteKind route) { return route == RouteKind::NetDisk ? "ne
 // the catalogue and the command line, and may carry escapes of their own.
 class ErrorLines {
  public:
+  explicit ErrorLines(SayNow sayNow) : sayNow_(std::move(sayNow)) {}
   void Say(const Text& gbk) {
     const std::string line = TerminalSafe(AnsiToUtf8(gbk).str()) + "\n";
     const std::lock_guard<std::mutex> lock(mutex_);
-    text_ += line;
+    if (sayNow_) {
+      sayNow_(line);
+    } else {
+      text_ += line;
+    }
   }
   std::string Take() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -87,6 +92,7 @@ class ErrorLines {
   }
 
  private:
+  const SayNow sayNow_;
   std::mutex mutex_;
   std::string text_;
 };
@@ -109,9 +115,9 @@ void SayRowTrouble(ErrorLines& err, const Text& id, const DetailAnswer& answer,
 }  // namespace
 
 CommandLineOutput RunCommandLineSearch(const Catalogue& given, const Text& title,
-                                       LinkColumns links, bool json) {
+                                       LinkColumns links, bool json, SayNow sayNow) {
   CommandLineOutput output;
-  const auto err = std::make_shared<ErrorLines>();
+  const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
   // A pause the catalogue asks for is said once, as its wait begins.
   Catalogue catalogue = given;
   catalogue.hold = std::make_shared<CatalogueHold>(

@@ -165,6 +165,26 @@ TEST(CommandLineBusy, SaysEachWaitOnceAndPrintsTheRows) {
   }
 }
 
+// Told as they happen, the note on a wait comes while the catalogue has had
+// only the request it answered with a pause.
+TEST(CommandLineBusy, TheWaitIsSaidAsItBegins) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:1"));
+  std::vector<std::string> said;
+  std::vector<std::size_t> requestsThen;
+  const CommandLineOutput got = RunCommandLineSearch(
+      CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::None, false,
+      [&](const std::string& line) {
+        said.push_back(line);
+        requestsThen.push_back(test::BusyLog(server).size());
+      });
+  EXPECT_EQ(got.exitCode, 0);
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(said, std::vector<std::string>{ErrLine(status::BusyRetryNote(1))});
+  EXPECT_EQ(requestsThen, std::vector<std::size_t>{1});
+  EXPECT_EQ(test::BusyLog(server).size(), 2u);
+}
+
 TEST(CommandLineBusy, TooLongAWaitFailsAtOnce) {
   test::ServerProcess server;
   ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:120"));
