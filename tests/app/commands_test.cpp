@@ -1276,7 +1276,7 @@ TEST(BusyCatalogue, WhatIsNotWaitedIsANamedFailure) {
 }
 
 // A pause one row's answer asks for holds the rows not yet asked; the ones
-// already on the wire finish. All rows are copied in the end.
+// already sent finish. All rows are copied in the end.
 TEST(BusyCatalogue, APauseHoldsTheRestOfABatch) {
   test::ServerProcess server;
   ASSERT_TRUE(test::StartBusyCatalogue(server, "1001=503:2;1002=wait:300;1003=wait:300;1004=wait:300"));
@@ -1303,10 +1303,12 @@ TEST(BusyCatalogue, APauseHoldsTheRestOfABatch) {
   const std::vector<test::BusyRequest> fifth = test::BusyLogOf(log, "1005");
   ASSERT_EQ(fifth.size(), 1u);
   EXPECT_GE(fifth[0].at, asked);  // its worker was free after 300 ms
+  // Handed to the transport before the pause began, these go out as they
+  // are (WinINet may still queue them for a free connection): once each.
   for (const char* id : {"1002", "1003", "1004"}) {
     const std::vector<test::BusyRequest> sent = test::BusyLogOf(log, id);
     ASSERT_EQ(sent.size(), 1u) << id;
-    EXPECT_LT(sent[0].at, first[0].at + 1) << id;  // on the wire before the pause
+    EXPECT_EQ(sent[0].status, 200) << id;
   }
 }
 
