@@ -21,6 +21,7 @@ enum class RequestOutcome {
   TooManyRedirects,   // the redirects went on past the hop limit
   BadRedirect,        // a redirect with no Location, or to a scheme other than http/https
   EmptyAnswer,        // a 2xx answer with no body where the caller needs one (set by callers)
+  Busy,               // 429 or 503 past the retries, or asking too long a wait (set by callers)
   Failed,             // anything else; see error
   InsecureRedirect,   // a redirect from https to http, refused; httpStatus is the 3xx
   ProxyLogin,         // a proxy asked for a login (407), which the tool cannot give
@@ -30,6 +31,7 @@ struct RequestStatus {
   RequestOutcome outcome = RequestOutcome::Failed;
   int httpStatus = 0;       // the final response's status code, 0 when none came
   std::uint32_t error = 0;  // the transport's error code when it failed
+  int retryAfter = -1;      // Busy: the seconds the server asked to wait, -1 when it named none
 };
 
 // Whether a TlsFailed request was refused for the server's certificate

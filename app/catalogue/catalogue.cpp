@@ -13,7 +13,8 @@ const char kBrowserAgent[] =
     "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400";
 
 Catalogue CatalogueAt(const Text& base) {
-  return {base + "/isearch.asp", base + "/imv.asp?id=", Text(), std::make_shared<CookieJar>()};
+  return {base + "/isearch.asp", base + "/imv.asp?id=", Text(), std::make_shared<CookieJar>(),
+          std::make_shared<CatalogueHold>()};
 }
 
 Text BuiltInCatalogueBase() { return Text(KTVFINDER_CATALOGUE_URL); }

@@ -3,6 +3,9 @@
 #include "app/catalogue/catalogue_client.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -13,6 +16,7 @@
 #include "text/percent.h"
 #include "web/field_list.h"
 #include "web/request_cancel.h"
+#include "web/retry_after.h"
 #include "web/web_request.h"
 
 namespace ktv {
@@ -33,6 +37,57 @@ void RefuseEmptyAnswer(RequestStatus& status, const Bytes& body) {
   if (status.outcome == RequestOutcome::Answered && status.httpStatus >= 200 &&
       status.httpStatus < 300 && body.empty()) {
     status.outcome = RequestOutcome::EmptyAnswer;
+  }
+}
+
+std::int64_t UnixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+RequestStatus Busy(int httpStatus, std::int64_t retryAfter) {
+  RequestStatus status;
+  status.outcome = RequestOutcome::Busy;
+  status.httpStatus = httpStatus;
+  status.retryAfter = static_cast<int>(retryAfter);
+  return status;
+}
+
+// One request to the catalogue as a considerate client: it waits out the
+// pause the catalogue asked for, and a "slow down" (429, 503) is answered by
+// waiting as asked, or 1, 2, then 4 s, and asking again. The pause holds every
+// request to the catalogue, so the others do not press on meanwhile.
+Bytes AskCatalogue(const Catalogue& catalogue, const Text& url, WebRequestOptions options,
+                   RequestCancel& cancel, RequestStatus& status) {
+  CatalogueHold own;
+  CatalogueHold& hold = catalogue.hold ? *catalogue.hold : own;
+  Text headers;
+  options.receivedHeaders = &headers;
+  options.status = &status;
+  options.cancel = &cancel;
+  for (int retry = 0;; ++retry) {
+    const CatalogueHold::Waited waited = hold.WaitOut(cancel);
+    if (waited.end == CatalogueHold::Waited::End::Cancelled) {
+      status = {RequestOutcome::Cancelled};
+      return {};
+    }
+    if (waited.end == CatalogueHold::Waited::End::TooLong) {
+      status = Busy(waited.httpStatus, waited.seconds);
+      return {};
+    }
+    Bytes body = WebRequest(url, options);
+    if (status.outcome != RequestOutcome::Answered ||
+        (status.httpStatus != 429 && status.httpStatus != 503)) {
+      return body;
+    }
+    const std::optional<std::int64_t> asked = RetryAfterIn(headers.view(), UnixNow());
+    const std::int64_t wait = asked.value_or(std::int64_t{1} << retry);
+    hold.HoldFor(std::chrono::seconds(wait), status.httpStatus);
+    if (retry == kMostRetries || std::chrono::seconds(wait) > kMostRetryWait) {
+      status = Busy(status.httpStatus, asked.value_or(-1));
+      return {};
+    }
   }
 }
 
@@ -58,11 +113,12 @@ Text RouteName(RouteKind route) {
 SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel) {
   SearchAnswer answer;
   const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
-  Bytes bytes = WebRequest(catalogue.searchUrl,
-                           {.method = kMethodPost, .postText = body,
-                            .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
-                            .status = &answer.status, .maxBody = kMostResultsPageBytes,
-                            .cancel = &cancel, .cookieJar = catalogue.cookies.get()});
+  Bytes bytes = AskCatalogue(catalogue, catalogue.searchUrl,
+                             {.method = kMethodPost, .postText = body,
+                              .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
+                              .maxBody = kMostResultsPageBytes,
+                              .cookieJar = catalogue.cookies.get()},
+                             cancel, answer.status);
   RefuseEmptyAnswer(answer.status, bytes);
   if (status::Usable(answer.status)) answer.results = SearchResults(AnswerToPage(std::move(bytes)));
   return answer;
@@ -70,11 +126,11 @@ SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCan
 
 DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCancel& cancel) {
   DetailAnswer answer;
-  Bytes bytes = WebRequest(catalogue.detailPrefix + IdForRequest(id),
-                           {.method = kMethodPost, .headers = BrowserHeaderText(),
-                            .proxy = catalogue.proxy, .status = &answer.status,
-                            .maxBody = kMostDetailPageBytes, .cancel = &cancel,
-                            .cookieJar = catalogue.cookies.get()});
+  Bytes bytes = AskCatalogue(catalogue, catalogue.detailPrefix + IdForRequest(id),
+                             {.method = kMethodPost, .headers = BrowserHeaderText(),
+                              .proxy = catalogue.proxy, .maxBody = kMostDetailPageBytes,
+                              .cookieJar = catalogue.cookies.get()},
+                             cancel, answer.status);
   RefuseEmptyAnswer(answer.status, bytes);
   if (status::Usable(answer.status)) {
     const Text page = AnswerToPage(std::move(bytes));
@@ -87,7 +143,10 @@ DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCanc
 DetailBatch::DetailBatch(const Catalogue& catalogue, std::vector<Text> ids)
     : catalogue_(std::make_unique<Catalogue>(catalogue)),
       ids_(std::move(ids)),
-      answers_(ids_.size()) {}
+      answers_(ids_.size()) {
+  // A pause one row's answer asks for holds the batch's other rows too.
+  if (!catalogue_->hold) catalogue_->hold = std::make_shared<CatalogueHold>();
+}
 
 DetailBatch::~DetailBatch() = default;
 
@@ -147,6 +206,13 @@ std::size_t DetailBatch::Ended() const {
 std::size_t DetailBatch::WaitPast(std::size_t ended) const {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return ended_ > ended || ended_ >= ids_.size() || cancelled_; });
+  return ended_;
+}
+
+std::size_t DetailBatch::WaitPast(std::size_t ended, std::chrono::steady_clock::duration most) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, most,
+                    [&] { return ended_ > ended || ended_ >= ids_.size() || cancelled_; });
   return ended_;
 }
 

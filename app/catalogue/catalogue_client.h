@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -29,6 +30,9 @@ struct SearchAnswer {
   RequestStatus status;
   SearchResults results;  // empty unless status::Usable(status)
 };
+// Both requests wait out the pause the catalogue asked for (its hold), and
+// answer a 429 or 503 by waiting and asking again (catalogue_hold.h); past
+// that the status says Busy.
 SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel);
 
 // A song's detail page read for both routes.
@@ -74,6 +78,8 @@ class DetailBatch {
   // Blocks until more than `ended` requests have ended, all have, or the
   // batch was cancelled; returns how many have ended.
   std::size_t WaitPast(std::size_t ended) const;
+  // The same, blocking no longer than `most`.
+  std::size_t WaitPast(std::size_t ended, std::chrono::steady_clock::duration most) const;
   // Once all have ended: each id's answer, in the order of the ids.
   std::vector<DetailAnswer> Answers() const;
 

@@ -1,17 +1,20 @@
 // The command-line search: the shared search and detail calls, then the rows
-// written out as TSV or JSON in UTF-8.
+// written out as TSV or JSON in UTF-8, and what went wrong on standard error.
 #include "app/start/command_line.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/catalogue/catalogue_client.h"
 #include "app/words/status_texts.h"
 #include "text/charset.h"
-#include "web/request_cancel.h"
 #include "text/ascii.h"
+#include "web/request_cancel.h"
 
 namespace ktv {
 namespace {
@@ -68,22 +71,70 @@ std::vector<RouteKind> Routes(LinkColumns links) {
 
 const char* JsonName(RouteKind route) { return route == RouteKind::NetDisk ? "netdisk" : "line2"; }
 
+// Standard error's lines, from any thread (the batch's workers say their
+// waits). Each line is made safe for a terminal: titles and reasons come from
+// the catalogue and the command line, and may carry escapes of their own.
+class ErrorLines {
+ public:
+  explicit ErrorLines(SayNow sayNow) : sayNow_(std::move(sayNow)) {}
+  void Say(const Text& gbk) {
+    const std::string line = TerminalSafe(AnsiToUtf8(gbk).str()) + "\n";
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (sayNow_) {
+      sayNow_(line);
+    } else {
+      text_ += line;
+    }
+  }
+  std::string Take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(text_);
+  }
+
+ private:
+  const SayNow sayNow_;
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// Why a row's link columns are empty when it is not for want of a link: its
+// detail page could not be had, or an address on it was refused.
+void SayRowTrouble(ErrorLines& err, const Text& id, const DetailAnswer& answer,
+                   const std::vector<RouteKind>& routes) {
+  if (!status::Usable(answer.status)) {
+    err.Say(status::RowFailed(id, answer.status));
+    return;
+  }
+  for (const RouteKind route : routes) {
+    if (OutcomeOf(answer, route) == RouteOutcome::BadAddress) {
+      err.Say(status::RowBadAddress(id, RouteName(route)));
+    }
+  }
+}
+
 }  // namespace
 
-CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json) {
+CommandLineOutput RunCommandLineSearch(const Catalogue& given, const Text& title,
+                                       LinkColumns links, bool json, SayNow sayNow) {
   CommandLineOutput output;
+  const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
+  // A pause the catalogue asks for is said once, as its wait begins.
+  Catalogue catalogue = given;
+  catalogue.hold = std::make_shared<CatalogueHold>(
+      [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
   RequestCancel cancel;  // nothing cancels a command-line run; it has its own time-outs
   const SearchAnswer answer = SearchFor(catalogue, title, cancel);
   if (!status::Usable(answer.status)) {
     output.exitCode = kSearchFailedExitCode;
-    output.err = AnsiToUtf8(status::SearchFailed(answer.status)).str() + "\n";
+    err->Say(status::SearchFailed(answer.status));
+    output.err = err->Take();
     return output;
   }
   const SearchResults& results = answer.results;
   if (results.RowCount() == 0) {
     output.exitCode = kNoResultsExitCode;
-    output.err = AnsiToUtf8(status::NoResults(title)).str() + "\n";
+    err->Say(status::NoResults(title));
+    output.err = err->Take();
     if (json) output.out = "[]\n";
     return output;
   }
@@ -97,6 +148,9 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
                                           std::make_shared<std::atomic<int>>(0));
     for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
     details = batch->Answers();
+    for (int row = 0; row < results.RowCount(); ++row) {
+      SayRowTrouble(*err, results.Id(row), details[static_cast<std::size_t>(row)], routes);
+    }
   }
 
   if (json) output.out = "[";
@@ -122,6 +176,7 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
     }
   }
   if (json) output.out += "\n]\n";
+  output.err = err->Take();
   return output;
 }
 

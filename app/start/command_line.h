@@ -2,6 +2,7 @@
 // script or a download manager, as TSV lines or one JSON array.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/catalogue/catalogue.h"
@@ -21,10 +22,19 @@ struct CommandLineOutput {
   std::string err;  // UTF-8: for standard error
 };
 
+// Takes each line for standard error (UTF-8, ending in LF) as it is said,
+// from any thread, one at a time.
+using SayNow = std::function<void(const std::string& line)>;
+
 // Searches `catalogue` for `title` (GBK) through the same calls as the
 // window's commands and, when asked, resolves each row's route addresses,
-// a few at a time. Blocks until all is done.
+// a few at a time. Blocks until all is done, waits the catalogue asks for
+// included (each said once on err). A row whose detail page failed, or whose
+// address was refused, is named on err with its id; it still prints, and
+// the exit status stays 0. Nothing on err can steer a terminal. With
+// `sayNow` the lines go there as they are said (a wait as it begins), and
+// err stays empty.
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json);
+                                       LinkColumns links, bool json, SayNow sayNow = nullptr);
 
 }  // namespace ktv

@@ -4,6 +4,7 @@
 #include "app/catalogue/catalogue_address.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
+#include "text/ascii.h"
 
 namespace ktv {
 namespace {
@@ -18,7 +19,7 @@ StartSettings Saved(const LaunchOptions& launch, StartSettings start) {
       (!o.proxy || SaveSetting(start.settingsPath, kProxyKey, o.proxy->view(), &reason));
   start.exitCode = ok ? 0 : 1;
   start.message = ok ? "ktvfinder: saved to " + start.settingsPath + "\n"
-                     : "ktvfinder: cannot save the settings: " + reason + "\n";
+                     : "ktvfinder: cannot save the settings: " + TerminalSafe(reason) + "\n";
   return start;
 }
 

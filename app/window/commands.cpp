@@ -5,12 +5,16 @@
 // (MainWindow::RunAside, a nested message loop in the front-ends), so each
 // command stays one straight piece of code. Handlers that arrive meanwhile
 // (the button, Esc, Enter, closing) only cancel the request or note what to
-// do next; no second command starts while one runs.
+// do next; no second command starts while one runs. While the catalogue's
+// pause holds the request, the wait aside comes back each second, so the
+// status line can count it down.
 #include "app/window/commands.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -73,39 +77,116 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
 // Above this many pages the user is asked before they all open.
 constexpr int kMostPagesUnasked = 10;
 
+using Clock = std::chrono::steady_clock;
+// How long a wait aside blocks before it looks at the catalogue's pause again.
+constexpr std::chrono::milliseconds kHoldLook{100};
+
+// A request's end, as a wait aside sees it.
+class Ending {
+ public:
+  void Set() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool Ended() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+  }
+  bool WaitFor(Clock::duration most) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, most, [this] { return ended_; });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool ended_ = false;
+};
+
+// On the aside thread: blocks until `over` (given how long it may block)
+// says the work has ended, true, or the pause shows another number of
+// seconds than `shown`, false.
+bool WaitForEndOrTick(const CatalogueHold& hold, int shown,
+                      const std::function<bool(Clock::duration)>& over) {
+  while (hold.SecondsLeft() == shown) {
+    if (over(kHoldLook)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Text PromoSiteUrl() { return Text(KTVFINDER_PROMO_URL); }
 
 Commands::Commands(const Catalogue& catalogue, RecentSearches recent)
-    : catalogue_(catalogue),
-      recent_(std::move(recent)),
+    : recent_(std::move(recent)),
       activity_(std::make_unique<Activity>()),
-      alive_(std::make_shared<std::atomic<int>>(0)) {}
+      alive_(std::make_shared<std::atomic<int>>(0)) {
+  SetCatalogue(catalogue);
+}
 
 Commands::~Commands() = default;
 
 const Catalogue& Commands::catalogue() const { return catalogue_; }
 
-void Commands::SetCatalogue(const Catalogue& catalogue) { catalogue_ = catalogue; }
+void Commands::SetCatalogue(const Catalogue& catalogue) {
+  catalogue_ = catalogue;
+  // The countdown reads the pause the requests share.
+  if (!catalogue_.hold) catalogue_.hold = std::make_shared<CatalogueHold>();
+}
 
-// Runs `work` aside while the window answers. The work gets the request's
-// cancel and writes only into what it owns (captured by value). False when
-// the request was cancelled or the window is closing: whatever it produced
-// is then dropped.
+// One wait aside, `first` run first on its thread: back when `over` says the
+// work has ended (true), when the window stops waiting, or when the
+// catalogue's pause shows another number of seconds than `shown`. The status
+// line then counts the pause down, or says `saying` again once it has passed.
+bool Commands::AwaitAside(MainWindow& window, const Text& saying, int& shown,
+                          std::function<bool(Clock::duration)> over, std::function<void()> first) {
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  window.RunAside([hold = catalogue_.hold, shown, over = std::move(over), first = std::move(first),
+                   ended] {
+    if (first) first();
+    ended->store(WaitForEndOrTick(*hold, shown, over));
+  });
+  if (ended->load()) return true;
+  const int left = catalogue_.hold->SecondsLeft();
+  if (left != shown && !activity_->closing) {
+    window.SetStatusText(left > 0 ? status::BusyRetrying(left) : saying);
+    shown = left;
+  }
+  return false;
+}
+
+// Runs `work` aside while the window answers and `saying` is on the status
+// line. The work gets the request's cancel and writes only into what it owns
+// (captured by value). False when the request was cancelled or the window is
+// closing: whatever it produced is then dropped.
 template <class Work>
-bool Commands::RunRequest(MainWindow& window, Work work) {
+bool Commands::RunRequest(MainWindow& window, const Text& saying, Work work) {
   auto cancel = std::make_shared<RequestCancel>();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
+  auto ending = std::make_shared<Ending>();
   activity_->cancel = [cancel] { cancel->Cancel(); };
   ++*alive_;
-  window.RunAside([cancel, finished, alive = alive_, work = std::move(work)]() mutable {
-    work(*cancel);
-    finished->store(true);
-    --*alive;
-  });
+  // The request gets a thread of its own, started by the first wait aside:
+  // the waits come back each second of a pause, the request goes on. Work
+  // the window hands aside but has not begun (a transport that holds it)
+  // starts no request until it begins.
+  std::function<void()> start = [cancel, ending, alive = alive_, work = std::move(work)] {
+    std::thread([cancel, ending, alive, work] {
+      work(*cancel);
+      ending->Set();
+      --*alive;
+    }).detach();
+  };
+  const auto over = [ending](Clock::duration most) { return ending->WaitFor(most); };
+  int shown = 0;
+  while (!AwaitAside(window, saying, shown, over, std::exchange(start, nullptr)) &&
+         !cancel->Cancelled() && !activity_->closing) {
+  }
   activity_->cancel = nullptr;
-  return finished->load() && !cancel->Cancelled() && !activity_->closing;
+  return ending->Ended() && !cancel->Cancelled() && !activity_->closing;
 }
 
 // Before a command adds `needed` requests: while that would make more than
@@ -204,9 +285,10 @@ void Commands::SearchCatalogue(MainWindow& window) {
     // The page is decoded and cut up on the request's thread too: the
     // window's thread only fills the list.
     const bool finished =
-        RunRequest(window, [answer, catalogue = catalogue_, title](RequestCancel& cancel) {
-          *answer = SearchFor(catalogue, title, cancel);
-        });
+        RunRequest(window, status::Searching(title),
+                   [answer, catalogue = catalogue_, title](RequestCancel& cancel) {
+                     *answer = SearchFor(catalogue, title, cancel);
+                   });
     activity_->searching = false;
     if (activity_->closing) return;
 
@@ -296,7 +378,7 @@ void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
 
   auto answer = std::make_shared<DetailAnswer>();
   const bool finished =
-      RunRequest(window, [answer, catalogue = catalogue_, id](RequestCancel& cancel) {
+      RunRequest(window, status::Opening(), [answer, catalogue = catalogue_, id](RequestCancel& cancel) {
         *answer = FetchDetail(catalogue, id, cancel);
       });
   if (activity_->closing) return;
@@ -325,6 +407,12 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
                                 const std::vector<int>& rows) {
   const Scope scope(*this, window);
   const int total = static_cast<int>(rows.size());
+  // Asked before any request: a No must cost the catalogue nothing.
+  if (action == RouteAction::Open && total > kMostPagesUnasked &&
+      !window.AskYesNo(status::ConfirmOpenPages(total))) {
+    window.SetStatusText(status::Cancelled());
+    return;
+  }
   window.SetStatusText(status::FetchingAddresses(0, total));
   if (!WaitForRoom(window, 1, status::FetchingAddresses(0, total))) {
     if (!activity_->closing) window.SetStatusText(status::Cancelled());
@@ -339,12 +427,18 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
                                         std::min(kMostDetailsInFlight, room), alive_);
   activity_->cancel = [batch] { batch->Cancel(); };
   std::size_t ended = 0;
+  int shown = 0;
   while (ended < batch->Size() && !batch->Cancelled() && !activity_->closing) {
-    window.RunAside([batch, ended] { batch->WaitPast(ended); });
-    ended = batch->Ended();
-    if (!batch->Cancelled() && ended < batch->Size()) {
-      window.SetStatusText(status::FetchingAddresses(static_cast<int>(ended), total));
+    const Text saying = status::FetchingAddresses(static_cast<int>(ended), total);
+    AwaitAside(window, saying, shown, [batch, ended](Clock::duration most) {
+      return batch->WaitPast(ended, most) > ended || batch->Cancelled();
+    });
+    const std::size_t now = batch->Ended();
+    // The countdown stays until the pause has passed.
+    if (now != ended && shown == 0 && !batch->Cancelled() && now < batch->Size()) {
+      window.SetStatusText(status::FetchingAddresses(static_cast<int>(now), total));
     }
+    ended = now;
   }
   activity_->cancel = nullptr;
   if (activity_->closing) return;
@@ -377,11 +471,6 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
     if (!lines.empty()) window.CopyToClipboard(lines);
     window.SetStatusText(status::CopiedAddresses(static_cast<int>(urls.size())) +
                          status::RoutesTail(noLink, failed));
-    return;
-  }
-  const int count = static_cast<int>(urls.size());
-  if (count > kMostPagesUnasked && !window.AskYesNo(status::ConfirmOpenPages(count))) {
-    window.SetStatusText(status::Cancelled());
     return;
   }
   int opened = 0;

@@ -4,6 +4,7 @@
 // every front-end; all of it runs on the window's thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -74,7 +75,8 @@ class Commands {
   void OnNetDiskRouteSelected(MainWindow& window);
   void OnLine2RouteSelected(MainWindow& window);
   // A route over every selected row. One row opened goes as it always has;
-  // several (or a copy) are resolved a few at a time and summed up.
+  // several (or a copy) are resolved a few at a time and summed up. Opening
+  // more than ten asks first, before any request goes out.
   void FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAction action);
 
   // Esc: cancels the request that runs (or the wait for one); false when none ran.
@@ -97,7 +99,10 @@ class Commands {
   struct Activity;
   class Scope;
   template <class Work>
-  bool RunRequest(MainWindow& window, Work work);
+  bool RunRequest(MainWindow& window, const Text& saying, Work work);
+  bool AwaitAside(MainWindow& window, const Text& saying, int& shown,
+                  std::function<bool(std::chrono::steady_clock::duration)> over,
+                  std::function<void()> first = nullptr);
   bool WaitForRoom(MainWindow& window, int needed, const Text& resumed);
   void CancelRequest(MainWindow& window);
   void FollowOneRoute(MainWindow& window, RouteKind route, int row);

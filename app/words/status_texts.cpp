@@ -42,6 +42,10 @@ Text Reason(const RequestStatus& why) {
       return ui::kInsecureRedirect;
     case RequestOutcome::ProxyLogin:
       return ui::kProxyLogin;
+    case RequestOutcome::Busy:
+      return why.retryAfter < 0
+                 ? ui::Fill(ui::kBusy, Number(why.httpStatus))
+                 : ui::Fill(ui::kBusyWait, Number(why.httpStatus), Number(why.retryAfter));
     case RequestOutcome::Failed:
       break;
   }
@@ -78,6 +82,14 @@ Text RoutesTail(int noLink, int failed) {
 }
 Text ConfirmOpenPages(int pages) { return ui::Fill(ui::kConfirmOpenPages, Number(pages)); }
 Text WaitingForRequests() { return Text(ui::kWaiting) + StopHint(); }
+Text BusyRetrying(int seconds) { return ui::Fill(ui::kBusyRetry, Number(seconds)) + StopHint(); }
+Text BusyRetryNote(int seconds) { return ui::Fill(ui::kBusyRetryNote, Number(seconds)); }
+Text RowFailed(const Text& id, const RequestStatus& why) {
+  return ui::Fill(ui::kRowFailed, id, Reason(why));
+}
+Text RowBadAddress(const Text& id, const Text& routeName) {
+  return ui::Fill(ui::kRowBadAddress, id, routeName);
+}
 
 bool Usable(const RequestStatus& status) {
   return status.outcome == RequestOutcome::Answered && status.httpStatus < 400;

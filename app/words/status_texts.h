@@ -29,6 +29,12 @@ Text RoutesTail(int noLink, int failed);
 Text ConfirmOpenPages(int pages);              // "将在浏览器中打开 N 个下载页，继续吗？"
 // A command waits for earlier requests to let go before it starts its own.
 Text WaitingForRequests();                     // "正在等待之前的请求结束…" and the stop hint
+// The catalogue asked for a pause; the request waits it out, then asks again.
+Text BusyRetrying(int seconds);                // "曲库繁忙，N 秒后重试…" and the stop hint
+Text BusyRetryNote(int seconds);               // "曲库繁忙，N 秒后重试…", for the command line
+// The command line's notes on a row whose link columns stay empty.
+Text RowFailed(const Text& id, const RequestStatus& why);
+Text RowBadAddress(const Text& id, const Text& routeName);
 
 // Whether a request's answer is one to use: it arrived whole with a status
 // below 400.

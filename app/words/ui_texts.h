@@ -50,6 +50,12 @@ namespace ktv::ui {
   X(kNoLinkRows, "，%1 首没有链接")                                   \
   X(kFailedRows, "，%1 个失败")                                       \
   X(kWaiting, "正在等待之前的请求结束")                               \
+  /* the catalogue asked for a pause: the countdown, the command line's note */ \
+  X(kBusyRetry, "曲库繁忙，%1 秒后重试")                              \
+  X(kBusyRetryNote, "曲库繁忙，%1 秒后重试…")                         \
+  /* the command line's note for a row whose links it could not get */ \
+  X(kRowFailed, "取得下载页失败（id %1）：%2")                        \
+  X(kRowBadAddress, "下载地址无效，没有列出（id %1，%2）")            \
   /* why a request failed, after "搜索失败：" or "打开下载页失败：" */ \
   X(kRefused, "曲库拒绝连接")                                         \
   X(kHostNotFound, "找不到曲库服务器")                                \
@@ -65,6 +71,8 @@ namespace ktv::ui {
   X(kEmptyAnswer, "曲库的回答是空的 %1")                              \
   X(kInsecureRedirect, "曲库要从安全连接转到不加密的地址，已拒绝")    \
   X(kProxyLogin, "代理服务器要求登录（407）")                         \
+  X(kBusy, "曲库繁忙 %1")                                             \
+  X(kBusyWait, "曲库繁忙 %1，要求等待 %2 秒")                         \
   X(kOtherError, "网络错误 %1")
 
 enum class TextId : unsigned short {

@@ -9,6 +9,8 @@
 #include "app/window/commands.h"
 #include "app/start/launch_options.h"
 #include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
+#include "tests/app/busy_catalogue.h"
 #include "tests/support/server_process.h"
 #include "text/charset.h"
 #include "text/percent.h"
@@ -159,6 +161,112 @@ TEST(CommandLineOutput, HangingUpIsALostConnectionNotNoResults) {
     EXPECT_EQ(got.err,
               AnsiToUtf8(status::SearchFailed(Why(RequestOutcome::ConnectionLost))).str() + "\n");
   }
+}
+
+std::string ErrLine(const Text& gbk) { return AnsiToUtf8(gbk).str() + "\n"; }
+
+// A pause the catalogue asks for is waited out and said once on standard
+// error, as its wait begins; the rows print as they would have.
+TEST(CommandLineBusy, SaysEachWaitOnceAndPrintsTheRows) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:1;1009=429:1"));
+  const CommandLineOutput got =
+      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::NetDisk, false);
+  EXPECT_EQ(got.exitCode, 0);
+  EXPECT_EQ(got.out,
+            "1009\t\xE6\x99\xB4\xE5\xA4\xA9\thttps://pan.sample.lan/s/1009\n"
+            "1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\thttps://pan.sample.lan/s/1016\n");
+  // One pause for the search, another for the detail page of 1009.
+  EXPECT_EQ(got.err, ErrLine(status::BusyRetryNote(1)) + ErrLine(status::BusyRetryNote(1)));
+  const std::vector<test::BusyRequest> log = test::BusyLog(server);
+  for (const char* key : {"search", "1009"}) {
+    const std::vector<test::BusyRequest> of = test::BusyLogOf(log, key);
+    ASSERT_EQ(of.size(), 2u) << key;
+    EXPECT_GE(of[1].at - of[0].at, 1 - test::kClockSlack) << key;
+  }
+}
+
+// Told as they happen, the note on a wait comes while the catalogue has had
+// only the request it answered with a pause.
+TEST(CommandLineBusy, TheWaitIsSaidAsItBegins) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:1"));
+  std::vector<std::string> said;
+  std::vector<std::size_t> requestsThen;
+  const CommandLineOutput got = RunCommandLineSearch(
+      CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::None, false,
+      [&](const std::string& line) {
+        said.push_back(line);
+        requestsThen.push_back(test::BusyLog(server).size());
+      });
+  EXPECT_EQ(got.exitCode, 0);
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(said, std::vector<std::string>{ErrLine(status::BusyRetryNote(1))});
+  EXPECT_EQ(requestsThen, std::vector<std::size_t>{1});
+  EXPECT_EQ(test::BusyLog(server).size(), 2u);
+}
+
+TEST(CommandLineBusy, TooLongAWaitFailsAtOnce) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:120"));
+  const CommandLineOutput got =
+      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::None, true);
+  EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
+  EXPECT_EQ(got.out, "");
+  RequestStatus why = Why(RequestOutcome::Busy, 503);
+  why.retryAfter = 120;
+  EXPECT_EQ(got.err, ErrLine(status::SearchFailed(why)));
+}
+
+// A row whose links could not be had is named on standard error with its id
+// and the reason; it still prints with empty columns, and the run succeeds.
+TEST_F(CommandLineTest, RowsWhoseLinksFailAreNamed) {
+  test::ServerProcess busy;
+  ASSERT_TRUE(test::StartBusyCatalogue(busy, "1009=500"));
+  test::ServerProcess wire;
+  ASSERT_TRUE(wire.Start(test::TestsDir() + "/web/wire_server.py", {"--lifetime", "60"}));
+  const auto page = [&](const std::string& id) {
+    const std::string row = "<td><a href=/imv.asp?id=" + id + " class=link><span>t</span></a></td>";
+    return Text(wire.baseUrl()) + "/reply?status=200&body=" + PercentEncode(Text(row), false, false);
+  };
+  struct Case {
+    const char* name;
+    Catalogue catalogue;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"every detail page missing",
+       {catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?id=x"},
+       ErrLine(status::RowFailed("1009", Why(RequestOutcome::Answered, 404))) +
+           ErrLine(status::RowFailed("1016", Why(RequestOutcome::Answered, 404)))},
+      {"one row's page fails", CatalogueAt(Text(busy.baseUrl())),
+       ErrLine(status::RowFailed("1009", Why(RequestOutcome::Answered, 500)))},
+      {"an address that is refused", {page("9101"), catalogue_.detailPrefix},
+       ErrLine(status::RowBadAddress("9101", ui::kNetDiskRoute))},
+      // The id comes from the page: its control bytes never reach the terminal.
+      {"a hostile id", {page("a\x1B[2J\x07" "b"), Text(wire.baseUrl()) + "/reply?status=404&id="},
+       "\xE5\x8F\x96\xE5\xBE\x97\xE4\xB8\x8B\xE8\xBD\xBD\xE9\xA1\xB5\xE5\xA4\xB1\xE8\xB4\xA5"
+       "\xEF\xBC\x88id a?[2J?b\xEF\xBC\x89\xEF\xBC\x9A" +
+           AnsiToUtf8(ui::Fill(ui::kHttpError, "404")).str() + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, kSky, LinkColumns::NetDisk, false);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_FALSE(got.out.empty());
+    EXPECT_EQ(got.err, c.err);
+  }
+}
+
+// What the command line writes to standard error carries no escape of the
+// title's: C0 controls are steered off as they are in the columns.
+TEST_F(CommandLineTest, TitlesEchoedOnStandardErrorSteerNothing) {
+  const CommandLineOutput got =
+      RunCommandLineSearch(catalogue_, "x\x1B]0;owned\x07\x1B[31m", LinkColumns::None, false);
+  EXPECT_EQ(got.exitCode, kNoResultsExitCode);
+  // 没有找到“x?]0;owned??[31m”
+  EXPECT_EQ(got.err, "\xE6\xB2\xA1\xE6\x9C\x89\xE6\x89\xBE\xE5\x88\xB0\xE2\x80\x9Cx?]0;owned??[31m"
+                     "\xE2\x80\x9D\n");
 }
 
 }  // namespace

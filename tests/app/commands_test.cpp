@@ -24,6 +24,7 @@
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "tests/app/fake_window.h"
+#include "tests/app/busy_catalogue.h"
 #include "tests/support/server_process.h"
 #include "tests/support/text_print.h"
 #include "text/clock.h"
@@ -852,6 +853,7 @@ TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
   commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=600&id="});
   window.rows = std::vector<Text>(kMixedIds.size(), "t");
   window.SelectAllRows();
+  window.answerYes = true;  // twelve pages: the question comes first
   const size_t before = Log().size();
   bool escHandled = false;
   window.whileRunning.push_back([&] {
@@ -943,6 +945,199 @@ TEST(CatalogueProxy, SearchGoesThroughTheProxyAndIsRemembered) {
   const std::string log = test::HttpGetBody(proxy.port(), "/__log");
   EXPECT_TRUE(Contains(log, "POST http://catalogue.invalid:80/isearch.asp HTTP/1.1\r\n")) << log;
   EXPECT_EQ(commands.Recent().Matching(Text("a")), (std::vector<Text>{"ab"}));
+}
+
+// --- A catalogue that asks for a pause ---------------------------------------
+
+// The seconds the status line counted down, each once, in order.
+std::vector<int> Countdown(const std::vector<Text>& statuses) {
+  std::vector<int> seconds;
+  for (const Text& text : statuses) {
+    for (int n = 1; n <= 60; ++n) {
+      if (text == status::BusyRetrying(n) && (seconds.empty() || seconds.back() != n)) {
+        seconds.push_back(n);
+      }
+    }
+  }
+  return seconds;
+}
+
+RequestStatus BusyWhy(int httpStatus, int retryAfter) {
+  RequestStatus s = Why(RequestOutcome::Busy, httpStatus);
+  s.retryAfter = retryAfter;
+  return s;
+}
+
+// A 429 or 503 is waited out as asked (or 1 s, 2 s without Retry-After) while
+// the status line counts down; then the search asks again and lists.
+TEST(BusyCatalogue, SearchWaitsAsAskedThenAsksAgain) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<double> waits;  // between one search request and the next
+    std::vector<int> countdown;
+  };
+  const Case cases[] = {
+      {"503, Retry-After: 2", "search=503:2", {2}, {2, 1}},
+      {"429, Retry-After as a date", "search=429:date+1", {1}, {1}},
+      {"503 with no Retry-After, twice", "search=503,503", {1, 2}, {1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ServerProcess server;
+    ASSERT_TRUE(test::StartBusyCatalogue(server, c.script));
+    Commands commands(CatalogueAt(Text(server.baseUrl())));
+    FakeWindow window;
+    window.searchText = "\xCC\xEC";
+    commands.OnSearchClicked(window);
+
+    EXPECT_EQ(window.rows.size(), 2u);
+    EXPECT_EQ(window.LastStatus(), status::Found(2));
+    EXPECT_EQ(Countdown(window.statuses), c.countdown);
+    EXPECT_EQ(window.statuses.front(), status::Searching("\xCC\xEC"));
+    const std::vector<test::BusyRequest> log = test::BusyLog(server);
+    ASSERT_EQ(log.size(), c.waits.size() + 1);
+    for (std::size_t i = 0; i < c.waits.size(); ++i) {
+      EXPECT_GE(log[i + 1].at - log[i].at, c.waits[i] - test::kClockSlack) << i;
+    }
+    EXPECT_EQ(log.back().status, 200);
+  }
+}
+
+// Past the retries, or asked to wait more than a minute, the search fails at
+// once, naming the code and the wait; the pause still holds the next search,
+// which fails without asking. Other codes fail at once as they always have.
+TEST(BusyCatalogue, WhatIsNotWaitedIsANamedFailure) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::size_t requests;
+    RequestStatus why;
+    bool holdsTheNext;
+  };
+  const Case cases[] = {
+      {"503 asking two minutes", "search=503:120", 1, BusyWhy(503, 120), true},
+      {"429 asking 61 s", "search=429:61", 1, BusyWhy(429, 61), true},
+      {"still busy after three retries", "search=503:1,503:1,503:1,503:1", 4, BusyWhy(503, 1),
+       false},
+      {"500 with a Retry-After", "search=500:1", 1, Why(RequestOutcome::Answered, 500), false},
+      {"404 with a Retry-After", "search=404:1", 1, Why(RequestOutcome::Answered, 404), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ServerProcess server;
+    ASSERT_TRUE(test::StartBusyCatalogue(server, c.script));
+    Commands commands(CatalogueAt(Text(server.baseUrl())));
+    FakeWindow window;
+    window.searchText = "ab";
+    commands.OnSearchClicked(window);
+    EXPECT_EQ(window.LastStatus(), status::SearchFailed(c.why));
+    if (c.requests == 1) {  // nothing was waited for
+      EXPECT_EQ(window.statuses, (std::vector<Text>{status::Searching("ab"), status::SearchFailed(c.why)}));
+    }
+    EXPECT_EQ(test::BusyLog(server).size(), c.requests);
+
+    if (c.holdsTheNext) {
+      commands.OnSearchClicked(window);
+      // What is left of the pause: the asked wait, or a second less.
+      const RequestStatus left = BusyWhy(c.why.httpStatus, c.why.retryAfter - 1);
+      EXPECT_TRUE(window.LastStatus() == status::SearchFailed(c.why) ||
+                  window.LastStatus() == status::SearchFailed(left))
+          << window.LastStatus().str();
+      EXPECT_EQ(test::BusyLog(server).size(), c.requests);
+    }
+  }
+}
+
+// A pause one row's answer asks for holds the rows not yet asked; the ones
+// already sent finish. All rows are copied in the end.
+TEST(BusyCatalogue, APauseHoldsTheRestOfABatch) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "1001=503:2;1002=wait:300;1003=wait:300;1004=wait:300"));
+  Commands commands(CatalogueAt(Text(server.baseUrl())));
+  const std::vector<const char*> ids = {"1001", "1002", "1003", "1004", "1005"};
+  commands.SetResults(RowsWithIds(ids));
+  FakeWindow window;
+  window.rows = std::vector<Text>(ids.size(), "t");
+  window.SelectAllRows();
+  commands.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
+
+  Text expected;
+  for (const char* id : ids) expected += Text("https://pan.sample.lan/s/") + id + "\n";
+  EXPECT_EQ(window.clipboard, expected);
+  EXPECT_EQ(window.LastStatus(), status::CopiedAddresses(5));
+  EXPECT_EQ(Countdown(window.statuses), (std::vector<int>{2, 1}));
+
+  const std::vector<test::BusyRequest> log = test::BusyLog(server);
+  const std::vector<test::BusyRequest> first = test::BusyLogOf(log, "1001");
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].status, 503);
+  const double asked = first[0].at + 2 - test::kClockSlack;
+  EXPECT_GE(first[1].at, asked);
+  const std::vector<test::BusyRequest> fifth = test::BusyLogOf(log, "1005");
+  ASSERT_EQ(fifth.size(), 1u);
+  EXPECT_GE(fifth[0].at, asked);  // its worker was free after 300 ms
+  // Handed to the transport before the pause began, these go out as they
+  // are (WinINet may still queue them for a free connection): once each.
+  for (const char* id : {"1002", "1003", "1004"}) {
+    const std::vector<test::BusyRequest> sent = test::BusyLogOf(log, id);
+    ASSERT_EQ(sent.size(), 1u) << id;
+    EXPECT_EQ(sent[0].status, 200) << id;
+  }
+}
+
+// Esc or the button end the wait: cancelled at once, nothing asked again,
+// and the waiting request lets go of its thread.
+TEST(BusyCatalogue, CancelEndsTheWait) {
+  for (const bool button : {false, true}) {
+    SCOPED_TRACE(button ? "the button" : "Esc");
+    test::ServerProcess server;
+    ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:30"));
+    Commands commands(CatalogueAt(Text(server.baseUrl())));
+    FakeWindow window;
+    window.searchText = "ab";
+    window.whileRunning.push_back([&] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (commands.catalogue().hold->SecondsLeft() == 0 &&
+             std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (button) {
+        commands.OnSearchClicked(window);
+      } else {
+        EXPECT_TRUE(commands.OnEscapePressed(window));
+      }
+    });
+    commands.OnSearchClicked(window);
+    EXPECT_EQ(window.LastStatus(), status::Cancelled());
+    EXPECT_FALSE(commands.CommandRunning());
+    EXPECT_EQ(test::BusyLog(server).size(), 1u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (commands.RequestsStillRunning() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(commands.RequestsStillRunning());
+    EXPECT_GT(commands.catalogue().hold->SecondsLeft(), 10);  // the pause itself stays
+  }
+}
+
+// Opening more than ten pages is asked about before anything is fetched: No
+// costs the catalogue not one request.
+TEST_F(CatalogueTest, ManyPagesAreAskedAboutBeforeAnyRequest) {
+  std::vector<const char*> ids;
+  for (const char* id : kMixedIds) ids.push_back(id);
+  ids.resize(11, "1009");
+  FakeWindow window;
+  commands_.SetResults(RowsWithIds(ids));
+  window.rows = std::vector<Text>(ids.size(), "t");
+  window.SelectAllRows();
+  const std::size_t before = Log().size();
+  commands_.OnNetDiskRouteSelected(window);
+  EXPECT_EQ(window.questions, std::vector<Text>{status::ConfirmOpenPages(11)});
+  EXPECT_EQ(window.statuses, std::vector<Text>{status::Cancelled()});
+  EXPECT_EQ(Log().size(), before);
+  EXPECT_EQ(window.requestsRun, 0);
+  EXPECT_TRUE(window.opened.empty());
 }
 
 }  // namespace

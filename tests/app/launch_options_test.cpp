@@ -169,6 +169,29 @@ TEST(LaunchOptions, RefusedValueIsEchoedWithoutControlBytes) {
   EXPECT_LT(unknown.message.length(), 300);
 }
 
+// A refusal repeats what it was given: no C1 control and no bidi override
+// of it reaches the terminal either.
+TEST(LaunchOptions, RefusedValueIsEchoedWithoutSteeringCharacters) {
+  struct Case {
+    const char* name;
+    std::vector<Text> args;
+    const char* echoed;
+  };
+  const Case cases[] = {
+      {"U+009B, a one-byte CSI", {"--catalogue", "http://h\xC2\x9B" "2J"}, "\"http://h?2J\""},
+      {"a right-to-left override", {"--links", "both\xE2\x80\xAEtxt.exe"}, "\"both?txt.exe\""},
+      {"an isolate in an unknown option", {"--x\xE2\x81\xA6y"}, "\"--x?y\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Text> args = c.args;
+    if (args.front() == Text("--links")) args.insert(args.begin(), {"--search", "x"});
+    const LaunchOptions got = ReadLaunchOptions(args, std::nullopt);
+    ASSERT_EQ(got.action, LaunchAction::Refuse);
+    EXPECT_TRUE(Contains(got.message, c.echoed)) << got.message.str();
+  }
+}
+
 TEST(LaunchOptions, HelpAndVersionTexts) {
   const LaunchOptions version = ReadLaunchOptions({"--version"}, std::nullopt);
   EXPECT_EQ(version.message, Text("ktvfinder " KTVFINDER_VERSION "\n"));

@@ -95,5 +95,19 @@ TEST(SettingsOptions, SaveWritesTheGivenValuesToTheNamedFile) {
   EXPECT_FALSE(next.history);
 }
 
+// The reason a save failed names the file; a name that would reorder the
+// terminal's line reaches it only as '?'.
+TEST(SettingsOptions, SaveFailureNamesTheFileSafely) {
+  TempFolder folder;
+  const std::string file = folder.File("x\xE2\x80\xAE" "fnoc.conf");
+  ASSERT_TRUE(ReplaceFileContents(file, "# \xC7\xE7\n"));  // GBK: not saved over
+  const LaunchOptions launch =
+      ReadLaunchOptions({"--config", Text(file), "--proxy", "p:9", "--save"}, std::nullopt);
+  const StartSettings saved = ChooseStartSettings(launch, std::nullopt, "/nonexistent-folder");
+  EXPECT_TRUE(saved.exitNow);
+  EXPECT_EQ(saved.exitCode, 1);
+  EXPECT_TRUE(Contains(saved.message, "x?fnoc.conf is not UTF-8")) << saved.message;
+}
+
 }  // namespace
 }  // namespace ktv

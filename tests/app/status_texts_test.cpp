@@ -1,12 +1,16 @@
 // The status line's reasons: a refused certificate is named as such, any
 // other TLS failure is not; a proxy's login and a refused https-to-http move
-// are not passed off as the catalogue's errors.
+// are not passed off as the catalogue's errors; a busy catalogue says the wait
+// it asked for.
 #include "app/words/status_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "app/words/ui_texts.h"
 #include "tests/support/text_print.h"
+#include "text/charset.h"
 #include "web/inet.h"
 
 namespace ktv {
@@ -48,6 +52,29 @@ TEST(StatusTexts, ProxyLoginAndInsecureRedirectAreNotTheCataloguesErrors) {
   const RequestStatus downgrade{RequestOutcome::InsecureRedirect, 302, 0};
   EXPECT_EQ(status::SearchFailed(downgrade), failed + ui::kInsecureRedirect.Gbk());
   EXPECT_FALSE(status::Usable(downgrade));
+}
+
+TEST(StatusTexts, BusyCatalogueSaysTheCodeAndTheWait) {
+  struct Case {
+    const char* name;
+    Text text;
+    const char* utf8;
+  };
+  RequestStatus asked{RequestOutcome::Busy, 503};
+  asked.retryAfter = 120;
+  const RequestStatus unnamed{RequestOutcome::Busy, 429};
+  const Case cases[] = {
+      {"a wait asked", status::SearchFailed(asked), "搜索失败：曲库繁忙 503，要求等待 120 秒"},
+      {"no wait named", status::OpenFailed(unnamed), "打开下载页失败：曲库繁忙 429"},
+      {"the countdown", status::BusyRetrying(3), "曲库繁忙，3 秒后重试…  按 Esc 或点“取消”停止"},
+      {"the command line's note", status::BusyRetryNote(2), "曲库繁忙，2 秒后重试…"},
+      {"a row that failed", status::RowFailed("1009", asked),
+       "取得下载页失败（id 1009）：曲库繁忙 503，要求等待 120 秒"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnsiToUtf8(c.text).view(), std::string_view(c.utf8));
+  }
 }
 
 }  // namespace
