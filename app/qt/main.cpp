@@ -86,8 +86,11 @@ int main(int argc, char** argv) {
     if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
   }
   if (plan.then == ktv::StartThen::Search) {
-    const ktv::CommandLineOutput output =
-        ktv::RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
+    // What goes to standard error is said as it happens (a wait as it begins).
+    const ktv::CommandLineOutput output = ktv::RunPlannedSearch(plan, [](const std::string& line) {
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      std::fflush(stderr);
+    });
     if (!WriteAll(stdout, output.out)) {
       // Rows lost to a full disk or a closed pipe must not pass for a success.
       const int error = errno;

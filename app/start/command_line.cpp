@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/catalogue/catalogue_client.h"
+#include "app/catalogue/list_search.h"
 #include "app/words/status_texts.h"
 #include "text/charset.h"
 #include "text/ascii.h"
@@ -112,72 +113,113 @@ void SayRowTrouble(ErrorLines& err, const Text& id, const DetailAnswer& answer,
   }
 }
 
-}  // namespace
+// One row of the output: the title searched (its index) and a row of its
+// results.
+struct OutputRow {
+  std::size_t query;
+  int row;
+};
 
-CommandLineOutput RunCommandLineSearch(const Catalogue& given, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow) {
+// The search of one title (`listed` false: the output has no query column
+// and the exit status is a single search's) or of every title of a list.
+CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>& titles,
+                                 bool listed, LinkColumns links, bool json, bool first,
+                                 SayNow sayNow) {
   CommandLineOutput output;
   const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
   // A pause the catalogue asks for is said once, as its wait begins.
   Catalogue catalogue = given;
   catalogue.hold = std::make_shared<CatalogueHold>(
       [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
-  RequestCancel cancel;  // nothing cancels a command-line run; it has its own time-outs
-  const SearchAnswer answer = SearchFor(catalogue, title, cancel);
-  if (!status::Usable(answer.status)) {
-    output.exitCode = kSearchFailedExitCode;
-    err->Say(status::SearchFailed(answer.status));
-    output.err = err->Take();
-    return output;
+  const std::vector<SearchAnswer> answers =
+      SearchEveryTitle(catalogue, titles, kMostDetailsInFlight);
+
+  // Each title's outcome in the list's order, named on standard error when
+  // it found nothing or failed.
+  std::vector<OutputRow> rows;
+  int none = 0;
+  int failed = 0;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const SearchAnswer& answer = answers[i];
+    if (!status::Usable(answer.status)) {
+      ++failed;
+      err->Say(listed ? status::ListTitleFailed(titles[i], answer.status)
+                      : status::SearchFailed(answer.status));
+    } else if (answer.results.RowCount() == 0) {
+      ++none;
+      err->Say(status::NoResults(titles[i]));
+    } else {
+      const int count = first ? 1 : answer.results.RowCount();
+      for (int row = 0; row < count; ++row) rows.push_back({i, row});
+    }
   }
-  const SearchResults& results = answer.results;
-  if (results.RowCount() == 0) {
-    output.exitCode = kNoResultsExitCode;
-    err->Say(status::NoResults(title));
+  output.exitCode = failed > 0 ? kSearchFailedExitCode : none > 0 ? kNoResultsExitCode : 0;
+  if (!listed && failed > 0) {
     output.err = err->Take();
-    if (json) output.out = "[]\n";
     return output;
   }
 
+  const auto resultsOf = [&](const OutputRow& r) -> const SearchResults& {
+    return answers[r.query].results;
+  };
   const std::vector<RouteKind> routes = Routes(links);
   std::vector<DetailAnswer> details;
-  if (!routes.empty()) {
+  if (!routes.empty() && !rows.empty()) {
     std::vector<Text> ids;
-    for (int row = 0; row < results.RowCount(); ++row) ids.push_back(results.Id(row));
+    for (const OutputRow& r : rows) ids.push_back(resultsOf(r).Id(r.row));
     const auto batch = DetailBatch::Start(catalogue, std::move(ids), kMostDetailsInFlight,
                                           std::make_shared<std::atomic<int>>(0));
     for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
     details = batch->Answers();
-    for (int row = 0; row < results.RowCount(); ++row) {
-      SayRowTrouble(*err, results.Id(row), details[static_cast<std::size_t>(row)], routes);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      SayRowTrouble(*err, resultsOf(rows[k]).Id(rows[k].row), details[k], routes);
     }
   }
 
   if (json) output.out = "[";
-  for (int row = 0; row < results.RowCount(); ++row) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const SearchResults& results = resultsOf(rows[k]);
+    const int row = rows[k].row;
     const Text id = results.Id(row);
     const Text& shown = results.Titles()[static_cast<std::size_t>(row)];
+    const Text& query = titles[rows[k].query];
     if (json) {
-      output.out += row == 0 ? "\n" : ",\n";
-      output.out += "{\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
+      output.out += k == 0 ? "\n" : ",\n";
+      output.out += "{";
+      if (listed) output.out += "\"query\": " + JsonString(query) + ", ";
+      output.out += "\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
       for (const RouteKind route : routes) {
-        const Text* url = Address(details[static_cast<std::size_t>(row)], route);
+        const Text* url = Address(details[k], route);
         output.out += std::string(", \"") + JsonName(route) + "\": " +
                       (url ? JsonString(*url) : std::string("null"));
       }
       output.out += "}";
     } else {
+      if (listed) output.out += Field(query) + "\t";
       output.out += Field(id) + "\t" + Field(shown);
       for (const RouteKind route : routes) {
-        const Text* url = Address(details[static_cast<std::size_t>(row)], route);
+        const Text* url = Address(details[k], route);
         output.out += "\t" + (url ? Field(*url) : std::string());
       }
       output.out += "\n";
     }
   }
-  if (json) output.out += "\n]\n";
+  if (json) output.out += rows.empty() ? "]\n" : "\n]\n";
   output.err = err->Take();
   return output;
+}
+
+}  // namespace
+
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
+                                       LinkColumns links, bool json, SayNow sayNow, bool first) {
+  return SearchAndPrint(catalogue, {title}, false, links, json, first, std::move(sayNow));
+}
+
+CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
+                                           const std::vector<Text>& titles, LinkColumns links,
+                                           bool json, bool first, SayNow sayNow) {
+  return SearchAndPrint(catalogue, titles, true, links, json, first, std::move(sayNow));
 }
 
 }  // namespace ktv

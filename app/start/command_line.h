@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/catalogue/catalogue.h"
 #include "app/start/launch_options.h"
@@ -35,6 +36,17 @@ using SayNow = std::function<void(const std::string& line)>;
 // `sayNow` the lines go there as they are said (a wait as it begins), and
 // err stays empty.
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow = nullptr);
+                                       LinkColumns links, bool json, SayNow sayNow = nullptr,
+                                       bool first = false);
+
+// Searches every title of a song list (GBK, each once), four at a time, and
+// prints every title's rows in the list's order whatever order the answers
+// came in, each row led by the title searched (TSV: query TAB id TAB title
+// [TAB links]; JSON: "query" first). Each title that found nothing or failed
+// is named on err. Exit status: 0 when every title found rows, 1 when some
+// found none and none failed, 3 when any failed (the rest still printed).
+CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
+                                           const std::vector<Text>& titles, LinkColumns links,
+                                           bool json, bool first, SayNow sayNow = nullptr);
 
 }  // namespace ktv

@@ -83,8 +83,10 @@ struct GivenArgs {
   std::optional<Text> catalogue;  // --catalogue; the last one given wins
   SettingsOptions settings;
   std::optional<Text> searchTitle;
+  std::optional<Text> searchFile;
   std::optional<Text> links;
   bool json = false;
+  bool first = false;
 };
 
 // Reads every argument into *given; an answer when one ends the reading
@@ -100,11 +102,16 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
     }
     if (arg == "--help" || arg == "-h") return Answer(LaunchAction::PrintHelp, HelpText(), 0);
     if (arg == "--version") return Answer(LaunchAction::PrintVersion, VersionText(), 0);
-    // --search TITLE, --links WHICH (or --name=value); the next argument is
-    // the value whatever it looks like, so a title may start with "-".
+    // --search TITLE, --search-file FILE, --links WHICH (or --name=value);
+    // the next argument is the value whatever it looks like, so a title may
+    // start with "-".
     bool valueOption = false;
-    for (const std::string_view name : {std::string_view("--search"), std::string_view("--links")}) {
-      std::optional<Text>& value = name == "--search" ? given->searchTitle : given->links;
+    for (const std::string_view name : {std::string_view("--search"),
+                                        std::string_view("--search-file"),
+                                        std::string_view("--links")}) {
+      std::optional<Text>& value = name == "--search"        ? given->searchTitle
+                                   : name == "--search-file" ? given->searchFile
+                                                             : given->links;
       if (arg == name) {
         if (i + 1 == args.size()) {
           return Answer(LaunchAction::Refuse, Refusal(std::string(name) + " needs a value."),
@@ -120,6 +127,8 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
     if (valueOption) continue;
     if (arg == "--json") {
       given->json = true;
+    } else if (arg == "--first") {
+      given->first = true;
     } else if (arg == kCatalogueOption) {
       if (i + 1 == args.size()) {
         return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
@@ -141,20 +150,31 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
 // A command-line search's title, link columns and format into *options; a
 // refusal when they do not fit together.
 std::optional<LaunchOptions> TakeSearch(const GivenArgs& given, LaunchOptions* options) {
-  if (!given.searchTitle) {
-    if (given.links || given.json) {
-      return Answer(LaunchAction::Refuse, Refusal("--links and --json go with --search."),
+  if (!given.searchTitle && !given.searchFile) {
+    if (given.links || given.json || given.first) {
+      return Answer(LaunchAction::Refuse,
+                    Refusal("--links, --json and --first go with --search or --search-file."),
                     kRefusedExitCode);
     }
     return std::nullopt;
   }
-  if (given.searchTitle->empty()) {
+  if (given.searchTitle && given.searchFile) {
+    return Answer(LaunchAction::Refuse, Refusal("--search and --search-file go one at a time."),
+                  kRefusedExitCode);
+  }
+  if (given.searchTitle && given.searchTitle->empty()) {
     return Answer(LaunchAction::Refuse, Refusal("--search needs a title that is not empty."),
                   kRefusedExitCode);
   }
+  if (given.searchFile && given.searchFile->empty()) {
+    return Answer(LaunchAction::Refuse, Refusal("--search-file needs a file (\"-\": standard input)."),
+                  kRefusedExitCode);
+  }
   options->action = LaunchAction::Search;
-  options->searchTitle = *given.searchTitle;
+  if (given.searchTitle) options->searchTitle = *given.searchTitle;
+  options->searchFile = given.searchFile;
   options->json = given.json;
+  options->first = given.first;
   if (!given.links) return std::nullopt;
   const std::string_view which = given.links->view();
   if (which == "netdisk") {
@@ -213,6 +233,7 @@ Text HelpText() {
              "Usage: ktvfinder [--catalogue URL]\n"
              "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
              "       ktvfinder [options] --search TITLE [--links WHICH] [--json]\n"
+             "       ktvfinder [options] --search-file FILE [--first] [--links WHICH] [--json]\n"
              "Finds songs and music videos in a karaoke catalogue.\n"
              "\n"
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
@@ -230,10 +251,16 @@ Text HelpText() {
          "                   the id, a TAB and the title (UTF-8); exit status 0 with\n"
          "                   results, 1 with none, 2 for a usage error, 3 when the\n"
          "                   search failed (the reason on standard error)\n"
-         "  --links WHICH    with --search: add the address of each song's netdisk or\n"
+         "  --search-file FILE  search every title of a song list (one a line, UTF-8\n"
+         "                   or GBK, \"#\" lines skipped, at most 1000 titles and 1 MB;\n"
+         "                   \"-\": standard input) and print each row led by the\n"
+         "                   title searched; exit status 0 when every title found\n"
+         "                   rows, 1 when some found none, 3 when any failed\n"
+         "  --first          with a search: only the first result of each title\n"
+         "  --links WHICH    with a search: add the address of each song's netdisk or\n"
          "                   line2 route, or both, as further TAB columns (empty when\n"
          "                   there is none)\n"
-         "  --json           with --search: print one JSON array of objects with \"id\",\n"
+         "  --json           with a search: print one JSON array of objects with \"id\",\n"
          "                   \"title\" and the asked \"netdisk\"/\"line2\" (null when none)\n"
          "  --help           show this text and exit\n"
          "  --version        show the version and exit\n"

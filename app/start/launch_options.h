@@ -36,10 +36,14 @@ struct LaunchOptions {
   // Run, Search: the catalogue base chosen for this run; empty keeps the
   // built-in one.
   Text catalogueBase;
-  // Search: the title as given (never empty), the link columns, JSON or TSV.
+  // Search: the title as given (never empty), or the song list file to read
+  // ("-": standard input); the link columns, JSON or TSV, the first row of
+  // each title only.
   Text searchTitle;
+  std::optional<Text> searchFile;
   LinkColumns links = LinkColumns::None;
   bool json = false;
+  bool first = false;
   // PrintHelp, PrintVersion: the text for standard output; Refuse: the
   // reason, for standard error or a message box. Ends with a line break.
   Text message;

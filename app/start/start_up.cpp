@@ -3,12 +3,61 @@
 
 #include <utility>
 
+#include "app/catalogue/song_list.h"
 #include "app/start/start_settings.h"
+#include "app/user_files/user_files.h"
+#include "text/ascii.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 #include "web/web_request.h"
 
 namespace ktv {
+namespace {
+
+StartPlan Refused(StartPlan plan, const std::string& why) {
+  plan.then = StartThen::Exit;
+  plan.exitCode = kRefusedExitCode;
+  plan.message = "ktvfinder: " + why + "\n";
+  plan.messageIsError = true;
+  return plan;
+}
+
+// --search-file FILE ("-": standard input): the list read before any request;
+// a list that cannot be used is a usage error.
+StartPlan WithSongList(const Text& file, StartPlan plan) {
+  const bool fromInput = file.view() == "-";
+  const std::string named = fromInput ? "the song list on standard input"
+                                      : "the song list \"" + Echo(file.view()) + "\"";
+  bool tooLarge = false;
+  const std::optional<std::string> bytes =
+      fromInput ? ReadStandardInput(kMostSongListBytes, &tooLarge)
+                : ReadSmallFile(file.str(), kMostSongListBytes, &tooLarge);
+  if (!bytes) {
+    return Refused(std::move(plan), tooLarge ? named + " is larger than 1 MB."
+                                             : "cannot read " + named + ".");
+  }
+  SongList list = ReadSongList(*bytes);
+  switch (list.problem) {
+    case SongListProblem::None:
+      break;
+    case SongListProblem::TooLarge:
+      return Refused(std::move(plan), named + " is larger than 1 MB.");
+    case SongListProblem::NotText:
+      return Refused(std::move(plan), named + " is not text.");
+    case SongListProblem::TooManyTitles:
+      return Refused(std::move(plan), named + " holds more than 1000 titles.");
+    case SongListProblem::NoTitles:
+      return Refused(std::move(plan), named + " holds no title.");
+  }
+  for (const std::size_t line : list.tooLong) {
+    plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
+                         " is longer than a search box holds; skipped");
+  }
+  plan.searchList = std::move(list.titles);
+  return plan;
+}
+
+}  // namespace
 
 StartPlan PlanStart(const StartInputs& inputs) {
   StartPlan plan;
@@ -35,14 +84,25 @@ StartPlan PlanStart(const StartInputs& inputs) {
   if (launch.action == LaunchAction::Search) {
     // Titles arrive as UTF-8; the catalogue is asked in GBK.
     plan.then = StartThen::Search;
-    plan.searchTitle = BytesToText(ConvertCharset(Bytes(launch.searchTitle.view())));
     plan.links = launch.links;
     plan.json = launch.json;
+    plan.first = launch.first;
+    if (launch.searchFile) return WithSongList(*launch.searchFile, std::move(plan));
+    plan.searchTitle = BytesToText(ConvertCharset(Bytes(launch.searchTitle.view())));
     return plan;
   }
   plan.then = StartThen::Window;
   plan.recent = RecentSearches::ForRun(start.history, start.historyPath, start.historyInOwnFolder);
   return plan;
+}
+
+CommandLineOutput RunPlannedSearch(const StartPlan& plan, SayNow sayNow) {
+  if (plan.searchList) {
+    return RunCommandLineListSearch(plan.catalogue, *plan.searchList, plan.links, plan.json,
+                                    plan.first, std::move(sayNow));
+  }
+  return RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json,
+                              std::move(sayNow), plan.first);
 }
 
 }  // namespace ktv

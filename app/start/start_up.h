@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/catalogue/catalogue.h"
+#include "app/start/command_line.h"
 #include "app/start/launch_options.h"
 #include "app/user_files/recent_searches.h"
 #include "text/text.h"
@@ -42,12 +43,19 @@ struct StartPlan {
 
   Catalogue catalogue;    // Search, Window
   RecentSearches recent;  // Window
-  Text searchTitle;       // Search: GBK, never empty
+  Text searchTitle;       // Search: GBK, never empty, when no list was given
+  // Search with --search-file: the list's titles, GBK, each once, never none.
+  std::optional<std::vector<Text>> searchList;
   LinkColumns links = LinkColumns::None;
   bool json = false;
+  bool first = false;
 };
 
 // Reads everything and decides. --insecure takes effect here, for the run.
 StartPlan PlanStart(const StartInputs& inputs);
+
+// The command-line search a Search plan asks for (one title or a song list);
+// each line for standard error goes to `sayNow` as it is said.
+CommandLineOutput RunPlannedSearch(const StartPlan& plan, SayNow sayNow);
 
 }  // namespace ktv

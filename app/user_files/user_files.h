@@ -31,6 +31,9 @@ std::string TemporaryPathFor(const std::string& path, unsigned long processId);
 // given, then says whether it was larger).
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
                                          bool* tooLarge = nullptr);
+// Standard input to its end, as bytes, when it is at most `maxBytes`; as
+// ReadSmallFile otherwise. Nothing is read past maxBytes + 1.
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge = nullptr);
 
 // Where a replacement stops early; anything but None is a test hook that
 // plays a crash at that step and leaves the temporary file behind.

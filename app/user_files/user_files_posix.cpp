@@ -115,6 +115,23 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return out;
 }
 
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return out;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+  }
+}
+
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
                          std::string* reason, WriteStop stop) {
   const std::string path = FinalTarget(linkOrPath);

@@ -103,6 +103,28 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return out;
 }
 
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    DWORD n = 0;
+    // A pipe's writer that has gone reads as its end.
+    if (!ReadFile(input, buffer, sizeof buffer, &n, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) return out;
+      return std::nullopt;
+    }
+    if (n == 0) return out;
+    out.append(buffer, n);
+    if (out.size() > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+  }
+}
+
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
                          WriteStop stop) {
   const std::string folder = FolderOf(path);

@@ -140,8 +140,10 @@ int RunSearch(const StartPlan& plan) {
   const ParentConsole console;
   SetConsoleCtrlHandler(nullptr, FALSE);  // an inherited "ignore Ctrl+C" does not hold here
   SetConsoleCtrlHandler(StopOnInterrupt, TRUE);
-  const CommandLineOutput output =
-      RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json);
+  // What goes to standard error is said as it happens (a wait as it begins).
+  const CommandLineOutput output = RunPlannedSearch(plan, [](const std::string& line) {
+    WriteToStream(STD_ERROR_HANDLE, Utf8ToWide(line));
+  });
   if (!output.out.empty() && !WriteToStream(STD_OUTPUT_HANDLE, Utf8ToWide(output.out))) {
     // Rows lost to a full disk or a closed pipe must not pass for a success.
     const std::wstring reason = SystemMessage(GetLastError());

@@ -87,6 +87,9 @@ Text BusyRetryNote(int seconds) { return ui::Fill(ui::kBusyRetryNote, Number(sec
 Text RowFailed(const Text& id, const RequestStatus& why) {
   return ui::Fill(ui::kRowFailed, id, Reason(why));
 }
+Text ListTitleFailed(const Text& title, const RequestStatus& why) {
+  return ui::Fill(ui::kListTitleFailed, title, Reason(why));
+}
 Text RowBadAddress(const Text& id, const Text& routeName) {
   return ui::Fill(ui::kRowBadAddress, id, routeName);
 }

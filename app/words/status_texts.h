@@ -34,6 +34,8 @@ Text BusyRetrying(int seconds);                // "曲库繁忙，N 秒后重试
 Text BusyRetryNote(int seconds);               // "曲库繁忙，N 秒后重试…", for the command line
 // The command line's notes on a row whose link columns stay empty.
 Text RowFailed(const Text& id, const RequestStatus& why);
+// A title of a song list whose search failed, and why.
+Text ListTitleFailed(const Text& title, const RequestStatus& why);
 Text RowBadAddress(const Text& id, const Text& routeName);
 
 // Whether a request's answer is one to use: it arrived whole with a status

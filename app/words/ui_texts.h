@@ -55,6 +55,7 @@ namespace ktv::ui {
   X(kBusyRetryNote, "曲库繁忙，%1 秒后重试…")                         \
   /* the command line's note for a row whose links it could not get */ \
   X(kRowFailed, "取得下载页失败（id %1）：%2")                        \
+  X(kListTitleFailed, "搜索“%1”失败：%2")                             \
   X(kRowBadAddress, "下载地址无效，没有列出（id %1，%2）")            \
   /* why a request failed, after "搜索失败：" or "打开下载页失败：" */ \
   X(kRefused, "曲库拒绝连接")                                         \

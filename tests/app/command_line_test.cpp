@@ -2,6 +2,7 @@
 // the link columns, exit statuses and what goes to standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,60 @@ TEST_F(CommandLineTest, TitlesEchoedOnStandardErrorSteerNothing) {
   // 没有找到“x?]0;owned??[31m”
   EXPECT_EQ(got.err, "\xE6\xB2\xA1\xE6\x9C\x89\xE6\x89\xBE\xE5\x88\xB0\xE2\x80\x9Cx?]0;owned??[31m"
                      "\xE2\x80\x9D\n");
+}
+
+}  // namespace
+}  // namespace ktv
+
+namespace ktv {
+namespace {
+
+// A song list: every title searched, the rows in the list's order led by
+// the title searched, what found nothing named, and the exit status of the
+// whole list.
+TEST_F(CommandLineTest, SongListPrintsEveryTitlesRowsInTheListsOrder) {
+  const std::vector<Text> titles = {kSky, "zzz-none", "\xD5\x5C"};
+  const std::string sky = "\xE5\xA4\xA9";  // 天, UTF-8
+  const CommandLineOutput tsv =
+      RunCommandLineListSearch(catalogue_, titles, LinkColumns::None, false, false);
+  EXPECT_EQ(tsv.exitCode, kNoResultsExitCode);
+  EXPECT_EQ(tsv.out, sky + "\t1009\t\xE6\x99\xB4\xE5\xA4\xA9\n" + sky +
+                         "\t1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\n"
+                         "\xE8\xAA\xA0\t9201\t\xE8\xAA\xA0\xE5\xAF\xA6\xE7\x9A\x84\xE6\x84\x9B\n");
+  EXPECT_EQ(tsv.err, AnsiToUtf8(status::NoResults("zzz-none")).str() + "\n");
+
+  // The first row of each title only, as JSON with the query first.
+  const CommandLineOutput json =
+      RunCommandLineListSearch(catalogue_, {kSky, "\xD5\x5C"}, LinkColumns::None, true, true);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.out, "[\n{\"query\": \"" + sky +
+                          "\", \"id\": \"1009\", \"title\": \"\xE6\x99\xB4\xE5\xA4\xA9\"},\n"
+                          "{\"query\": \"\xE8\xAA\xA0\", \"id\": \"9201\", \"title\": "
+                          "\"\xE8\xAA\xA0\xE5\xAF\xA6\xE7\x9A\x84\xE6\x84\x9B\"}\n]\n");
+  EXPECT_EQ(json.err, "");
+}
+
+// Titles whose search failed make the whole list fail; each is named, and
+// the titles that found rows still print.
+TEST(CommandLineList, AFailedTitleFailsTheListAndTheRestStillPrints) {
+  test::ServerProcess server;
+  ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:999"));
+  Catalogue busy = CatalogueAt(Text(server.baseUrl()));
+  const CommandLineOutput got =
+      RunCommandLineListSearch(busy, {kSky}, LinkColumns::None, false, false);
+  EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.err.find(AnsiToUtf8(Text("\xCB\xD1\xCB\xF7\xA1\xB0")).str()),  // 搜索“
+            std::string::npos)
+      << got.err;
+
+  // Nothing listens: every title fails, and JSON still prints its array.
+  Catalogue down = CatalogueAt(Text("http://127.0.0.1:9"));
+  const CommandLineOutput none =
+      RunCommandLineListSearch(down, {kSky, "x"}, LinkColumns::None, true, false);
+  EXPECT_EQ(none.exitCode, kSearchFailedExitCode);
+  EXPECT_EQ(none.out, "[]\n");
+  EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 2);
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ def check(name, ok, detail=""):
         FAILURES.append(name)
 
 
-def run(args, stdout=subprocess.PIPE, env=None, timeout=120, program=None):
-    """(exit status, standard output, standard error) of one run."""
+def run(args, stdout=subprocess.PIPE, env=None, timeout=120, program=None, stdin=None):
+    """(exit status, standard output, standard error) of one run; `stdin`:
+    bytes for its standard input."""
     full_env = dict(os.environ)
     full_env.pop("KTVFINDER_CATALOGUE_URL", None)
     full_env.pop("KTVFINDER_PROXY", None)
@@ -52,7 +53,8 @@ def run(args, stdout=subprocess.PIPE, env=None, timeout=120, program=None):
     full_env.pop("WAYLAND_DISPLAY", None)
     full_env.update(env or {})
     done = subprocess.run(EMULATOR + [program or PROGRAM] + args, stdout=stdout, stderr=subprocess.PIPE,
-                          env=full_env, timeout=timeout)
+                          env=full_env, timeout=timeout, input=stdin,
+                          stdin=None if stdin is not None else subprocess.DEVNULL)
     out = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n") if done.stdout else ""
     err = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
     return done.returncode, out, err
@@ -102,6 +104,39 @@ def output_lost(catalogue):
               "exit %s, err %r" % (code, err))
 
 
+def song_list(catalogue):
+    """--search-file from a file (GBK, CR LF, as older Notepad saves it) and
+    from standard input (UTF-8), and lists refused before any request."""
+    with tempfile.TemporaryDirectory() as folder:
+        config = ["--config", host_path(os.path.join(folder, "ktvfinder.conf"))]
+        listed = os.path.join(folder, "songs.txt")
+        with open(listed, "wb") as f:
+            f.write("# party\r\n\u5929\r\nzzz-none\r\n\u5929\r\n".encode("gbk"))
+        code, out, err = run(["--catalogue", catalogue.url, "--search-file", host_path(listed),
+                              "--first"] + config)
+        check("a GBK list file: each title once, its first row led by the title, 1 for the one "
+              "that found none",
+              code == 1 and out == "\u5929\t1009\t\u6674\u5929\n" and "zzz-none" in err,
+              "exit %s, out %r, err %r" % (code, out, err))
+        code, out, err = run(["--catalogue", catalogue.url, "--search-file", "-", "--json"] + config,
+                             stdin="\ufeffLive\n".encode("utf-8"))
+        check("a list on standard input, as JSON with the query",
+              code == 0 and out.startswith('[\n{"query": "Live", "id": '),
+              "exit %s, out %r, err %r" % (code, out, err))
+        for name, content in (("binary", b"a\0b\n"), ("too many titles",
+                              "".join("t%d\n" % i for i in range(1001)).encode())):
+            with open(listed, "wb") as f:
+                f.write(content)
+            code, out, err = run(["--catalogue", "http://127.0.0.1:9", "--search-file",
+                                  host_path(listed)] + config)
+            check("a list file refused (%s): usage error, nothing searched" % name,
+                  code == 2 and out == "" and err.startswith("ktvfinder: the song list"),
+                  "exit %s, out %r, err %r" % (code, out, err))
+        code, out, err = run(["--search-file", host_path(folder)] + config)
+        check("a folder as the list: usage error", code == 2 and "cannot read" in err,
+              "exit %s, err %r" % (code, err))
+
+
 def planted_dll_not_loaded(catalogue):
     with tempfile.TemporaryDirectory() as folder:
         program = os.path.join(folder, os.path.basename(PROGRAM))
@@ -119,6 +154,7 @@ def planted_dll_not_loaded(catalogue):
 def main():
     with Catalogue() as catalogue:
         output_lost(catalogue)
+        song_list(catalogue)
         if PLANTED:
             planted_dll_not_loaded(catalogue)
     if FAILURES:

@@ -107,7 +107,8 @@ if [[ $rc -eq 0 ]] && grep -qx 'proxy = 127.0.0.1:9' "$work/save/ktvfinder.conf"
 else
   fail "--save beside the exe: exit $rc, stdout [$out], stderr [$err], file [$(cat "$work/save/ktvfinder.conf")]"
 fi
-leftovers=$(cd "$work/save" && ls -A | grep -vxe ktvfinder.exe -e ktvfinder.conf)
+# The lock that keeps two saves from losing each other's key stays, empty.
+leftovers=$(cd "$work/save" && ls -A | grep -vxe ktvfinder.exe -e ktvfinder.conf -e ktvfinder.conf.lock)
 [[ -z $leftovers ]] || fail "--save left files beside the exe: $leftovers"
 
 # A search takes its catalogue from the settings file beside the exe (the

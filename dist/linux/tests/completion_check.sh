@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shell completions against the program's --help: bash completes every
 # option --help names and no other, the values of --links and file names
-# after --config, and nothing as the value of --search; the zsh completion
+# after --config and --search-file, and nothing as the value of --search; the zsh completion
 # names every option too.
 #   completion_check.sh <ktvfinder> <bash completion> <zsh completion>
 set -uo pipefail
@@ -40,10 +40,12 @@ trap 'rm -rf "$work"' EXIT
 touch "$work/my settings.conf" "$work/my.conf" "$work/other"
 
 completes "$help_options" ktvfinder --
-completes --search ktvfinder --sea
-completes --search ktvfinder --insecure --sea
+completes "--search
+--search-file" ktvfinder --sea
+completes --search-file ktvfinder --insecure --search-
 completes "--save
---search" ktvfinder --s
+--search
+--search-file" ktvfinder --s
 completes --links ktvfinder --search 晴天 --li
 completes "netdisk
 line2
@@ -58,6 +60,8 @@ completes "" ktvfinder --catalogue ""
 completes "$work/my settings.conf
 $work/my.conf" ktvfinder --config "$work/my"
 completes "$work/other" ktvfinder --config = "$work/o"
+completes "$work/my settings.conf
+$work/my.conf" ktvfinder --search-file "$work/my"
 completes "" ktvfinder --unknown-prefix
 
 # zsh: each option of --help is offered ('--name[', '--name=[' or {...,--name}).
