@@ -7,9 +7,6 @@
 #include "text/clock.h"
 
 namespace ktv {
-namespace {
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   year -= month <= 2 ? 1 : 0;
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -18,6 +15,8 @@ std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return era * 146097 + dayOfEra - 719468;
 }
+
+namespace {
 
 // Whole seconds from the local 1970-01-01 08:00:00, so that a clock on UTC+8
 // gives Unix time. Held in 64 bits: a 32-bit count would wrap in 2038.

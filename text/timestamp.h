@@ -16,4 +16,7 @@ Text UnixTimestampText(bool tenDigits = false);
 // digits of seconds, so it cannot be read back as a time.
 std::int64_t UnixTimestampSeconds();
 
+// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
+
 }  // namespace ktv

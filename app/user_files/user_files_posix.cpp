@@ -87,6 +87,28 @@ std::string UserConfigFolder() {
   return {};
 }
 
+namespace {
+
+// What is left to read of `fd`, when it ends within `maxBytes` (*tooLarge,
+// when given, says whether it went past).
+std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes, bool* tooLarge) {
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return out;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
                                          bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
@@ -99,37 +121,12 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (tooLarge) *tooLarge = true;
     return std::nullopt;
   }
-  std::string out;
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > maxBytes) {  // it grew while being read
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-  }
-  return out;
+  return ReadToEnd(fd.get(), maxBytes, tooLarge);  // it may still grow while read
 }
 
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
-  std::string out;
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return out;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > maxBytes) {
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-  }
+  return ReadToEnd(STDIN_FILENO, maxBytes, tooLarge);
 }
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,

@@ -73,6 +73,31 @@ std::string UserConfigFolder() {
   return JoinPath(WideToUtf8(value), "KTV Finder");
 }
 
+namespace {
+
+// What is left to read of `handle`, when it ends within `maxBytes`
+// (*tooLarge, when given, says whether it went past). A pipe whose writer has
+// gone reads as its end.
+std::optional<std::string> ReadToEnd(HANDLE handle, std::size_t maxBytes, bool* tooLarge) {
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    DWORD n = 0;
+    if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) return out;
+      return std::nullopt;
+    }
+    if (n == 0) return out;
+    out.append(buffer, n);
+    if (out.size() > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
                                          bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
@@ -88,41 +113,14 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     if (tooLarge) *tooLarge = true;
     return std::nullopt;
   }
-  std::string out;
-  char buffer[4096];
-  while (true) {
-    DWORD n = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
-    if (n == 0) break;
-    out.append(buffer, n);
-    if (out.size() > maxBytes) {  // it grew while being read
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-  }
-  return out;
+  return ReadToEnd(file.get(), maxBytes, tooLarge);  // it may still grow while read
 }
 
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  while (true) {
-    DWORD n = 0;
-    // A pipe's writer that has gone reads as its end.
-    if (!ReadFile(input, buffer, sizeof buffer, &n, nullptr)) {
-      if (GetLastError() == ERROR_BROKEN_PIPE) return out;
-      return std::nullopt;
-    }
-    if (n == 0) return out;
-    out.append(buffer, n);
-    if (out.size() > maxBytes) {
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-  }
+  return ReadToEnd(input, maxBytes, tooLarge);
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
