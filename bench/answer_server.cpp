@@ -93,9 +93,10 @@ std::string ResultsAnswer(int rows) {
   return page;
 }
 
-AnswerServer::AnswerServer(const std::string& body)
+AnswerServer::AnswerServer(const std::string& body, std::chrono::milliseconds delay)
     : reply_("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
              std::to_string(body.size()) + "\r\n\r\n" + body),
+      delay_(delay),
       listener_(static_cast<std::intptr_t>(kNoSocket)) {
   if (!StartSockets()) return;
   const Socket listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -171,6 +172,7 @@ void AnswerServer::Serve(std::intptr_t socket) {
     if (!open) break;
     pending.erase(0, whole);
     ++requests_;
+    if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
     if (!SendAll(s, reply_.data(), reply_.size())) break;
   }
   const std::lock_guard<std::mutex> hold(lock_);

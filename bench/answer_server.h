@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,8 +22,10 @@ std::string ResultsAnswer(int rows);
 class AnswerServer {
  public:
   // Listens on a free port; every request (any method, path and body) gets
-  // 200 with `body`, Content-Length set, the connection kept open.
-  explicit AnswerServer(const std::string& body);
+  // 200 with `body`, Content-Length set, the connection kept open; each
+  // answer `delay` after its request, as a distant catalogue would.
+  explicit AnswerServer(const std::string& body,
+                        std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   ~AnswerServer();  // closes every socket and joins every thread
   AnswerServer(const AnswerServer&) = delete;
   AnswerServer& operator=(const AnswerServer&) = delete;
@@ -37,6 +40,7 @@ class AnswerServer {
   void Serve(std::intptr_t socket);
 
   std::string reply_;  // status line, headers and body, sent in one call
+  std::chrono::milliseconds delay_;
   std::intptr_t listener_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
