@@ -511,4 +511,27 @@ bool Commands::RequestsStillRunning() const { return alive_->load() > 0; }
 
 int Commands::RequestsAlive() const { return alive_->load(); }
 
+
+// ---- song list (being built) ----
+struct Commands::ListTitle {};
+void Commands::KeepOpened(OpenedSongs opened) { opened_ = std::move(opened); }
+void Commands::SetListFirst(bool on, std::string settingsPath) {
+  listFirst_ = on;
+  settingsPath_ = std::move(settingsPath);
+}
+bool Commands::OnSearchBoxPaste(MainWindow&, std::string_view) { return false; }
+void Commands::OpenListFile(MainWindow&) {}
+void Commands::OnFileDropped(MainWindow&, const std::string&) {}
+void Commands::OpenListMenu(MainWindow& window) { window.PopupListMenu(ListMenuState{}); }
+void Commands::ToggleListFirst(MainWindow&) {}
+void Commands::CopyNotFoundTitles(MainWindow&) {}
+void Commands::RetryFailedTitles(MainWindow&) {}
+void Commands::SelectNotOpenedRows(MainWindow&) {}
+void Commands::ExportList(MainWindow&) {}
+Text Commands::SelectedTitlesText(MainWindow& window) const {
+  Text text;
+  for (const int row : window.SelectedRows()) text += window.RowTitle(row) + "\n";
+  return text;
+}
+
 }  // namespace ktv

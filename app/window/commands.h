@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_client.h"
+#include "app/user_files/opened_songs.h"
 #include "app/user_files/recent_searches.h"
 #include "app/window/main_window.h"
 #include "app/catalogue/search_results.h"
@@ -44,6 +48,14 @@ class Commands {
   // The results behind the list: row r of the list is row r of these.
   const SearchResults& Results() const { return results_; }
   void SetResults(SearchResults results) { results_ = std::move(results); }
+
+  // The run's opened songs: a route that opens a row's page or copies its
+  // address remembers the row's song, and the list marks such rows.
+  void KeepOpened(OpenedSongs opened);
+  // Whether a song list keeps only each title's first row, and the settings
+  // file that remembers a change of it (empty: not remembered).
+  void SetListFirst(bool on, std::string settingsPath = {});
+  bool ListFirst() const { return listFirst_; }
 
   void OnMainWindowCreated(MainWindow& window);
   void OnPromoLabelClicked(MainWindow& window);
@@ -79,6 +91,30 @@ class Commands {
   // more than ten asks first, before any request goes out.
   void FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAction action);
 
+  // Text pasted into the search box, UTF-8 as the clipboard holds it. True
+  // when it was a song list: the box then says how many titles it holds and
+  // a search searches them all; false leaves the paste to the box.
+  bool OnSearchBoxPaste(MainWindow& window, std::string_view utf8);
+  // Ctrl+O or 打开歌单…: asks for a list file, then searches it.
+  void OpenListFile(MainWindow& window);
+  // A file dropped on the window (a UTF-8 path): read as a song list and searched.
+  void OnFileDropped(MainWindow& window, const std::string& path);
+  // The "歌单" button: pops the song-list menu up and runs what is chosen.
+  void OpenListMenu(MainWindow& window);
+  void ToggleListFirst(MainWindow& window);
+  // The titles of the last list that found no row, one a line, to the clipboard.
+  void CopyNotFoundTitles(MainWindow& window);
+  // Searches again the titles of the last list whose search failed (or was
+  // never asked); their rows join the list in the list's order.
+  void RetryFailedTitles(MainWindow& window);
+  void SelectNotOpenedRows(MainWindow& window);
+  // Ctrl+S or 导出列表…: the selected rows, or every row when none is, to a
+  // file the user names.
+  void ExportList(MainWindow& window);
+  // The selected rows' titles as Ctrl+C copies them, one a line, each line
+  // ended by "\n": without the opened mark or the list's title before them.
+  Text SelectedTitlesText(MainWindow& window) const;
+
   // Esc: cancels the request that runs (or the wait for one); false when none ran.
   bool OnEscapePressed(MainWindow& window);
   // The window was asked to close: a request that runs is abandoned. True
@@ -108,10 +144,30 @@ class Commands {
   void FollowOneRoute(MainWindow& window, RouteKind route, int row);
   void FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
                         const std::vector<int>& rows);
+  struct ListTitle;
+  bool TakeSongList(MainWindow& window, std::string_view bytes, const Text& unreadable);
+  void SearchList(MainWindow& window, const std::vector<std::size_t>& which);
+  void ShowList(MainWindow& window);
+  Text RowText(int row) const;
+  void RememberOpened(MainWindow& window, const std::vector<int>& rows,
+                      const std::vector<DetailAnswer>& answers, RouteKind route);
 
   Catalogue catalogue_;
   RecentSearches recent_;
   SearchResults results_;
+  OpenedSongs opened_;
+  bool listFirst_ = false;
+  std::string settingsPath_;
+  // The song list in the box, until the box's text changes.
+  std::vector<Text> pastedList_;
+  Text pastedListText_;
+  // The last list searched: each title's state and rows, in the list's
+  // order; rowTitle_[r] is the index of row r's title (empty for a plain
+  // search).
+  std::vector<ListTitle> list_;
+  std::vector<int> rowTitle_;
+  // Addresses fetched this run, by song id, for the export.
+  std::map<std::string, DetailAnswer> fetched_;
   std::unique_ptr<Activity> activity_;
   bool closePending_ = false;
   AliveCount alive_;

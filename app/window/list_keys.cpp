@@ -23,7 +23,7 @@ bool OnListKey(Commands& commands, MainWindow& window, ListKey key) {
       window.SelectAllRows();
       return true;
     case ListKey::Copy: {
-      const Text text = SelectedTitlesText(window);
+      const Text text = commands.SelectedTitlesText(window);
       if (!text.empty()) window.CopyToClipboard(text);
       return true;
     }
@@ -48,10 +48,16 @@ int MenuAnchorRow(MainWindow& window) {
   return row < 0 ? 0 : row;
 }
 
-Text SelectedTitlesText(MainWindow& window) {
-  Text text;
-  for (const int row : window.SelectedRows()) text += window.RowTitle(row) + "\n";
-  return text;
+bool OnWindowKey(Commands& commands, MainWindow& window, WindowKey key) {
+  switch (key) {
+    case WindowKey::OpenList:
+      commands.OpenListFile(window);
+      return true;
+    case WindowKey::Export:
+      commands.ExportList(window);
+      return true;
+  }
+  return false;
 }
 
 }  // namespace ktv

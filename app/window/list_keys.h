@@ -19,6 +19,12 @@ enum class ListKey {
 
 enum class SearchBoxKey { Down, PageDown };
 
+// Keys that work anywhere in the window.
+enum class WindowKey {
+  OpenList,  // Ctrl+O
+  Export,    // Ctrl+S
+};
+
 // A key pressed in the results list. True when it was used; false leaves it
 // to the list's own handling (Up on a row below the first, for one).
 bool OnListKey(Commands& commands, MainWindow& window, ListKey key);
@@ -27,12 +33,11 @@ bool OnListKey(Commands& commands, MainWindow& window, ListKey key);
 // the list); false leaves it to the box.
 bool OnSearchBoxKey(MainWindow& window, SearchBoxKey key);
 
+// A window-wide key, wherever the focus is. True when it was used.
+bool OnWindowKey(Commands& commands, MainWindow& window, WindowKey key);
+
 // The row the download menu opens beside when the keyboard asks for it: the
 // focused row, else the topmost selected one, else the first.
 int MenuAnchorRow(MainWindow& window);
-
-// The selected rows' titles as the list shows them, one a line, each line
-// ended by "\n"; empty with no row selected.
-Text SelectedTitlesText(MainWindow& window);
 
 }  // namespace ktv

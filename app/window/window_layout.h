@@ -24,6 +24,8 @@ inline constexpr Size kWindow{1064, 616};  // outer size, frame included
 inline constexpr Box kLabel{32, 48, 352, 48};
 inline constexpr Box kList{8, 104, 1032, 448};
 inline constexpr Box kButton{449, 47, 168, 48};
+// The "歌单" button, right of the search button: opens the song-list menu.
+inline constexpr Box kListButton{633, 47, 168, 48};
 inline constexpr Box kEdit{184, 7, 704, 32};
 // The status line, in the strip between the list and the window's bottom edge.
 inline constexpr Box kStatus{8, 556, 1032, 20};

@@ -98,4 +98,26 @@ bool Usable(const RequestStatus& status) {
   return status.outcome == RequestOutcome::Answered && status.httpStatus < 400;
 }
 
+Text ListReady(int titles) { return ui::Fill(ui::kListReady, Number(titles), ui::kSearchButton); }
+Text ListSearching(int ended, int total) {
+  return ui::Fill(ui::kListSearching, Number(ended), Number(total)) + StopHint();
+}
+Text ListSum(int titles, int found, int notFound, int failed, int unsearched) {
+  Text sum = ui::Fill(ui::kListSum, Number(titles), Number(found));
+  if (notFound > 0) sum += ui::Fill(ui::kListNotFound, Number(notFound));
+  if (failed > 0) sum += ui::Fill(ui::kListFailed, Number(failed));
+  if (unsearched > 0) sum += ui::Fill(ui::kListUnsearched, Number(unsearched));
+  return sum;
+}
+Text ListSkippedLong(int lines) { return ui::Fill(ui::kListSkippedLong, Number(lines)); }
+Text ListTooLarge(int megabytes) { return ui::Fill(ui::kListTooLarge, Number(megabytes)); }
+Text ListNotText() { return ui::kListNotText; }
+Text ListTooMany(int most) { return ui::Fill(ui::kListTooMany, Number(most)); }
+Text ListNoTitles() { return ui::kListNoTitles; }
+Text ListUnreadable(const Text& path) { return ui::Fill(ui::kListUnreadable, path); }
+Text CopiedNotFound(int titles) { return ui::Fill(ui::kCopiedNotFound, Number(titles)); }
+Text SelectedNotOpened(int rows) { return ui::Fill(ui::kSelectedNotOpened, Number(rows)); }
+Text Exported(int rows, const Text& path) { return ui::Fill(ui::kExported, Number(rows), path); }
+Text ExportFailed(const Text& why) { return ui::Fill(ui::kExportFailed, why); }
+
 }  // namespace ktv::status

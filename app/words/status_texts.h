@@ -38,6 +38,23 @@ Text RowFailed(const Text& id, const RequestStatus& why);
 Text ListTitleFailed(const Text& title, const RequestStatus& why);
 Text RowBadAddress(const Text& id, const Text& routeName);
 
+// The song list in the window.
+Text ListReady(int titles);                    // "歌单共 N 首歌名，按 Enter 或点“搜索”搜索"
+Text ListSearching(int ended, int total);      // "正在搜索歌单 k/N…" and the stop hint
+// The sum once a list has been searched: titles with rows, with none, that
+// failed, and that were never asked (a cancel), the last three only when not 0.
+Text ListSum(int titles, int found, int notFound, int failed, int unsearched);
+Text ListSkippedLong(int lines);               // "，跳过 N 行过长的歌名"
+Text ListTooLarge(int megabytes);        // the list's limit, in MB
+Text ListNotText();
+Text ListTooMany(int most);              // the list's limit, in titles
+Text ListNoTitles();
+Text ListUnreadable(const Text& path);
+Text CopiedNotFound(int titles);
+Text SelectedNotOpened(int rows);
+Text Exported(int rows, const Text& path);
+Text ExportFailed(const Text& why);
+
 // Whether a request's answer is one to use: it arrived whole with a status
 // below 400.
 bool Usable(const RequestStatus& status);

@@ -23,6 +23,23 @@ namespace ktv::ui {
   X(kSearchButton, "搜索")                                            \
   X(kCancelButton, "取消")                                            \
   X(kCutTitleEnd, "…") /* ends a title cut short for the list */       \
+  /* the song list: its button, menu, dialogs and the mark of a row */ \
+  X(kListButton, "歌单")                                              \
+  X(kOpenList, "打开歌单…")                                           \
+  X(kListFirstOnly, "每首只取第一个结果")                             \
+  X(kCopyNotFound, "复制没有找到的歌名")                              \
+  X(kRetryFailed, "重试失败的歌名")                                   \
+  X(kSelectNotOpened, "选择未打开的行")                               \
+  X(kExportList, "导出列表…")                                         \
+  X(kOpenListDialog, "打开歌单")                                      \
+  X(kExportDialog, "导出列表")                                        \
+  X(kListFiles, "歌单（每行一首歌名）")                               \
+  X(kCsvFiles, "CSV 表格")                                            \
+  X(kTsvFiles, "TSV 表格")                                            \
+  X(kTxtFiles, "歌名文本")                                            \
+  X(kAllFiles, "所有文件")                                            \
+  X(kOpenedMark, "〔已打开〕")                                        \
+  X(kListInBox, "〔歌单：%1 首歌名〕")                                \
   /* names for screen readers only; the window's caption stays empty */ \
   X(kWindowName, "KTV Finder")                                        \
   X(kSearchBoxName, "搜索歌名")                                       \
@@ -50,6 +67,23 @@ namespace ktv::ui {
   X(kNoLinkRows, "，%1 首没有链接")                                   \
   X(kFailedRows, "，%1 个失败")                                       \
   X(kWaiting, "正在等待之前的请求结束")                               \
+  /* the song list in the status line */                              \
+  X(kListReady, "歌单共 %1 首歌名，按 Enter 或点“%2”搜索")            \
+  X(kListSearching, "正在搜索歌单 %1/%2")                             \
+  X(kListSum, "歌单 %1 首：%2 首找到结果")                            \
+  X(kListNotFound, "，%1 首没有找到")                                 \
+  X(kListFailed, "，%1 首失败")                                       \
+  X(kListUnsearched, "，%1 首没有搜索（已取消）")                     \
+  X(kListSkippedLong, "，跳过 %1 行过长的歌名")                       \
+  X(kListTooLarge, "歌单超过 %1 MB，没有搜索")                        \
+  X(kListNotText, "歌单不是文本文件，没有搜索")                       \
+  X(kListTooMany, "歌单超过 %1 首歌名，没有搜索")                     \
+  X(kListNoTitles, "歌单里没有歌名")                                  \
+  X(kListUnreadable, "无法读取歌单：%1")                              \
+  X(kCopiedNotFound, "已复制 %1 个没有找到的歌名")                    \
+  X(kSelectedNotOpened, "已选择 %1 个未打开的行")                     \
+  X(kExported, "已导出 %1 行到 %2")                                   \
+  X(kExportFailed, "导出失败：%1")                                    \
   /* the catalogue asked for a pause: the countdown, the command line's note */ \
   X(kBusyRetry, "曲库繁忙，%1 秒后重试")                              \
   X(kBusyRetryNote, "曲库繁忙，%1 秒后重试…")                         \

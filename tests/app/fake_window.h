@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,11 +37,15 @@ class FakeWindow : public MainWindow {
   std::vector<Text> opened;
 
   Text SearchText() override { return searchText; }
+  void SetSearchText(const Text& text) override { searchText = text; }
   void DeleteAllRows() override { rows.clear(); }
   void SetRows(std::vector<Text> titles) override { rows = std::move(titles); }
   int RowCount() override { return static_cast<int>(rows.size()); }
   Text RowTitle(int row) override {
     return row >= 0 && row < RowCount() ? rows[static_cast<std::size_t>(row)] : Text();
+  }
+  void SetRowTitle(int row, const Text& title) override {
+    if (row >= 0 && row < RowCount()) rows[static_cast<std::size_t>(row)] = title;
   }
   int SelectedRow() override { return selection.empty() ? -1 : selection.front(); }
   std::vector<int> SelectedRows() override { return selection; }
@@ -50,6 +55,7 @@ class FakeWindow : public MainWindow {
     for (int r = 0; r < RowCount(); ++r) selection.push_back(r);
   }
   void ClearSelection() override { selection.clear(); }
+  void SelectRows(const std::vector<int>& rows) override { selection = rows; }
   void FocusRow(int row) override {
     focus = Focus::List;
     focused = row;
@@ -64,6 +70,18 @@ class FakeWindow : public MainWindow {
     popupPlaces.push_back(place);
     return choice;
   }
+  // The song-list menu: what it offered each time, and what is chosen.
+  std::vector<ListMenuState> listMenus;
+  ListMenuChoice listChoice = ListMenuChoice::None;
+  ListMenuChoice PopupListMenu(const ListMenuState& state) override {
+    listMenus.push_back(state);
+    return listChoice;
+  }
+  // What the file dialogs answer ("" as a cancel).
+  std::string listFileToOpen;
+  std::string exportFile;
+  std::string AskListFileToOpen() override { return listFileToOpen; }
+  std::string AskExportFile() override { return exportFile; }
   std::vector<Text> questions;
   bool answerYes = false;
   bool AskYesNo(const Text& question) override {
