@@ -450,19 +450,28 @@ TEST_F(QtWindowTest, PastesGoThroughTheSongListCheck) {
   }
 }
 
-// Ctrl+O from the box, the list and the button asks for a list file.
-TEST_F(QtWindowTest, CtrlOAnywhereInTheWindowAsksForAListFile) {
+// Ctrl+O and Ctrl+S from the box, the list and the button ask for a list
+// file and for the file to export to (there are rows to export).
+TEST_F(QtWindowTest, CtrlOAndCtrlSAnywhereInTheWindowAskForAFile) {
+  window_.SetRows({Text("row 0"), Text("row 1")});
+  const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_O, Ui(ktv::ui::kOpenListDialog)},
+                                              {Qt::Key_S, Ui(ktv::ui::kExportDialog)}};
   QWidget* places[] = {window_.SearchBox(), window_.ResultsList(), window_.ListButton()};
-  for (QWidget* place : places) {
-    place->setFocus();
-    QString title;
-    WhenShown([&title](QWidget* shown) {
-      title = shown->windowTitle();
-      shown->close();
-    });
-    QTest::keyClick(place, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(WaitUntil([&title] { return !title.isEmpty(); })) << place->metaObject()->className();
-    EXPECT_EQ(title, Ui(ktv::ui::kOpenListDialog));
+  for (const auto& [key, want] : keys) {
+    for (QWidget* place : places) {
+      window_.activateWindow();  // the closed dialog hands the focus back late here
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+      place->setFocus();
+      QString title;
+      WhenShown([&title](QWidget* shown) {
+        title = shown->windowTitle();
+        shown->close();
+      });
+      QTest::keyClick(place, key, Qt::ControlModifier);
+      EXPECT_TRUE(WaitUntil([&title] { return !title.isEmpty(); }))
+          << place->metaObject()->className();
+      EXPECT_EQ(title, want) << place->metaObject()->className();
+    }
   }
 }
 
