@@ -327,6 +327,26 @@ small_screen() {
     [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
       pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
       fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
+    # The 歌单 button, scaled with the window: its menu opens below it, on screen.
+    local bx=$((X + 717 * WIDTH / 1064)) by=$((Y + 71 * HEIGHT / 616)) bottom=$((Y + 95 * HEIGHT / 616)) o
+    small_menu() {
+      for o in $(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null); do
+        [[ $o != "$w" ]] && return 0
+      done
+      return 1
+    }
+    DISPLAY=$sdisplay xdotool mousemove --sync "$bx" "$by" click 1
+    if DISPLAY=$sdisplay wait_for 10 small_menu; then
+      sleep 0.3
+      DISPLAY=$sdisplay shot "$art/small_screen_150_menu.png"
+      eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$o")"
+      [[ $((Y - bottom)) -ge -2 && $((Y - bottom)) -le 2 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
+        pass "150 % on 1366x768: the 歌单 menu below its button, on screen ($WIDTH x $HEIGHT at $X,$Y)" ||
+        fail "150 % on 1366x768: the 歌单 menu $WIDTH x $HEIGHT at $X,$Y, the button's bottom at $bottom"
+      DISPLAY=$sdisplay xdotool key Escape
+    else
+      fail "150 % on 1366x768: no menu after a click on 歌单"
+    fi
   else
     fail "no window at 150 %"
   fi
