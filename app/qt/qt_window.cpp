@@ -682,6 +682,12 @@ ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
   return ListMenuChoice::None;
 }
 
+// Room for the dialog's columns (its own default cuts the dates off), still
+// inside the window at the window's scale.
+void QtMainWindow::FitDialog(QWidget& dialog) const {
+  dialog.resize(Scaled(layout::kList.w * 3 / 4), Scaled(layout::kList.h));
+}
+
 // Qt's own dialogs on every desktop, so the filters, the added extension and
 // the question before overwriting behave the same everywhere.
 std::string QtMainWindow::AskListFileToOpen() {
@@ -689,6 +695,7 @@ std::string QtMainWindow::AskListFileToOpen() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  FitDialog(dialog);
   dialog.setNameFilters({FileFilter(ui::kListFiles, "*.txt *.csv *.tsv *.lst"),
                          FileFilter(ui::kAllFiles, "*")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -711,6 +718,7 @@ std::string QtMainWindow::AskExportFile() {
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList filters;
   for (const Kind& kind : kinds) filters.append(kind.filter);
+  FitDialog(dialog);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(kinds[0].filter);
   // A name typed without an extension gets the chosen filter's, before the

@@ -140,6 +140,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   int Scaled(int px) const;
   QRect Scaled(const layout::Box& box) const;
   QSize OuterSize() const;
+  void FitDialog(QWidget& dialog) const;
 
   Commands commands_;
   ClickableLabel* label_ = nullptr;
