@@ -365,14 +365,18 @@ void QtMainWindow::MakeWindowKeys() {
   }
 }
 
-void QtMainWindow::PasteIntoBox() {
-  const QByteArray utf8 = QGuiApplication::clipboard()->text().toUtf8();
+bool QtMainWindow::OfferPaste(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
   bool taken = false;
   Forward([this, &utf8, &taken] {
     taken = commands_.OnSearchBoxPaste(*this, std::string_view(utf8.constData(),
                                                                static_cast<std::size_t>(utf8.size())));
   });
-  if (!taken) edit_->paste();
+  return taken;
+}
+
+void QtMainWindow::PasteIntoBox() {
+  if (!OfferPaste(QGuiApplication::clipboard()->text())) edit_->paste();
 }
 
 // The box's own context menu, its Paste routed through PasteIntoBox.
@@ -471,6 +475,13 @@ void QtMainWindow::FitOuterSize() {
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::ContextMenu) {
     ShowSearchBoxMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  // X's middle-click paste of the selection: a song list too.
+  if (watched == edit_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+      QGuiApplication::clipboard()->supportsSelection() &&
+      OfferPaste(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
     return true;
   }
   if (watched == edit_ && event->type() == QEvent::KeyPress) {

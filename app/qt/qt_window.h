@@ -134,6 +134,8 @@ class QtMainWindow final : public QWidget, public MainWindow {
   // Ctrl+V, Shift+Insert or the box's Paste: a song list goes to the
   // commands, anything else into the box as usual.
   void PasteIntoBox();
+  // Hands pasted text to the commands; true when they took it as a song list.
+  bool OfferPaste(const QString& text);
   void ShowSearchBoxMenu(const QPoint& globalPos);
   void SetUpRecentSearches();
   // The layout's measures at the scale the window fits its screen with.

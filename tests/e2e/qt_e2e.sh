@@ -910,6 +910,18 @@ song_list_section() {
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line paste shows 〔歌单：3 首歌名〕" ||
     fail "the box after a three-line paste: '$got'"
+  # The same list as X's selection, pasted with the middle button.
+  type_in_box "$sx" "$sy" ''
+  printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection primary
+  xdotool click 2
+  sleep 0.5
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line middle-click paste shows 〔歌单：3 首歌名〕" ||
+    fail "the box after a three-line middle-click paste: '$got'"
+  [[ $("${check[@]}" count "$slog") -eq $requests ]] && pass "a pasted list is not searched before Enter" ||
+    fail "a pasted list was searched before Enter"
   xdotool key End Return
   wait_for 20 eval '[ "$("${check[@]}" count "$slog")" -ge $((requests + 3)) ]' ||
     fail "the list's three searches did not all arrive"
