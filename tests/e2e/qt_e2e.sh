@@ -856,17 +856,6 @@ type_in_dialog() {
   sleep 0.3
   xdotool key Return
 }
-# searched_titles LOG FROM: the titles searched from request FROM on (0-based)
-# of a sample catalogue's log, sorted, one a line.
-searched_titles() {
-  python3 - "$1" "$2" <<'PY'
-import json, sys, urllib.parse
-lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
-titles = [urllib.parse.unquote(l["body"][len("ktv="):], encoding="utf-8")
-          for l in lines[int(sys.argv[2]):] if l["path"] == "/isearch.asp"]
-print("\n".join(sorted(titles)))
-PY
-}
 # list_titles_copied: the list's rows as Ctrl+A, Ctrl+C copy them.
 list_titles_copied() {
   xdotool mousemove --sync $((sx + 300)) $((sy + $(row_y 0))) click 1
@@ -946,15 +935,7 @@ song_list_section() {
   xdotool key ctrl+s
   if type_in_dialog "$pid" "$w" "$csv"; then
     wait_for 10 test -s "$csv.csv" || fail "no $csv.csv after the export"
-    if python3 - "$csv.csv" <<'PY'
-import csv, sys
-data = open(sys.argv[1], "rb").read()
-assert data.startswith(b"\xef\xbb\xbf"), data[:10]
-rows = list(csv.reader(data[3:].decode("utf-8").splitlines()))
-assert rows[0] == ["query", "id", "title", "netdisk", "line2"], rows[0]
-assert [r[:3] for r in rows[1:]] == [["晴天", "1009", "晴天"], ["海阔天空", "1016", "海阔天空"]], rows
-PY
-    then
+    if song_list_csv_right "$csv.csv"; then
       pass "Ctrl+S exported the rows: .csv added, UTF-8 BOM, query,id,title,netdisk,line2"
     else
       fail "the exported CSV: $(head -c 300 "$csv.csv" 2>/dev/null)"
