@@ -44,7 +44,9 @@ Run RunOnce(const std::string& command) {
   wait4(pid, &status, 0, &usage);
   run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                    .count();
-  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
