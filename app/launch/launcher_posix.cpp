@@ -5,7 +5,9 @@
 #include "app/launch/window_program.h"
 
 int main(int argc, char** argv) {
-  const ktv::StartPlan plan = ktv::PlanStart(ktv::launch::GatherStartInputs(argc, argv));
+  ktv::StartInputs inputs = ktv::launch::GatherStartInputs(argc, argv);
+  inputs.readWindowFiles = false;
+  const ktv::StartPlan plan = ktv::PlanStart(inputs);
   if (plan.then != ktv::StartThen::Window) return ktv::launch::FinishWithoutWindow(plan);
   return ktv::launch::RunWindowProgram(argc, argv);
 }
