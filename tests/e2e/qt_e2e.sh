@@ -71,6 +71,11 @@ stop_at_exit "$app_pid"
 
 find_main() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1); [[ -n $wid ]]; }
 wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
+# Started as ktvfinder, the launcher: the window is the window program's, in
+# the process the launcher was.
+[[ $(readlink "/proc/$app_pid/exe") == */ktvfinder-window ]] &&
+  pass "the launcher became the window program in the same process" ||
+  fail "the window's process runs $(readlink "/proc/$app_pid/exe")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 wx=$X wy=$Y
 [[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
