@@ -34,7 +34,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "app/window/commands.h"
 #include "app/qt/chinese_font.h"
@@ -187,6 +186,10 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   MakeListButtonAndMenu();
   MakeStatusLine();
   MakeWindowKeys();
+  busyShownAfter_ = new QTimer(this);
+  busyShownAfter_->setSingleShot(true);
+  busyShownAfter_->setInterval(layout::kBusyShownAfterMs);
+  connect(busyShownAfter_, &QTimer::timeout, this, [this] { ShowBusy(true); });
   // Files dropped anywhere land here: the box passes its drops up.
   setAcceptDrops(true);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -557,13 +560,20 @@ void QtMainWindow::SetSearchText(const Text& text) {
   edit_->end(false);
 }
 
-void QtMainWindow::DeleteAllRows() { model_->Clear(); }
+void QtMainWindow::DeleteAllRows() {
+  // Emptied now (the memory goes back), shown empty only once the request
+  // has run long enough to show the busy state: a quick answer's rows are
+  // painted once, over the old ones.
+  if (busy_ && !busyShown_) list_->setUpdatesEnabled(false);
+  model_->Clear();
+}
 
 void QtMainWindow::SetRows(std::vector<Text> titles) {
   std::vector<std::string> rows;
   rows.reserve(titles.size());
   for (Text& title : titles) rows.push_back(std::move(title).str());
   model_->SetRows(std::move(rows));
+  list_->setUpdatesEnabled(true);
 }
 
 int QtMainWindow::RowCount() { return model_->rowCount(); }
@@ -764,9 +774,21 @@ bool QtMainWindow::OpenUrl(const Text& url) {
 void QtMainWindow::SetBusy(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
-  button_->setText(ToQString(Text(busy ? ui::kCancelButton : ui::kSearchButton)));
-  // The arrow with the hourglass: busy, and still answering.
   if (busy) {
+    busyShownAfter_->start();
+  } else {
+    busyShownAfter_->stop();
+    ShowBusy(false);
+  }
+}
+
+void QtMainWindow::ShowBusy(bool shown) {
+  list_->setUpdatesEnabled(true);
+  if (shown == busyShown_) return;
+  busyShown_ = shown;
+  button_->setText(ToQString(Text(shown ? ui::kCancelButton : ui::kSearchButton)));
+  // The arrow with the hourglass: busy, and still answering.
+  if (shown) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
     QApplication::restoreOverrideCursor();
@@ -780,12 +802,12 @@ void QtMainWindow::SetStatusText(const Text& text) { status_->setText(ToQString(
 // wait (cancel, close).
 void QtMainWindow::RunAside(std::function<void()> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread([done, work = std::move(work)] {
+  commands_.Threads().Run([done, work = std::move(work)] {
     work();
     done->store(true);
     std::lock_guard<std::mutex> lock(TheWaker().mutex);
     if (TheWaker().dispatcher) TheWaker().dispatcher->wakeUp();
-  }).detach();
+  });
   stopWaiting_ = false;
   while (!done->load() && !stopWaiting_) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

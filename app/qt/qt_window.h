@@ -18,6 +18,7 @@
 #include "app/window/window_layout.h"
 
 class QLineEdit;
+class QTimer;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -167,6 +168,10 @@ class QtMainWindow final : public QWidget, public MainWindow {
   bool outerFitted_ = false;
   QLabel* status_ = nullptr;
   bool busy_ = false;
+  // The busy state shows once the request has run kBusyShownAfterMs.
+  QTimer* busyShownAfter_ = nullptr;
+  bool busyShown_ = false;
+  void ShowBusy(bool shown);
   bool stopWaiting_ = false;
   int scale_ = 1000;  // thousandths: below 1000 where the screen is too small
 };

@@ -39,6 +39,11 @@ inline constexpr int kButtonFontPx = 16;
 inline constexpr int kEditFontPx = 19;
 inline constexpr int kStatusFontPx = 15;
 
+// A request that ends sooner than this never shows the busy state (the
+// 取消 button, the busy cursor, the emptied list): a flash is no news, and
+// each of them would be painted twice for nothing.
+inline constexpr int kBusyShownAfterMs = 50;
+
 // The download menu pops up this far right of and below the pointer.
 inline constexpr int kMenuOffset = 3;
 
