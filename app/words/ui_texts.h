@@ -40,6 +40,8 @@ namespace ktv::ui {
   X(kAllFiles, "所有文件")                                            \
   X(kOpenedMark, "〔已打开〕")                                        \
   X(kListInBox, "〔歌单：%1 首歌名〕")                                \
+  X(kOpenListShortcut, "Ctrl+O") /* beside 打开歌单… in the menu */   \
+  X(kExportShortcut, "Ctrl+S")   /* beside 导出列表… */                \
   /* names for screen readers only; the window's caption stays empty */ \
   X(kWindowName, "KTV Finder")                                        \
   X(kSearchBoxName, "搜索歌名")                                       \
