@@ -140,85 +140,14 @@ DetailAnswer FetchDetail(const Catalogue& catalogue, const Text& id, RequestCanc
   return answer;
 }
 
-DetailBatch::DetailBatch(const Catalogue& catalogue, std::vector<Text> ids)
-    : catalogue_(std::make_unique<Catalogue>(catalogue)),
-      ids_(std::move(ids)),
-      answers_(ids_.size()) {
-  // A pause one row's answer asks for holds the batch's other rows too.
-  if (!catalogue_->hold) catalogue_->hold = std::make_shared<CatalogueHold>();
+std::shared_ptr<DetailBatch> StartDetailBatch(const Catalogue& catalogue, std::vector<Text> ids,
+                                              int inFlight, AliveCount alive) {
+  return DetailBatch::Start(catalogue, std::move(ids), inFlight, std::move(alive), FetchDetail);
 }
 
-DetailBatch::~DetailBatch() = default;
-
-std::shared_ptr<DetailBatch> DetailBatch::Start(const Catalogue& catalogue, std::vector<Text> ids,
-                                                int inFlight, AliveCount alive) {
-  auto batch = std::make_shared<DetailBatch>(catalogue, std::move(ids));
-  const std::size_t workers =
-      std::min(batch->ids_.size(), static_cast<std::size_t>(inFlight < 1 ? 1 : inFlight));
-  for (std::size_t w = 0; w < workers; ++w) {
-    ++*alive;
-    // Detached: a worker whose request the transport holds after a cancel
-    // runs on to its end by itself, owning what it touches.
-    std::thread([batch, alive] {
-      batch->Work();
-      --*alive;
-    }).detach();
-  }
-  return batch;
-}
-
-void DetailBatch::Work() {
-  while (true) {
-    std::size_t index = 0;
-    auto cancel = std::make_shared<RequestCancel>();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (cancelled_ || next_ >= ids_.size()) return;
-      index = next_++;
-      running_.push_back(cancel);
-    }
-    DetailAnswer answer = FetchDetail(*catalogue_, ids_[index], *cancel);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    std::erase(running_, cancel);
-    answers_[index] = std::move(answer);
-    ++ended_;
-    changed_.notify_all();
-  }
-}
-
-void DetailBatch::Cancel() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  cancelled_ = true;
-  for (const auto& cancel : running_) cancel->Cancel();
-  changed_.notify_all();
-}
-
-bool DetailBatch::Cancelled() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return cancelled_;
-}
-
-std::size_t DetailBatch::Ended() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return ended_;
-}
-
-std::size_t DetailBatch::WaitPast(std::size_t ended) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return ended_ > ended || ended_ >= ids_.size() || cancelled_; });
-  return ended_;
-}
-
-std::size_t DetailBatch::WaitPast(std::size_t ended, std::chrono::steady_clock::duration most) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, most,
-                    [&] { return ended_ > ended || ended_ >= ids_.size() || cancelled_; });
-  return ended_;
-}
-
-std::vector<DetailAnswer> DetailBatch::Answers() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return answers_;
+std::shared_ptr<SearchBatch> StartSearchBatch(const Catalogue& catalogue, std::vector<Text> titles,
+                                              int inFlight, AliveCount alive) {
+  return SearchBatch::Start(catalogue, std::move(titles), inFlight, std::move(alive), SearchFor);
 }
 
 }  // namespace ktv

@@ -1,32 +1,22 @@
 // A song list's searches on a few threads; see list_search.h.
 #include "app/catalogue/list_search.h"
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
-
-#include "web/request_cancel.h"
 
 namespace ktv {
 
 std::vector<SearchAnswer> SearchEveryTitle(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, int inFlight) {
-  std::vector<SearchAnswer> answers(titles.size());
-  std::atomic<std::size_t> next{0};
-  // Each thread takes the next title not yet asked for until none is left;
-  // each answer has its own place, so no two threads touch one.
-  const auto work = [&] {
-    for (std::size_t i = next++; i < titles.size(); i = next++) {
-      RequestCancel cancel;  // the command line has its own time-outs
-      answers[i] = SearchFor(catalogue, titles[i], cancel);
-    }
-  };
-  const auto threads = static_cast<std::size_t>(std::max(1, inFlight));
-  std::vector<std::thread> workers;
-  for (std::size_t t = 1; t < std::min(threads, titles.size()); ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
-  return answers;
+  // The command line has its own time-outs: nothing here cancels.
+  const AliveCount alive = std::make_shared<std::atomic<int>>(0);
+  const auto batch = StartSearchBatch(catalogue, titles, inFlight, alive);
+  for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
+  // The workers are gone before the caller goes on (and the program, maybe, ends).
+  while (alive->load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return batch->Answers();
 }
 
 }  // namespace ktv

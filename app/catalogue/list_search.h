@@ -10,8 +10,8 @@
 
 namespace ktv {
 
-// Searches for every title, at most `inFlight` at once, each on a thread of
-// its own; blocks until all have answered. answers[i] is titles[i]'s.
+// Searches for every title, at most `inFlight` at once; blocks until all
+// have answered. answers[i] is titles[i]'s.
 std::vector<SearchAnswer> SearchEveryTitle(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, int inFlight);
 

@@ -167,7 +167,7 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   if (!routes.empty() && !rows.empty()) {
     std::vector<Text> ids;
     for (const OutputRow& r : rows) ids.push_back(resultsOf(r).Id(r.row));
-    const auto batch = DetailBatch::Start(catalogue, std::move(ids), kMostDetailsInFlight,
+    const auto batch = StartDetailBatch(catalogue, std::move(ids), kMostDetailsInFlight,
                                           std::make_shared<std::atomic<int>>(0));
     for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
     details = batch->Answers();

@@ -2,6 +2,7 @@
 #include "app/start/start_settings.h"
 
 #include "app/catalogue/catalogue_address.h"
+#include "app/user_files/opened_songs.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
@@ -37,6 +38,9 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
   start.historyPath = start.settingsPath.empty()
                           ? std::string()
                           : JoinPath(FolderOf(start.settingsPath), kHistoryFileName);
+  start.openedPath = start.settingsPath.empty()
+                         ? std::string()
+                         : JoinPath(FolderOf(start.settingsPath), kOpenedFileName);
   start.historyInOwnFolder = !o.configPath || (!configFolder.empty() &&
                                                 FolderOf(start.settingsPath) ==
                                                     FolderOf(JoinPath(configFolder, "x")));
@@ -75,6 +79,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
     start.proxy = file.settings.proxy.value_or(Text());
   }
   start.history = file.settings.history.value_or(true);
+  start.listFirst = file.settings.listFirst.value_or(false);
   return start;
 }
 

@@ -23,8 +23,10 @@ struct StartSettings {
   Text catalogueBase;  // empty: the built-in one
   Text proxy;          // empty: none
   bool history = true;
+  bool listFirst = false;
   std::string settingsPath;  // the file read (or written)
   std::string historyPath;   // beside it
+  std::string openedPath;    // beside it too
   // Whether that is the tool's own folder (no --config, or one inside it):
   // elsewhere a history file is touched only when the tool's mark says it
   // made it.

@@ -93,6 +93,9 @@ StartPlan PlanStart(const StartInputs& inputs) {
   }
   plan.then = StartThen::Window;
   plan.recent = RecentSearches::ForRun(start.history, start.historyPath, start.historyInOwnFolder);
+  plan.opened = OpenedSongs::ForRun(start.history, start.openedPath);
+  plan.listFirst = start.listFirst;
+  plan.settingsPath = start.settingsPath;
   return plan;
 }
 

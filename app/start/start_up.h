@@ -11,6 +11,7 @@
 #include "app/catalogue/catalogue.h"
 #include "app/start/command_line.h"
 #include "app/start/launch_options.h"
+#include "app/user_files/opened_songs.h"
 #include "app/user_files/recent_searches.h"
 #include "text/text.h"
 
@@ -43,6 +44,9 @@ struct StartPlan {
 
   Catalogue catalogue;    // Search, Window
   RecentSearches recent;  // Window
+  OpenedSongs opened;     // Window
+  bool listFirst = false;    // Window: a song list keeps each title's first row only
+  std::string settingsPath;  // Window: where a change of listFirst is saved
   Text searchTitle;       // Search: GBK, never empty, when no list was given
   // Search with --search-file: the list's titles, GBK, each once, never none.
   std::optional<std::vector<Text>> searchList;

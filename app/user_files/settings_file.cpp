@@ -83,9 +83,10 @@ SettingsRead ParseSettings(std::string_view contents) {
         read.settings.proxy = std::move(proxy);
         continue;
       }
-    } else if (key == kHistoryKey) {
+    } else if (key == kHistoryKey || key == kListFirstKey) {
       if (EqualsNoCase(value, "on") || EqualsNoCase(value, "off")) {
-        read.settings.history = EqualsNoCase(value, "on");
+        (key == kHistoryKey ? read.settings.history : read.settings.listFirst) =
+            EqualsNoCase(value, "on");
         continue;
       }
       reason = Text("it must be on or off");
@@ -163,7 +164,7 @@ bool SaveSetting(const std::string& path, std::string_view key, std::string_view
       }
       return false;
     }
-    contents = std::string("# KTV Finder settings: key = value; keys: catalogue, proxy, history\n");
+    contents = std::string("# KTV Finder settings: key = value; keys: catalogue, proxy, history, list_first\n");
   } else if (!IsUtf8(*contents)) {
     if (reason) *reason = path + " is not UTF-8 text; it was left as it is";
     return false;

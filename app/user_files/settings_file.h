@@ -22,11 +22,13 @@ inline constexpr std::size_t kMostSettingsFileBytes = 64 * 1024;
 inline constexpr char kCatalogueKey[] = "catalogue";
 inline constexpr char kProxyKey[] = "proxy";
 inline constexpr char kHistoryKey[] = "history";
+inline constexpr char kListFirstKey[] = "list_first";
 
 struct FileSettings {
   std::optional<Text> catalogueBase;  // checked, as CheckCatalogueBase gives it
   std::optional<Text> proxy;          // checked, "host:port"
   std::optional<bool> history;
+  std::optional<bool> listFirst;  // a song list keeps each title's first row only
 };
 
 struct SettingsRead {

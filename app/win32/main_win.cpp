@@ -53,6 +53,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   const std::unique_ptr<ktv::win32::Win32Window> window =
       ktv::win32::MakeMainWindow(instance, plan.catalogue, std::move(plan.recent));
+  window->commands().KeepOpened(std::move(plan.opened));
+  window->commands().SetListFirst(plan.listFirst, plan.settingsPath);
   if (!window->Create()) return 1;
   window->Show();
   window->RunCreatedEvent();

@@ -18,8 +18,11 @@
 #include <thread>
 #include <utility>
 
-#include "app/words/status_texts.h"
 #include "app/catalogue/web_address.h"
+#include "app/window/command_activity.h"
+#include "app/window/list_title.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
 #include "text/timestamp.h"
 #include "web/request_cancel.h"
 
@@ -28,35 +31,6 @@
 #endif
 
 namespace ktv {
-
-// What runs now. Only the window's thread reads or writes it.
-struct Commands::Activity {
-  bool command = false;          // a command has not yet returned
-  std::function<void()> cancel;  // ends the request (or wait) in flight, if any
-  bool searching = false;        // that request is a search
-  bool searchAgain = false;      // Enter came while it ran
-  bool closing = false;          // the window was asked to close
-};
-
-// Marks a command as running for its whole extent.
-class Commands::Scope {
- public:
-  Scope(Commands& commands, MainWindow& window) : commands_(commands), window_(window) {
-    commands_.activity_->command = true;
-    window_.SetBusy(true);
-  }
-  ~Scope() {
-    // A window that is closing is left as it is; it goes next.
-    if (!commands_.activity_->closing) window_.SetBusy(false);
-    *commands_.activity_ = Activity();
-  }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-
- private:
-  Commands& commands_;
-  MainWindow& window_;
-};
 
 namespace {
 
@@ -239,12 +213,27 @@ void Commands::OpenPromoLink(MainWindow& window) {
 
 void Commands::ScrapeResults(MainWindow& window, Text page) {
   results_ = SearchResults(std::move(page));
-  window.SetRows(results_.ReleaseTitles());
+  ShowPlainResults(window);
+}
+
+// The titles go to the list (which keeps its own), each opened song's marked.
+void Commands::ShowPlainResults(MainWindow& window) {
+  rowTitle_.clear();
+  std::vector<Text> titles = results_.ReleaseTitles();
+  if (opened_.Count() > 0) {
+    for (int row = 0; row < static_cast<int>(titles.size()); ++row) {
+      if (opened_.Contains(results_.Id(row))) {
+        titles[static_cast<std::size_t>(row)] = Text(ui::kOpenedMark) + titles[static_cast<std::size_t>(row)];
+      }
+    }
+  }
+  window.SetRows(std::move(titles));
 }
 
 void Commands::ClearResults(MainWindow& window) {
   window.DeleteAllRows();
   results_ = SearchResults();  // no rows, no pieces
+  rowTitle_.clear();
 }
 
 void Commands::OnSearchClicked(MainWindow& window) {
@@ -266,11 +255,26 @@ void Commands::OnSearchEntered(MainWindow& window) {
 
 void Commands::SearchCatalogue(MainWindow& window) {
   if (activity_->command) return;
+  if (!pastedList_.empty()) {
+    if (window.SearchText() == pastedListText_) {
+      list_.clear();
+      std::vector<std::size_t> every;
+      for (const Text& title : pastedList_) {
+        every.push_back(list_.size());
+        list_.push_back(ListTitle{title});
+      }
+      SearchList(window, every);
+      return;
+    }
+    pastedList_.clear();  // the box was typed over: one title again
+  }
   const Scope scope(*this, window);
   do {
     activity_->searchAgain = false;
     ClearResults(window);
+    list_.clear();
     const Text title = window.SearchText();
+    searched_ = title;
     recent_.Add(title);
     window.SetStatusText(status::Searching(title));
     activity_->searching = true;
@@ -300,7 +304,7 @@ void Commands::SearchCatalogue(MainWindow& window) {
       results_ = std::move(answer->results);
       const int rows = static_cast<int>(results_.RowsFound());
       const int listed = results_.RowCount();
-      window.SetRows(results_.ReleaseTitles());  // the list keeps its own
+      ShowPlainResults(window);
       window.SetStatusText(rows == 0        ? status::NoResults(title)
                            : rows > listed ? status::FoundMore(rows, listed)
                                            : status::Found(rows));
@@ -398,9 +402,15 @@ void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
       window.SetStatusText(status::BadAddress());
       break;
     case RouteOutcome::Address:
-      OpenAndSay(window, answer->Link(route).url, status::Opened());
+      if (OpenChecked(window, answer->Link(route).url)) {
+        window.SetStatusText(status::Opened());
+        RememberOpened(window, {row});
+      } else {
+        window.SetStatusText(status::NoBrowser(answer->Link(route).url));
+      }
       break;
   }
+  if (status::Usable(answer->status)) KeepFetched(id, *answer);
 }
 
 void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
@@ -423,7 +433,7 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   for (const int row : rows) ids.push_back(results_.Id(row));
   // As many in flight as the alive limit leaves room for, at most four.
   const int room = kMostRequestsAlive - alive_->load();
-  const auto batch = DetailBatch::Start(catalogue_, std::move(ids),
+  const auto batch = StartDetailBatch(catalogue_, std::move(ids),
                                         std::min(kMostDetailsInFlight, room), alive_);
   activity_->cancel = [batch] { batch->Cancel(); };
   std::size_t ended = 0;
@@ -449,9 +459,13 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
 
   // Summed up in list order; one row's failure never stops the others.
   std::vector<Text> urls;
+  std::vector<int> urlRows;
   int noLink = 0;
   int failed = 0;
-  for (const DetailAnswer& answer : batch->Answers()) {
+  const std::vector<DetailAnswer> answers = batch->Answers();
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const DetailAnswer& answer = answers[i];
+    if (status::Usable(answer.status)) KeepFetched(results_.Id(rows[i]), answer);
     switch (OutcomeOf(answer, route)) {
       case RouteOutcome::Failed:
       case RouteOutcome::BadAddress:
@@ -462,25 +476,32 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
         break;
       case RouteOutcome::Address:
         urls.push_back(answer.Link(route).url);
+        urlRows.push_back(rows[i]);
         break;
     }
   }
   if (action == RouteAction::Copy) {
     Text lines;
     for (const Text& url : urls) lines += url + "\n";
-    if (!lines.empty()) window.CopyToClipboard(lines);
+    if (!lines.empty()) {
+      window.CopyToClipboard(lines);
+      RememberOpened(window, urlRows);
+    }
     window.SetStatusText(status::CopiedAddresses(static_cast<int>(urls.size())) +
                          status::RoutesTail(noLink, failed));
     return;
   }
   int opened = 0;
-  for (const Text& url : urls) {
-    if (OpenChecked(window, url)) {
+  std::vector<int> openedRows;
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    if (OpenChecked(window, urls[i])) {
       ++opened;
+      openedRows.push_back(urlRows[i]);
     } else {
       ++failed;
     }
   }
+  RememberOpened(window, openedRows);
   window.SetStatusText(status::OpenedPages(opened) + status::RoutesTail(noLink, failed));
 }
 
@@ -511,27 +532,5 @@ bool Commands::RequestsStillRunning() const { return alive_->load() > 0; }
 
 int Commands::RequestsAlive() const { return alive_->load(); }
 
-
-// ---- song list (being built) ----
-struct Commands::ListTitle {};
-void Commands::KeepOpened(OpenedSongs opened) { opened_ = std::move(opened); }
-void Commands::SetListFirst(bool on, std::string settingsPath) {
-  listFirst_ = on;
-  settingsPath_ = std::move(settingsPath);
-}
-bool Commands::OnSearchBoxPaste(MainWindow&, std::string_view) { return false; }
-void Commands::OpenListFile(MainWindow&) {}
-void Commands::OnFileDropped(MainWindow&, const std::string&) {}
-void Commands::OpenListMenu(MainWindow& window) { window.PopupListMenu(ListMenuState{}); }
-void Commands::ToggleListFirst(MainWindow&) {}
-void Commands::CopyNotFoundTitles(MainWindow&) {}
-void Commands::RetryFailedTitles(MainWindow&) {}
-void Commands::SelectNotOpenedRows(MainWindow&) {}
-void Commands::ExportList(MainWindow&) {}
-Text Commands::SelectedTitlesText(MainWindow& window) const {
-  Text text;
-  for (const int row : window.SelectedRows()) text += window.RowTitle(row) + "\n";
-  return text;
-}
 
 }  // namespace ktv

@@ -35,6 +35,9 @@ enum class RouteAction { Open, Copy };
 // (the front-end, a test) holds it as long as the window lives.
 class Commands {
  public:
+  // One title of the song list searched last (list_title.h).
+  struct ListTitle;
+
   explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
                     RecentSearches recent = RecentSearches::Off());
   ~Commands();
@@ -47,7 +50,10 @@ class Commands {
   RecentSearches& Recent() { return recent_; }
   // The results behind the list: row r of the list is row r of these.
   const SearchResults& Results() const { return results_; }
-  void SetResults(SearchResults results) { results_ = std::move(results); }
+  void SetResults(SearchResults results) {
+    results_ = std::move(results);
+    rowTitle_.clear();
+  }
 
   // The run's opened songs: a route that opens a row's page or copies its
   // address remembers the row's song, and the list marks such rows.
@@ -144,13 +150,14 @@ class Commands {
   void FollowOneRoute(MainWindow& window, RouteKind route, int row);
   void FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
                         const std::vector<int>& rows);
-  struct ListTitle;
-  bool TakeSongList(MainWindow& window, std::string_view bytes, const Text& unreadable);
+  void ShowPlainResults(MainWindow& window);
+  bool TakeSongList(MainWindow& window, std::string_view bytes);
   void SearchList(MainWindow& window, const std::vector<std::size_t>& which);
   void ShowList(MainWindow& window);
-  Text RowText(int row) const;
-  void RememberOpened(MainWindow& window, const std::vector<int>& rows,
-                      const std::vector<DetailAnswer>& answers, RouteKind route);
+  Text RowPrefix(int row) const;
+  Text PlainTitle(MainWindow& window, int row) const;
+  void RememberOpened(MainWindow& window, const std::vector<int>& rows);
+  void KeepFetched(const Text& id, const DetailAnswer& answer);
 
   Catalogue catalogue_;
   RecentSearches recent_;
@@ -166,6 +173,7 @@ class Commands {
   // search).
   std::vector<ListTitle> list_;
   std::vector<int> rowTitle_;
+  Text searched_;  // the title of the last plain search
   // Addresses fetched this run, by song id, for the export.
   std::map<std::string, DetailAnswer> fetched_;
   std::unique_ptr<Activity> activity_;

@@ -1,0 +1,359 @@
+// The window's song-list commands: a list pasted, opened or dropped, its
+// titles searched a few at a time, the rows grouped by title and marked when
+// opened before, and what the "歌单" menu does with them (first result only,
+// copy the titles not found, search the failed ones again, select the rows
+// not opened, export).
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/catalogue/song_list.h"
+#include "app/user_files/list_export.h"
+#include "app/user_files/settings_file.h"
+#include "app/user_files/user_files.h"
+#include "app/window/command_activity.h"
+#include "app/window/commands.h"
+#include "app/window/list_title.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
+#include "text/charset.h"
+#include "text/text_ops.h"
+
+namespace ktv {
+namespace {
+
+using State = Commands::ListTitle::State;  // NOLINT: read as the title's state
+
+Text FromUtf8(std::string_view utf8) {
+  return BytesToText(ConvertCharset(Bytes(utf8), Text("UTF-8"), Text("GBK")));
+}
+
+bool StartsWith(const Text& text, const Text& start) {
+  return text.view().substr(0, start.view().size()) == start.view();
+}
+
+// The titles in `list` whose state is one of `states`, by index.
+std::vector<std::size_t> TitlesIn(const std::vector<Commands::ListTitle>& list,
+                                  std::initializer_list<State> states) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (std::find(states.begin(), states.end(), list[i].state) != states.end()) {
+      found.push_back(i);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void Commands::KeepOpened(OpenedSongs opened) { opened_ = std::move(opened); }
+
+void Commands::SetListFirst(bool on, std::string settingsPath) {
+  listFirst_ = on;
+  settingsPath_ = std::move(settingsPath);
+}
+
+// Reads a song list; on success the box holds it (a search searches it), on
+// failure the status line says why. Nothing is asked of the catalogue here.
+bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
+  SongList list = ReadSongList(bytes);
+  switch (list.problem) {
+    case SongListProblem::None:
+      break;
+    case SongListProblem::TooLarge:
+      window.SetStatusText(status::ListTooLarge(static_cast<int>(kMostSongListBytes >> 20)));
+      return false;
+    case SongListProblem::NotText:
+      window.SetStatusText(status::ListNotText());
+      return false;
+    case SongListProblem::TooManyTitles:
+      window.SetStatusText(status::ListTooMany(static_cast<int>(kMostSongListTitles)));
+      return false;
+    case SongListProblem::NoTitles:
+      window.SetStatusText(status::ListNoTitles());
+      return false;
+  }
+  pastedList_ = std::move(list.titles);
+  pastedListText_ = ui::Fill(ui::kListInBox, Text(std::to_string(pastedList_.size()).c_str()));
+  window.SetSearchText(pastedListText_);
+  Text said = status::ListReady(static_cast<int>(pastedList_.size()));
+  if (!list.tooLong.empty()) said += status::ListSkippedLong(static_cast<int>(list.tooLong.size()));
+  window.SetStatusText(said);
+  return true;
+}
+
+bool Commands::OnSearchBoxPaste(MainWindow& window, std::string_view utf8) {
+  if (!IsSeveralLines(utf8)) return false;
+  // A list that cannot be used is not pasted as one long title either.
+  TakeSongList(window, utf8);
+  return true;
+}
+
+void Commands::OpenListFile(MainWindow& window) {
+  if (activity_->command) return;
+  const std::string path = window.AskListFileToOpen();
+  if (!path.empty()) OnFileDropped(window, path);
+}
+
+void Commands::OnFileDropped(MainWindow& window, const std::string& path) {
+  if (activity_->command) return;
+  bool tooLarge = false;
+  // Only a regular file is read: a folder or a FIFO is refused, never waited on.
+  const std::optional<std::string> bytes = ReadSmallFile(path, kMostSongListBytes, &tooLarge);
+  if (!bytes) {
+    window.SetStatusText(tooLarge ? status::ListTooLarge(static_cast<int>(kMostSongListBytes >> 20))
+                                  : status::ListUnreadable(FromUtf8(path)));
+    return;
+  }
+  // Searched at once: a file is chosen on purpose, a paste may still be edited.
+  if (TakeSongList(window, *bytes)) SearchCatalogue(window);
+}
+
+// Searches the titles list_[which...], four at a time, and lists every
+// title's rows in the list's order, the rows already found kept whatever
+// ends the search (Esc, 取消, a failure); closing the window drops them.
+void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& which) {
+  const Scope scope(*this, window);
+  const int total = static_cast<int>(which.size());
+  ClearResults(window);
+  for (const std::size_t i : which) list_[i] = ListTitle{list_[i].title};
+  window.SetStatusText(status::ListSearching(0, total));
+  if (!WaitForRoom(window, 1, status::ListSearching(0, total))) {
+    if (activity_->closing) return;
+    ShowList(window);
+    return;
+  }
+  std::vector<Text> titles;
+  titles.reserve(which.size());
+  for (const std::size_t i : which) titles.push_back(list_[i].title);
+  const int room = kMostRequestsAlive - alive_->load();
+  const auto batch =
+      StartSearchBatch(catalogue_, std::move(titles), std::min(kMostDetailsInFlight, room), alive_);
+  activity_->cancel = [batch] { batch->Cancel(); };
+  std::size_t ended = 0;
+  int shown = 0;
+  while (ended < batch->Size() && !batch->Cancelled() && !activity_->closing) {
+    const Text saying = status::ListSearching(static_cast<int>(ended), total);
+    AwaitAside(window, saying, shown, [batch, ended](std::chrono::steady_clock::duration most) {
+      return batch->WaitPast(ended, most) > ended || batch->Cancelled();
+    });
+    const std::size_t now = batch->Ended();
+    if (now != ended && shown == 0 && !batch->Cancelled() && now < batch->Size()) {
+      window.SetStatusText(status::ListSearching(static_cast<int>(now), total));
+    }
+    ended = now;
+  }
+  activity_->cancel = nullptr;
+  if (activity_->closing) return;
+
+  // Answers that came in are kept, a cancel or not; the others stay unsearched.
+  std::vector<SearchAnswer> answers = batch->Answers();
+  const std::vector<bool> answered = batch->Answered();
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    if (!answered[k]) continue;
+    ListTitle& entry = list_[which[k]];
+    if (!status::Usable(answers[k].status)) {
+      entry.state = State::Failed;
+      entry.why = answers[k].status;
+    } else if (answers[k].results.RowCount() == 0) {
+      entry.state = State::NotFound;
+    } else {
+      entry.state = State::Found;
+      entry.results = std::move(answers[k].results);
+    }
+  }
+  ShowList(window);
+}
+
+// The list's rows from what its titles found: grouped by title in the list's
+// order, each title's rows in the catalogue's order (its first alone when
+// listFirst_), each led by the title searched; the status line sums it up.
+void Commands::ShowList(MainWindow& window) {
+  TextArray pieces{Text()};  // no page head
+  rowTitle_.clear();
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    const ListTitle& entry = list_[i];
+    if (entry.state != State::Found) continue;
+    const int rows = listFirst_ ? std::min(1, entry.results.RowCount()) : entry.results.RowCount();
+    for (int r = 0; r < rows; ++r) {
+      pieces.push_back(entry.results.Piece(r));
+      rowTitle_.push_back(static_cast<int>(i));
+    }
+  }
+  std::vector<int> titleOf = std::move(rowTitle_);
+  results_ = SearchResults::FromPieces(pieces);
+  rowTitle_ = std::move(titleOf);
+  std::vector<Text> texts;
+  texts.reserve(rowTitle_.size());
+  for (int row = 0; row < static_cast<int>(rowTitle_.size()); ++row) {
+    texts.push_back(RowPrefix(row) + results_.Titles()[static_cast<std::size_t>(row)]);
+  }
+  window.SetRows(std::move(texts));
+
+  const auto count = [this](State state) {
+    return static_cast<int>(TitlesIn(list_, {state}).size());
+  };
+  window.SetStatusText(status::ListSum(static_cast<int>(list_.size()), count(State::Found),
+                                       count(State::NotFound), count(State::Failed),
+                                       count(State::Unsearched)));
+}
+
+// What the list shows before a row's title: the mark of an opened song, and
+// in a song list the title searched.
+Text Commands::RowPrefix(int row) const {
+  Text prefix;
+  if (opened_.Count() > 0 && opened_.Contains(results_.Id(row))) prefix += ui::kOpenedMark;
+  if (row >= 0 && row < static_cast<int>(rowTitle_.size())) {
+    prefix += ui::Fill(ui::kListRowQuery, list_[static_cast<std::size_t>(rowTitle_[row])].title);
+  }
+  return prefix;
+}
+
+// The row's title as the catalogue gave it: what the list shows without
+// what RowPrefix put before it.
+Text Commands::PlainTitle(MainWindow& window, int row) const {
+  Text shown = window.RowTitle(row);
+  const Text prefix = RowPrefix(row);
+  if (StartsWith(shown, prefix)) {
+    return Text(shown.view().substr(prefix.view().size()));
+  }
+  return shown;
+}
+
+Text Commands::SelectedTitlesText(MainWindow& window) const {
+  Text text;
+  for (const int row : window.SelectedRows()) text += PlainTitle(window, row) + "\n";
+  return text;
+}
+
+// Remembers the songs of `rows` as opened, and marks the rows.
+void Commands::RememberOpened(MainWindow& window, const std::vector<int>& rows) {
+  std::vector<std::pair<Text, Text>> songs;
+  std::vector<std::pair<int, Text>> titles;  // rows to mark, their titles
+  for (const int row : rows) {
+    const Text id = results_.Id(row);
+    if (id.empty()) continue;
+    const Text title = PlainTitle(window, row);
+    if (!opened_.Contains(id)) titles.emplace_back(row, title);
+    songs.emplace_back(id, title);
+  }
+  opened_.Add(songs);
+  for (const auto& [row, title] : titles) {
+    if (opened_.Contains(results_.Id(row))) window.SetRowTitle(row, RowPrefix(row) + title);
+  }
+}
+
+void Commands::KeepFetched(const Text& id, const DetailAnswer& answer) {
+  if (!id.empty()) fetched_[id.str()] = answer;
+}
+
+void Commands::OpenListMenu(MainWindow& window) {
+  if (activity_->command) return;
+  ListMenuState state;
+  state.firstOnly = listFirst_;
+  state.canCopyNotFound = !TitlesIn(list_, {State::NotFound}).empty();
+  state.canRetryFailed = !TitlesIn(list_, {State::Failed, State::Unsearched}).empty();
+  state.canSelectNotOpened = window.RowCount() > 0;
+  state.canExport = window.RowCount() > 0;
+  switch (window.PopupListMenu(state)) {
+    case ListMenuChoice::OpenList:
+      OpenListFile(window);
+      break;
+    case ListMenuChoice::FirstOnly:
+      ToggleListFirst(window);
+      break;
+    case ListMenuChoice::CopyNotFound:
+      CopyNotFoundTitles(window);
+      break;
+    case ListMenuChoice::RetryFailed:
+      RetryFailedTitles(window);
+      break;
+    case ListMenuChoice::SelectNotOpened:
+      SelectNotOpenedRows(window);
+      break;
+    case ListMenuChoice::Export:
+      ExportList(window);
+      break;
+    case ListMenuChoice::None:
+      break;
+  }
+}
+
+void Commands::ToggleListFirst(MainWindow& window) {
+  if (activity_->command) return;
+  listFirst_ = !listFirst_;
+  // Remembered for the next run; a file that cannot take it changes nothing now.
+  if (!settingsPath_.empty()) {
+    std::string reason;
+    SaveSetting(settingsPath_, kListFirstKey, listFirst_ ? "on" : "off", &reason);
+  }
+  if (!rowTitle_.empty() || !list_.empty()) ShowList(window);
+}
+
+void Commands::CopyNotFoundTitles(MainWindow& window) {
+  if (activity_->command) return;
+  Text lines;
+  const std::vector<std::size_t> none = TitlesIn(list_, {State::NotFound});
+  for (const std::size_t i : none) lines += list_[i].title + "\n";
+  if (!lines.empty()) window.CopyToClipboard(lines);
+  window.SetStatusText(status::CopiedNotFound(static_cast<int>(none.size())));
+}
+
+void Commands::RetryFailedTitles(MainWindow& window) {
+  if (activity_->command) return;
+  const std::vector<std::size_t> again = TitlesIn(list_, {State::Failed, State::Unsearched});
+  if (!again.empty()) SearchList(window, again);
+}
+
+void Commands::SelectNotOpenedRows(MainWindow& window) {
+  if (activity_->command) return;
+  std::vector<int> rows;
+  const int count = window.RowCount();
+  for (int row = 0; row < count; ++row) {
+    if (!opened_.Contains(results_.Id(row))) rows.push_back(row);
+  }
+  window.SelectRows(rows);
+  window.SetStatusText(status::SelectedNotOpened(static_cast<int>(rows.size())));
+}
+
+void Commands::ExportList(MainWindow& window) {
+  if (activity_->command) return;
+  std::vector<int> rows = window.SelectedRows();
+  if (rows.empty()) {
+    for (int row = 0; row < window.RowCount(); ++row) rows.push_back(row);
+  }
+  if (rows.empty()) return;
+  const std::string path = window.AskExportFile();
+  if (path.empty()) return;
+  std::vector<ExportRow> out;
+  out.reserve(rows.size());
+  for (const int row : rows) {
+    ExportRow line;
+    line.query = row < static_cast<int>(rowTitle_.size())
+                     ? list_[static_cast<std::size_t>(rowTitle_[row])].title
+                     : searched_;
+    line.id = results_.Id(row);
+    line.title = PlainTitle(window, row);
+    const auto fetched = fetched_.find(line.id.str());
+    if (fetched != fetched_.end()) {
+      for (const RouteKind route : {RouteKind::NetDisk, RouteKind::Line2}) {
+        if (OutcomeOf(fetched->second, route) == RouteOutcome::Address) {
+          (route == RouteKind::NetDisk ? line.netDisk : line.line2) =
+              fetched->second.Link(route).url;
+        }
+      }
+    }
+    out.push_back(std::move(line));
+  }
+  std::string reason;
+  if (ExportRows(path, out, &reason)) {
+    window.SetStatusText(status::Exported(static_cast<int>(out.size()), FromUtf8(path)));
+  } else {
+    window.SetStatusText(status::ExportFailed(FromUtf8(reason)));
+  }
+}
+
+}  // namespace ktv
