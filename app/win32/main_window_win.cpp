@@ -157,19 +157,35 @@ class OpenedClipboard {
   bool open_;
 };
 
+// A global memory block, locked for as long as the object lives.
+class LockedGlobal {
+ public:
+  explicit LockedGlobal(HANDLE block) : block_(block), data_(GlobalLock(block)) {}
+  ~LockedGlobal() {
+    if (data_) GlobalUnlock(block_);
+  }
+  LockedGlobal(const LockedGlobal&) = delete;
+  LockedGlobal& operator=(const LockedGlobal&) = delete;
+  const void* data() const { return data_; }
+  std::size_t size() const { return data_ ? GlobalSize(block_) : 0; }
+
+ private:
+  HANDLE block_;
+  void* data_;
+};
+
 // The clipboard's Unicode text; none when it holds none or is busy.
 std::optional<std::wstring> ClipboardText(HWND owner) {
-  OpenedClipboard clipboard(owner);
+  const OpenedClipboard clipboard(owner);
   if (!clipboard.open()) return std::nullopt;
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
   if (!data) return std::nullopt;
-  const auto* wide = static_cast<const wchar_t*>(GlobalLock(data));
+  const LockedGlobal locked(data);
+  const auto* wide = static_cast<const wchar_t*>(locked.data());
   if (!wide) return std::nullopt;
   // Up to the first zero, never past the block.
-  const std::size_t most = GlobalSize(data) / sizeof(wchar_t);
-  std::wstring text(wide, std::find(wide, wide + most, L'\0'));
-  GlobalUnlock(data);
-  return text;
+  const wchar_t* end = wide + locked.size() / sizeof(wchar_t);
+  return std::wstring(wide, std::find(wide, end, L'\0'));
 }
 
 // What a request run aside shares with the window's thread: the event the

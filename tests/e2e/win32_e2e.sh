@@ -806,13 +806,36 @@ read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-list-menu.png" \
 xdo key Escape
 log "the 歌单 menu opened below its button (${mw}x${mh})"
 
-# Ctrl+S: the rows to a name typed without an extension.
+# A route on the first row marks it opened in place (〔已打开〕); 选择未打开的行
+# (the fifth item: the keys step over the separator, not over greyed items)
+# then selects the other rows and gives the list the focus: Ctrl+C copies them.
+opened_before=$(line_count "$opened")
+click "$row_x" "${bands[0]}"
+sleep 0.5
+right_click_menu "${bands[0]}" || fail "no download menu on the list's first row"
+xdo key Down Return
+wait_or_fail 30 "the first row's page to open" opened_above "$opened_before"
+sleep 1
+shot "$artifacts/win32_song_list_opened.png"
+click "$list_button_x" "$list_button_y"
+sleep 1
+xdo key Down Down Down Down Down Return
+wait_or_fail 20 "the rows not opened selected" status_starts "已选择 $((list_rows_want - 1)) 个未打开的行"
+xdo key ctrl+c
+sleep 1
+mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+[ "${#copied[@]}" -eq $((list_rows_want - 1)) ] ||
+  fail "after 选择未打开的行, Ctrl+C copied ${#copied[@]} lines: ${copied[*]}"
+log "a route marked its row opened; 选择未打开的行 selected the other $((list_rows_want - 1)), Ctrl+C copied them"
+
+# Ctrl+S: the selected rows (the ones not opened) to a name typed without
+# an extension.
 rm -f "$work/songs.csv"
 xdo mousemove "$((cx + 1000))" "$((cy + 20))"
 xdo key ctrl+s
 in_dialog 导出列表 "$(win_path "$work/songs")"
 wait_or_fail 20 "the exported songs.csv" test -s "$work/songs.csv"
-python3 - "$work/songs.csv" "$list_rows_want" "${list_titles[@]}" <<'PY' || fail "exported file: $(head -c 400 "$work/songs.csv")"
+python3 - "$work/songs.csv" $((list_rows_want - 1)) "${list_titles[@]}" <<'PY' || fail "exported file: $(head -c 400 "$work/songs.csv")"
 import csv, io, sys
 data = open(sys.argv[1], "rb").read()
 assert data.startswith(b"\xef\xbb\xbf"), data[:8]
@@ -824,7 +847,38 @@ assert len(queries) == int(sys.argv[2]), queries
 # grouped by title, in the list's order
 assert queries == sorted(queries, key=titles.index), queries
 PY
-log "Ctrl+S exported $list_rows_want rows to songs.csv (.csv added, byte-order mark, header)"
+log "Ctrl+S exported the $((list_rows_want - 1)) selected rows to songs.csv (.csv added, byte-order mark, header)"
+
+# The type chosen in the dialog gives a bare name its extension: TSV is the
+# second type, one Tab from the name box.
+xdo key ctrl+s
+wait_or_fail 30 "the export dialog" find_dialog 导出列表
+eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
+xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 1
+xdo key Tab Down shift+Tab
+in_dialog 导出列表 "$(win_path "$work/songs")"
+wait_or_fail 20 "the exported songs.tsv" test -s "$work/songs.tsv"
+[ "$(head -n 1 "$work/songs.tsv" | tr -d '\r')" = "$(printf 'query\tid\ttitle\tnetdisk\tline2')" ] ||
+  fail "songs.tsv starts: $(head -n 1 "$work/songs.tsv")"
+# An existing name: the dialog asks first; No keeps the file and the dialog.
+dialogs_named() { [ "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -ge "$2" ]; }
+touch -d '2001-01-01' "$work/songs.csv"
+xdo key ctrl+s
+wait_or_fail 30 "the export dialog" find_dialog 导出列表
+eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
+xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 1
+xdo type --delay 30 "$(win_path "$work/songs.csv")"
+xdo key Return
+wait_or_fail 20 "the question before replacing songs.csv" dialogs_named 导出列表 2
+shot "$artifacts/win32_export_replace.png"
+xdo key alt+n
+sleep 1
+xdo key Escape
+wait_or_fail 20 "the export dialog to close" eval '! find_dialog 导出列表'
+[ "$(stat -c %Y "$work/songs.csv")" -lt 1000000000 ] || fail "songs.csv was replaced after No"
+log "the export dialog: TSV gave songs.tsv; an existing name asked first, No kept it"
 
 # Ctrl+O: a list file, searched as soon as it is chosen.
 printf '天\r\nlove\r\n' >"$work/list2.txt"
