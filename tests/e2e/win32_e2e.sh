@@ -15,9 +15,10 @@
 # happened); a search with the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
 # Tab from the edit box to the button; closing the window ends the program; the
 # names a screen reader reads, from another process; a song list pasted,
-# searched and grouped, the 歌单 menu by mouse and keyboard, Ctrl+S export
-# through the save dialog, Ctrl+O through the open dialog, Esc in the middle
-# of a list.
+# searched and grouped, the opened mark, the 歌单 menu by mouse and keyboard,
+# Ctrl+S export through the save dialog (type, replace question), Ctrl+O
+# through the open dialog, a list file dropped on the window (xdnd_drop.py),
+# Esc in the middle of a list.
 # Screenshots are kept in the artifacts dir.
 #
 # Needs Xvfb, xdotool, ImageMagick, the WenQuanYi Micro Hei font, wine64 and
@@ -778,6 +779,11 @@ for t in "${list_titles[@]}"; do
   list_rows_want=$((list_rows_want + $(python3 "$screen_py" catalogue "$t" | wc -l)))
 done
 printf '%s\n' "${list_titles[@]}" >"$work/list3.txt"
+# Opened songs are kept along with the recent searches: history on again,
+# and every title's rows listed (a run before may have left list_first on).
+list_conf="$(find "$prefix/drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' |
+  head -n 1)/KTV Finder/ktvfinder.conf"
+if [ -f "$list_conf" ]; then sed -i '/^history = off/d; /^list_first/d' "$list_conf"; fi
 start_app
 before=$(request_count)
 paste_list "$work/list3.txt"
@@ -890,6 +896,22 @@ wait_or_fail 30 "the list file's two searches" requests_above $((before + 1))
   fail "the list file searched: $(searched_titles 2 | tr '\n' ' ')"
 wait_or_fail 20 "the list file's sum" status_starts "歌单 2 首：2 首找到结果"
 log "Ctrl+O searched the list file: $(status_line)"
+
+# A list file dropped on the window (on the list, not a control that takes
+# files) is searched at once; plain text dropped is refused.
+printf 'love\n月亮\n' >"$work/list-drop.txt"
+before=$(request_count)
+drop_rc=0
+python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "$work/list-drop.txt" || drop_rc=$?
+[ "$drop_rc" -eq 0 ] || fail "a dropped list file: the window answered $drop_rc"
+wait_or_fail 30 "the dropped list's two searches" requests_above $((before + 1))
+[ "$(searched_titles 2)" = "$(want_searches love 月亮)" ] ||
+  fail "the dropped list searched: $(searched_titles 2 | tr '\n' ' ')"
+wait_or_fail 20 "the dropped list's sum" status_starts "歌单 2 首：2 首找到结果"
+drop_rc=0
+python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "just text" text/plain || drop_rc=$?
+[ "$drop_rc" -eq 1 ] || fail "a drop of plain text: the window answered $drop_rc, not a refusal"
+log "a dropped list file was searched ($(status_line)); plain text dropped was refused"
 
 # From the keyboard: Tab from the box past 搜索 to 歌单, Space opens the menu,
 # Down Down Enter checks 每首只取第一个结果: one row a title.
