@@ -1,6 +1,7 @@
-// One timed run of a route over many selected rows through a real window:
-// how long the whole batch takes, and the longest stretch the window's
-// thread spends away from its message loop meanwhile (outside RunAside).
+// One timed run of a route over many selected rows, or of a song list's
+// searches, through a real window: how long the whole batch takes, and the
+// longest stretch the window's thread spends away from its message loop
+// meanwhile (outside RunAside).
 // Shared by the Linux benchmark and the Windows timing program.
 #pragma once
 
@@ -67,6 +68,21 @@ inline BatchTiming TimeCopyRoute(Commands& commands, MainWindow& window) {
   const auto start = Clock::now();
   timer.Start();
   commands.FollowDownloadRoute(timer, RouteKind::NetDisk, RouteAction::Copy);
+  timer.Stop();
+  timing.total = Clock::now() - start;
+  timing.longestAway = timer.longest;
+  return timing;
+}
+
+// A song list pasted into the search box (UTF-8, a title a line) and
+// searched, timed from the paste to the command's end (the rows listed).
+inline BatchTiming TimeListSearch(Commands& commands, MainWindow& window, const std::string& list) {
+  AwayTimer timer(window);
+  BatchTiming timing;
+  const auto start = Clock::now();
+  timer.Start();
+  commands.OnSearchBoxPaste(timer, list);
+  commands.OnSearchClicked(timer);
   timer.Stop();
   timing.total = Clock::now() - start;
   timing.longestAway = timer.longest;

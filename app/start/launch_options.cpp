@@ -275,10 +275,13 @@ Text HelpText() {
          "\"key = value\", \"#\" starts a comment. Keys:\n"
          "  catalogue = URL        the catalogue, as --catalogue\n"
          "  proxy = HOST:PORT      the proxy, as --proxy\n"
-         "  history = on|off       remember recent searches (on); off also deletes\n"
-         "                         them\n"
+         "  history = on|off       remember recent searches and opened songs (on);\n"
+         "                         off also deletes them\n"
+         "  list_first = on|off    a song list in the window keeps each title's first\n"
+         "                         result only (off)\n"
          "A line that cannot be used is skipped and named; the rest still counts.\n"
-         "Recent searches are kept in the file \"history\" beside it.\n";
+         "Recent searches are kept in the file \"history\" beside it, opened songs\n"
+         "in the file \"opened\".\n";
 }
 
 }  // namespace ktv

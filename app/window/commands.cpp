@@ -143,16 +143,17 @@ bool Commands::RunRequest(MainWindow& window, const Text& saying, Work work) {
   auto ending = std::make_shared<Ending>();
   activity_->cancel = [cancel] { cancel->Cancel(); };
   ++*alive_;
-  // The request gets a thread of its own, started by the first wait aside:
+  // The request gets a thread of its own (a spare one), started by the first wait aside:
   // the waits come back each second of a pause, the request goes on. Work
   // the window hands aside but has not begun (a transport that holds it)
   // starts no request until it begins.
-  std::function<void()> start = [cancel, ending, alive = alive_, work = std::move(work)] {
-    std::thread([cancel, ending, alive, work] {
+  std::function<void()> start = [cancel, ending, alive = alive_, threads = threads_,
+                                 work = std::move(work)] {
+    threads->Run([cancel, ending, alive, work] {
       work(*cancel);
       ending->Set();
       --*alive;
-    }).detach();
+    });
   };
   const auto over = [ending](Clock::duration most) { return ending->WaitFor(most); };
   int shown = 0;

@@ -18,6 +18,7 @@
 #include "app/user_files/opened_songs.h"
 #include "app/user_files/recent_searches.h"
 #include "app/window/main_window.h"
+#include "app/window/spare_threads.h"
 #include "app/catalogue/search_results.h"
 #include "text/text.h"
 
@@ -136,6 +137,8 @@ class Commands {
   bool RequestsStillRunning() const;
   // Requests alive now, abandoned ones included.
   int RequestsAlive() const;
+  // The threads the requests run on, for the front-end's waits aside too.
+  SpareThreads& Threads() { return *threads_; }
 
  private:
   struct Activity;
@@ -179,6 +182,8 @@ class Commands {
   std::unique_ptr<Activity> activity_;
   bool closePending_ = false;
   AliveCount alive_;
+  // Shared: a request's start may come after the window has gone.
+  std::shared_ptr<SpareThreads> threads_ = std::make_shared<SpareThreads>();
 };
 
 }  // namespace ktv

@@ -1,8 +1,9 @@
 // Times a route over 100 selected rows in the real Windows window against a
-// catalogue answering each detail request 50 ms late: the batch's time
-// beside the ideal (100 x 50 ms / 4 in flight = 1.25 s), and the longest
-// stretch the window's thread spent away from its message loop. Prints the
-// median, least and most of each.
+// catalogue answering each detail request 50 ms late, then a song list of
+// 100 titles against the in-memory catalogue answering each search 50 ms
+// late: each batch's time beside the ideal (100 x 50 ms / 4 in flight =
+// 1.25 s), and the longest stretch the window's thread spent away from its
+// message loop. Prints the median, least and most of each.
 //
 //   route_batch_timing.exe <catalogue base URL> [iterations]
 //
@@ -16,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/window/commands.h"
 #include "app/win32/main_window_win.h"
+#include "bench/answer_server.h"
 #include "bench/route_batch_timing.h"
 #include "text/text.h"
 
@@ -76,6 +79,28 @@ int main(int argc, char** argv) {
       Print("longest away from the loop", away);
       std::printf("median batch / ideal: %.2f\n", (std::sort(totals.begin(), totals.end()),
                                                    totals[totals.size() / 2] / ideal));
+
+      const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(10),
+                                            std::chrono::milliseconds(kDelayMs));
+      commands.SetCatalogue(ktv::CatalogueAt(ktv::Text(server.baseUrl())));
+      std::string list;
+      for (int t = 0; t < kRows; ++t) list += "title " + std::to_string(t) + "\n";
+      std::vector<double> listTotals, listAway;
+      for (int i = 0; i < iterations && server.ok(); ++i) {
+        const ktv::bench::BatchTiming timing = ktv::bench::TimeListSearch(commands, *window, list);
+        listTotals.push_back(Ms(timing.total));
+        listAway.push_back(Ms(timing.longestAway));
+      }
+      if (listTotals.empty() || window->RowCount() != kRows * 10) {
+        std::fprintf(stderr, "the song list was not listed whole\n");
+        code = 1;
+      } else {
+        std::printf("song list of %d titles, search answers %d ms late\n", kRows, kDelayMs);
+        Print("song list", listTotals);
+        Print("longest away from the loop", listAway);
+        std::sort(listTotals.begin(), listTotals.end());
+        std::printf("median song list / ideal: %.2f\n", listTotals[listTotals.size() / 2] / ideal);
+      }
     }
   }
   if (com) CoUninitialize();

@@ -55,7 +55,7 @@ class FakeWindow : public MainWindow {
     for (int r = 0; r < RowCount(); ++r) selection.push_back(r);
   }
   void ClearSelection() override { selection.clear(); }
-  void SelectRows(const std::vector<int>& rows) override { selection = rows; }
+  void SelectRows(const std::vector<int>& chosen) override { selection = chosen; }
   void FocusRow(int row) override {
     focus = Focus::List;
     focused = row;

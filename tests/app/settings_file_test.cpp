@@ -33,6 +33,16 @@ using test::TempFolder;
 
 // ---- the reader ----
 
+TEST(SettingsFile, ListFirstIsOnOrOff) {
+  EXPECT_EQ(ParseSettings("list_first = on\n").settings.listFirst, std::optional<bool>(true));
+  EXPECT_EQ(ParseSettings("list_first = OFF\n").settings.listFirst, std::optional<bool>(false));
+  const SettingsRead bad = ParseSettings("list_first = first\nhistory = off\n");
+  EXPECT_EQ(bad.settings.listFirst, std::nullopt);
+  EXPECT_EQ(bad.settings.history, std::optional<bool>(false));
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_NE(bad.problems[0].find("line 1: cannot use \"first\" for list_first"), std::string::npos);
+}
+
 TEST(SettingsFile, ReadsWhatItCanAndNamesTheRest) {
   struct Case {
     const char* name;

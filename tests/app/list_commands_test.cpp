@@ -1,0 +1,284 @@
+// The window's song-list commands against a fake window and the sample (or
+// busy) catalogue on loopback: a list pasted or dropped, its rows grouped and
+// summed, first result only, opened marks, the list menu and the export.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/user_files/opened_songs.h"
+#include "app/user_files/settings_file.h"
+#include "app/user_files/user_files.h"
+#include "app/window/commands.h"
+#include "app/window/list_keys.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
+#include "tests/app/busy_catalogue.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+#include "text/charset.h"
+#include "text/text_ops.h"
+
+namespace ktv {
+namespace {
+
+// Tests read in UTF-8; the window's texts are GBK.
+Text G(std::string_view utf8) {
+  return BytesToText(ConvertCharset(Bytes(utf8), Text("UTF-8"), Text("GBK")));
+}
+Text Row(std::string_view query, std::string_view title) {
+  return ui::Fill(ui::kListRowQuery, G(query)) + G(title);
+}
+Text Opened(const Text& row) { return Text(ui::kOpenedMark) + row; }
+
+class ListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
+    commands_.SetCatalogue(CatalogueAt(Text(server_.baseUrl())));
+  }
+
+  int Searches() {
+    const std::string all = test::HttpGetBody(server_.port(), "/__log");
+    int searches = 0;
+    for (std::size_t at = 0; (at = all.find("\"path\": \"/isearch.asp", at)) != std::string::npos; ++at) {
+      ++searches;
+    }
+    return searches;
+  }
+
+  // Pastes `utf8` into the box and presses 搜索.
+  void SearchList(const std::string& utf8) {
+    ASSERT_TRUE(commands_.OnSearchBoxPaste(window_, utf8));
+    commands_.OnSearchClicked(window_);
+  }
+
+  test::ServerProcess server_;
+  test::TempFolder folder_;
+  Commands commands_;
+  FakeWindow window_;
+};
+
+TEST_F(ListTest, PasteOfSeveralLinesIsAListAndOneLineIsNot) {
+  EXPECT_FALSE(commands_.OnSearchBoxPaste(window_, "晴天"));
+  EXPECT_FALSE(commands_.OnSearchBoxPaste(window_, "晴天\n"));
+  EXPECT_TRUE(window_.searchText.empty());
+
+  EXPECT_TRUE(commands_.OnSearchBoxPaste(window_, "晴天\r\n# a comment\n\n 稻香 \n晴天\n"));
+  EXPECT_EQ(window_.searchText, ui::Fill(ui::kListInBox, "2"));
+  EXPECT_EQ(window_.LastStatus(), status::ListReady(2));
+  EXPECT_EQ(Searches(), 0);  // nothing is asked before Enter
+}
+
+TEST_F(ListTest, UnusableListsAreRefusedBeforeAnyRequest) {
+  std::string many;
+  for (int i = 0; i <= 1000; ++i) many += "title " + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    std::string pasted;
+    Text said;
+  } const cases[] = {
+      {"1,001 titles", many, status::ListTooMany(1000)},
+      {"a zero byte", std::string("a\nb\0c\n", 6), status::ListNotText()},
+      {"comments only", "# one\n# two\n", status::ListNoTitles()},
+  };
+  for (const Case& c : cases) {
+    window_.searchText = "typed";
+    EXPECT_TRUE(commands_.OnSearchBoxPaste(window_, c.pasted)) << c.name;
+    EXPECT_EQ(window_.searchText, Text("typed")) << c.name;
+    EXPECT_EQ(window_.LastStatus(), c.said) << c.name;
+  }
+  EXPECT_EQ(Searches(), 0);
+}
+
+TEST_F(ListTest, RowsAreGroupedInTheListsOrderAndSummedUp) {
+  SearchList("天\nno such song\n吻别\n");
+  EXPECT_EQ(Searches(), 3);
+  EXPECT_EQ(window_.rows,
+            (std::vector<Text>{Row("天", "晴天"), Row("天", "海阔天空"), Row("吻别", "吻别")}));
+  EXPECT_EQ(window_.LastStatus(), status::ListSum(3, 2, 1, 0, 0));
+  EXPECT_EQ(commands_.Results().Id(2), Text("1018"));
+
+  // Ctrl+C copies the titles alone.
+  window_.selection = {1, 2};
+  EXPECT_EQ(commands_.SelectedTitlesText(window_), G("海阔天空\n吻别\n"));
+
+  // Enter again searches the list again; typing over the box makes it one title.
+  commands_.OnSearchEntered(window_);
+  EXPECT_EQ(Searches(), 6);
+  window_.searchText = G("稻香");
+  commands_.OnSearchEntered(window_);
+  EXPECT_EQ(Searches(), 7);
+  EXPECT_EQ(window_.rows, std::vector<Text>{G("稻香")});
+}
+
+TEST_F(ListTest, FirstResultOnlyIsShownAtOnceAndRemembered) {
+  const std::string settings = folder_.File(kSettingsFileName);
+  commands_.SetListFirst(false, settings);
+  SearchList("天\n吻别\n");
+  ASSERT_EQ(window_.rows.size(), 3u);
+
+  window_.listChoice = ListMenuChoice::FirstOnly;
+  commands_.OpenListMenu(window_);
+  EXPECT_FALSE(window_.listMenus.back().firstOnly);
+  EXPECT_TRUE(commands_.ListFirst());
+  EXPECT_EQ(window_.rows, (std::vector<Text>{Row("天", "晴天"), Row("吻别", "吻别")}));
+  EXPECT_EQ(Searches(), 2);  // shown again from what was found
+  EXPECT_EQ(ReadSettingsFile(settings).settings.listFirst, std::optional<bool>(true));
+
+  commands_.OpenListMenu(window_);
+  EXPECT_TRUE(window_.listMenus.back().firstOnly);
+  EXPECT_EQ(window_.rows.size(), 3u);
+  EXPECT_EQ(ReadSettingsFile(settings).settings.listFirst, std::optional<bool>(false));
+}
+
+TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
+  const std::string path = folder_.File(kOpenedFileName);
+  commands_.KeepOpened(OpenedSongs::ForRun(true, path));
+  SearchList("天\n吻别\n");
+  window_.selection = {1};
+  commands_.OnNetDiskRouteSelected(window_);
+  ASSERT_EQ(window_.opened.size(), 1u);
+  EXPECT_EQ(window_.rows[1], Opened(Row("天", "海阔天空")));
+  EXPECT_EQ(window_.rows[0], Row("天", "晴天"));
+  EXPECT_EQ(commands_.SelectedTitlesText(window_), G("海阔天空\n"));
+
+  // Copying addresses counts as opened too.
+  window_.selection = {2};
+  window_.choice = MenuChoice::CopyLine2;
+  commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
+  EXPECT_EQ(window_.rows[2], Opened(Row("吻别", "吻别")));
+
+  window_.listChoice = ListMenuChoice::SelectNotOpened;
+  commands_.OpenListMenu(window_);
+  EXPECT_EQ(window_.selection, std::vector<int>{0});
+  EXPECT_EQ(window_.LastStatus(), status::SelectedNotOpened(1));
+
+  // The next run reads the file: a plain search marks the song too.
+  Commands next;
+  next.SetCatalogue(CatalogueAt(Text(server_.baseUrl())));
+  next.KeepOpened(OpenedSongs::ForRun(true, path));
+  FakeWindow other;
+  other.searchText = G("海阔");
+  next.OnSearchClicked(other);
+  EXPECT_EQ(other.rows, std::vector<Text>{Opened(G("海阔天空"))});
+
+  // History off drops the file.
+  OpenedSongs::ForRun(false, path);
+  EXPECT_FALSE(PathExists(path));
+}
+
+TEST_F(ListTest, NotFoundTitlesAreCopiedAndFailedOnesSearchedAgain) {
+  SearchList("晴天\nno such song\n吻别\nnothing either\n");
+  window_.listChoice = ListMenuChoice::CopyNotFound;
+  commands_.OpenListMenu(window_);
+  EXPECT_TRUE(window_.listMenus.back().canCopyNotFound);
+  EXPECT_FALSE(window_.listMenus.back().canRetryFailed);
+  EXPECT_EQ(window_.clipboard, std::optional<Text>(G("no such song\nnothing either\n")));
+
+  // Every title fails with the catalogue gone; once back, only they are asked.
+  const Text base(server_.baseUrl());
+  server_.Stop();
+  commands_.OnSearchClicked(window_);
+  EXPECT_TRUE(window_.rows.empty());
+  EXPECT_EQ(window_.LastStatus(), status::ListSum(4, 0, 0, 4, 0));
+  ASSERT_TRUE(server_.Start(test::TestsDir() + "/catalogue/sample_catalogue.py"));
+  commands_.SetCatalogue(CatalogueAt(Text(server_.baseUrl())));
+  window_.listChoice = ListMenuChoice::RetryFailed;
+  commands_.OpenListMenu(window_);
+  EXPECT_TRUE(window_.listMenus.back().canRetryFailed);
+  EXPECT_EQ(Searches(), 4);
+  EXPECT_EQ(window_.rows, (std::vector<Text>{Row("晴天", "晴天"), Row("吻别", "吻别")}));
+  EXPECT_EQ(window_.LastStatus(), status::ListSum(4, 2, 2, 0, 0));
+}
+
+TEST(ListCancel, EscKeepsTheRowsAlreadyFoundAndTheRestCanBeSearchedAgain) {
+  test::ServerProcess busy;
+  // The third search to arrive hangs; the first two answer at once.
+  ASSERT_TRUE(test::StartBusyCatalogue(busy, "search=ok,ok,wait:4000"));
+  Commands commands;
+  commands.SetCatalogue(CatalogueAt(Text(busy.baseUrl())));
+  FakeWindow window;
+  window.whileRunning.push_back([&] {
+    while (test::BusyLog(busy).size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    commands.OnEscapePressed(window);
+  });
+  ASSERT_TRUE(commands.OnSearchBoxPaste(window, "晴天\n稻香\n吻别\n"));
+  commands.OnSearchClicked(window);
+  EXPECT_EQ(window.rows.size(), 2u);
+  EXPECT_EQ(window.LastStatus(), status::ListSum(3, 2, 0, 0, 1));
+  EXPECT_FALSE(commands.CommandRunning());
+
+  commands.RetryFailedTitles(window);
+  EXPECT_EQ(window.rows, (std::vector<Text>{Row("晴天", "晴天"), Row("稻香", "稻香"),
+                                            Row("吻别", "吻别")}));
+}
+
+TEST_F(ListTest, DroppedFilesAreReadAsListsOrRefused) {
+  const std::string list = folder_.File("party.txt");
+  // GBK, as older Notepad saves it.
+  ASSERT_TRUE(ReplaceFileContents(list, G("晴天\r\n吻别\r\n").str()));
+  commands_.OnFileDropped(window_, list);
+  EXPECT_EQ(Searches(), 2);
+  EXPECT_EQ(window_.rows.size(), 2u);
+
+  const std::string big = folder_.File("big.txt");
+  ASSERT_TRUE(ReplaceFileContents(big, std::string(1024 * 1024 + 1, 'a')));
+  struct Case {
+    std::string path;
+    Text said;
+  } const cases[] = {
+      {big, status::ListTooLarge(1)},
+      {folder_.path(), status::ListUnreadable(Text(folder_.path()))},
+      {folder_.File("missing.txt"), status::ListUnreadable(Text(folder_.File("missing.txt")))},
+  };
+  for (const Case& c : cases) {
+    commands_.OnFileDropped(window_, c.path);
+    EXPECT_EQ(window_.LastStatus(), c.said) << c.path;
+  }
+  EXPECT_EQ(Searches(), 2);
+  EXPECT_EQ(window_.rows.size(), 2u);  // the rows listed stay
+
+  // Ctrl+O: a cancelled dialog does nothing.
+  window_.listFileToOpen = "";
+  OnWindowKey(commands_, window_, WindowKey::OpenList);
+  EXPECT_EQ(Searches(), 2);
+}
+
+TEST_F(ListTest, ExportWritesTheSelectionOrEveryRowAndNamesAFailure) {
+  SearchList("天\n吻别\n");
+  window_.selection = {2};
+  window_.choice = MenuChoice::CopyNetDisk;
+  commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
+
+  window_.selection = {};
+  window_.exportFile = folder_.File("party.csv");
+  OnWindowKey(commands_, window_, WindowKey::Export);
+  EXPECT_EQ(window_.LastStatus(), status::Exported(3, Text(window_.exportFile)));
+  const std::optional<std::string> csv = ReadSmallFile(window_.exportFile, 1 << 20);
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(*csv,
+            "\xEF\xBB\xBFquery,id,title,netdisk,line2\r\n"
+            "天,1009,晴天,,\r\n"
+            "天,1016,海阔天空,,\r\n"
+            "吻别,1018,吻别,https://pan.sample.lan/s/1018,http://dl2.sample.lan/mv/1018.mpg\r\n");
+
+  window_.selection = {1};
+  window_.exportFile = folder_.File("one.txt");
+  commands_.ExportList(window_);
+  EXPECT_EQ(ReadSmallFile(window_.exportFile, 1 << 20), std::optional<std::string>("海阔天空\n"));
+
+  window_.exportFile = folder_.File("missing/folder/../x.csv");
+  ASSERT_TRUE(ReplaceFileContents(folder_.File("missing"), "a file, not a folder"));
+  commands_.ExportList(window_);
+  EXPECT_EQ(window_.LastStatus().view().substr(0, status::ExportFailed(Text()).view().size()),
+            status::ExportFailed(Text()).view());
+}
+
+}  // namespace
+}  // namespace ktv

@@ -1,0 +1,83 @@
+// The opened songs' file: kept newest first and bounded, damaged lines
+// skipped, a foreign file of that name never touched, two windows merged.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/user_files/opened_songs.h"
+#include "app/user_files/user_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace ktv {
+namespace {
+
+std::string Contents(const std::string& path) {
+  return ReadSmallFile(path, kMostOpenedFileBytes).value_or("<none>");
+}
+
+TEST(OpenedSongs, KeptNewestFirstAndReadBack) {
+  test::TempFolder folder;
+  const std::string path = folder.File(kOpenedFileName);
+  OpenedSongs songs = OpenedSongs::ForRun(true, path);
+  songs.Add({{"1", "a"}, {"2", "b"}});
+  songs.Add({{"1", "a"}});
+  EXPECT_EQ(Contents(path), std::string(kOpenedMark) + "\n1\ta\n2\tb\n");
+  const OpenedSongs again = OpenedSongs::ForRun(true, path);
+  EXPECT_TRUE(again.Contains("2"));
+  EXPECT_FALSE(again.Contains("3"));
+}
+
+TEST(OpenedSongs, DamagedLinesAreSkippedAndTheNewestTenThousandKept) {
+  test::TempFolder folder;
+  const std::string path = folder.File(kOpenedFileName);
+  ASSERT_TRUE(ReplaceFileContents(path, std::string(kOpenedMark) +
+                                            "\nno tab\n\tno id\n7\t\xC7\xE7\n8\tok\r\n9\tb\x01"
+                                            "d\n"));
+  OpenedSongs songs = OpenedSongs::ForRun(true, path);
+  EXPECT_EQ(songs.Count(), 1u);  // not UTF-8, control byte, no tab, no id: skipped
+  EXPECT_TRUE(songs.Contains("8"));
+
+  std::vector<std::pair<Text, Text>> many;
+  for (int i = 0; i < 10005; ++i) many.emplace_back(Text(std::to_string(100000 + i).c_str()), "t");
+  songs.Add(many);
+  EXPECT_EQ(songs.Count(), kMostOpenedSongs);
+  EXPECT_TRUE(songs.Contains("110004"));
+  EXPECT_FALSE(songs.Contains("8"));
+}
+
+TEST(OpenedSongs, AForeignFileIsNeverReadWrittenOrRemoved) {
+  test::TempFolder folder;
+  const std::string path = folder.File(kOpenedFileName);
+  const std::string foreign = "1\tsomebody else's\n";
+  ASSERT_TRUE(ReplaceFileContents(path, foreign));
+  OpenedSongs songs = OpenedSongs::ForRun(true, path);
+  EXPECT_FALSE(songs.Contains("1"));
+  songs.Add({{"2", "b"}});
+  EXPECT_TRUE(songs.Contains("2"));
+  OpenedSongs::ForRun(false, path);
+  EXPECT_EQ(Contents(path), foreign);
+}
+
+TEST(OpenedSongs, TwoWindowsKeepEachOthersSongs) {
+  test::TempFolder folder;
+  const std::string path = folder.File(kOpenedFileName);
+  OpenedSongs first = OpenedSongs::ForRun(true, path);
+  OpenedSongs second = OpenedSongs::ForRun(true, path);
+  first.Add({{"1", "a"}});
+  second.Add({{"2", "b"}});
+  const OpenedSongs later = OpenedSongs::ForRun(true, path);
+  EXPECT_TRUE(later.Contains("1"));
+  EXPECT_TRUE(later.Contains("2"));
+}
+
+TEST(OpenedSongs, OffKeepsNothing) {
+  OpenedSongs off = OpenedSongs::Off();
+  off.Add({{"1", "a"}});
+  EXPECT_FALSE(off.Contains("1"));
+}
+
+}  // namespace
+}  // namespace ktv
