@@ -14,17 +14,16 @@ namespace {
 UINT IdOf(ListMenuChoice choice) { return IDM_LIST_FIRST_ITEM + static_cast<UINT>(choice); }
 
 // A shortcut goes after a tab: the menu sets it flush right, as Windows does.
-std::wstring ItemText(const Text& text, const Text* shortcut = nullptr) {
+bool Append(HMENU menu, ListMenuChoice choice, bool enabled, const Text& text,
+            const Text* shortcut = nullptr, bool checked = false) {
   std::wstring wide = ToWide(text);
-  if (shortcut) wide += L"\t" + ToWide(*shortcut);
-  return wide;
-}
-
-bool Append(HMENU menu, ListMenuChoice choice, bool enabled, const std::wstring& text,
-            bool checked = false) {
+  if (shortcut) {
+    wide += L'\t';
+    wide += ToWide(*shortcut);
+  }
   const UINT flags = MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED) |
                      (checked ? MF_CHECKED : MF_UNCHECKED);
-  return AppendMenuW(menu, flags, IdOf(choice), text.c_str()) != 0;
+  return AppendMenuW(menu, flags, IdOf(choice), wide.c_str()) != 0;
 }
 
 }  // namespace
@@ -34,16 +33,15 @@ MenuHandle MakeListMenu(const ListMenuState& state) {
   if (!menu) return nullptr;
   HMENU m = menu.get();
   const bool ok =
-      Append(m, ListMenuChoice::OpenList, true, ItemText(ui::kOpenList, &ui::kOpenListShortcut.Gbk())) &&
-      Append(m, ListMenuChoice::FirstOnly, true, ItemText(ui::kListFirstOnly), state.firstOnly) &&
+      Append(m, ListMenuChoice::OpenList, true, ui::kOpenList, &ui::kOpenListShortcut.Gbk()) &&
+      Append(m, ListMenuChoice::FirstOnly, true, ui::kListFirstOnly, nullptr, state.firstOnly) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
-      Append(m, ListMenuChoice::CopyNotFound, state.canCopyNotFound, ItemText(ui::kCopyNotFound)) &&
-      Append(m, ListMenuChoice::RetryFailed, state.canRetryFailed, ItemText(ui::kRetryFailed)) &&
-      Append(m, ListMenuChoice::SelectNotOpened, state.canSelectNotOpened,
-             ItemText(ui::kSelectNotOpened)) &&
+      Append(m, ListMenuChoice::CopyNotFound, state.canCopyNotFound, ui::kCopyNotFound) &&
+      Append(m, ListMenuChoice::RetryFailed, state.canRetryFailed, ui::kRetryFailed) &&
+      Append(m, ListMenuChoice::SelectNotOpened, state.canSelectNotOpened, ui::kSelectNotOpened) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
-      Append(m, ListMenuChoice::Export, state.canExport,
-             ItemText(ui::kExportList, &ui::kExportShortcut.Gbk()));
+      Append(m, ListMenuChoice::Export, state.canExport, ui::kExportList,
+             &ui::kExportShortcut.Gbk());
   return ok ? std::move(menu) : nullptr;
 }
 

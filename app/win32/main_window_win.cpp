@@ -252,8 +252,10 @@ class Win32MainWindow final : public win32::Win32Window {
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu(MenuPlace place) override;
   ListMenuChoice PopupListMenu(const ListMenuState& state) override;
-  std::string AskListFileToOpen() override { return win32::AskListFileToOpen(hwnd_); }
-  std::string AskExportFile() override { return win32::AskExportFile(hwnd_); }
+  std::string AskListFileToOpen() override {
+    return win32::AskFile(hwnd_, win32::FileDialog::OpenList);
+  }
+  std::string AskExportFile() override { return win32::AskFile(hwnd_, win32::FileDialog::Export); }
   bool AskYesNo(const Text& question) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
@@ -266,9 +268,6 @@ class Win32MainWindow final : public win32::Win32Window {
   // The search box's own messages first: a paste may be a song list.
   static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                         DWORD_PTR self);
-  // The clipboard offered to the commands as a song list; true when taken,
-  // and the box then pastes nothing.
-  bool PasteAsList();
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   bool OnCommand(int id, int code, LPARAM lp);
   bool OnNotify(LPARAM lp, LRESULT* result);
@@ -294,8 +293,6 @@ class Win32MainWindow final : public win32::Win32Window {
   bool HandleRecentKey(const MSG& msg);
   // An entry chosen from the drop-down: the box takes it and it is searched.
   void SearchRecent(const Text& title);
-  // The box's text set by the program: no drop-down offered for it.
-  void SetBoxText(const Text& text);
 
   Commands commands_;
   win32::RecentList recentList_;  // the drop-down under the edit box
@@ -685,7 +682,15 @@ bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
   return true;
 }
 
-void Win32MainWindow::SetBoxText(const Text& text) {
+void Win32MainWindow::SearchRecent(const Text& title) {
+  SetSearchText(title);
+  SetFocus(edit_);
+  Forward([this] { commands_.OnSearchEntered(*this); });
+}
+
+// Set by the program, not typed: no drop-down offered for it.
+void Win32MainWindow::SetSearchText(const Text& text) {
+  recentList_.Hide();
   settingBoxText_ = true;
   SetWindowTextW(edit_, ToWide(text).c_str());
   settingBoxText_ = false;
@@ -693,25 +698,24 @@ void Win32MainWindow::SetBoxText(const Text& text) {
   SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
 }
 
-void Win32MainWindow::SearchRecent(const Text& title) {
-  SetBoxText(title);
-  SetFocus(edit_);
-  Forward([this] { commands_.OnSearchEntered(*this); });
-}
-
-void Win32MainWindow::SetSearchText(const Text& text) {
-  recentList_.Hide();
-  SetBoxText(text);
-}
-
 LRESULT CALLBACK Win32MainWindow::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                                 UINT_PTR id, DWORD_PTR self) {
   switch (msg) {
     // Ctrl+V and the context menu's paste come as WM_PASTE; Shift+Insert is
-    // made one here, as not every edit control sends it for that key.
-    case WM_PASTE:
-      if (reinterpret_cast<Win32MainWindow*>(self)->PasteAsList()) return 0;
+    // made one here, as not every edit control sends it for that key. The
+    // clipboard goes to the commands first: a song list they take is not
+    // pasted.
+    case WM_PASTE: {
+      auto* window = reinterpret_cast<Win32MainWindow*>(self);
+      const std::optional<std::wstring> text = ClipboardText(window->hwnd_);
+      if (!text) break;
+      const std::string utf8 = WideToUtf8(*text);
+      bool taken = false;
+      window->Forward(
+          [window, &utf8, &taken] { taken = window->commands_.OnSearchBoxPaste(*window, utf8); });
+      if (taken || !window->hwnd_) return 0;  // a window closed meanwhile takes no paste
       break;
+    }
     case WM_KEYDOWN:
       if (wp == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 &&
           GetKeyState(VK_MENU) >= 0) {
@@ -724,15 +728,6 @@ LRESULT CALLBACK Win32MainWindow::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, 
       break;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
-}
-
-bool Win32MainWindow::PasteAsList() {
-  const std::optional<std::wstring> text = ClipboardText(hwnd_);
-  if (!text) return false;
-  const std::string utf8 = WideToUtf8(*text);
-  bool taken = false;
-  Forward([this, &utf8, &taken] { taken = commands_.OnSearchBoxPaste(*this, utf8); });
-  return taken || !hwnd_;  // a window closed meanwhile takes no paste
 }
 
 void Win32MainWindow::Dispatch(MSG& msg) {

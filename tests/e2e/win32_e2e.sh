@@ -744,11 +744,11 @@ set_clipboard() {
   stop_at_exit "$clip_pid"
   sleep 0.5
 }
-paste_list() {  # paste_list FILE: a click in the search box, then Ctrl+V
+paste_list() {  # paste_list FILE [KEYS]: a click in the search box, then Ctrl+V or KEYS
   set_clipboard "$1"
   xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
   sleep 0.3
-  xdo key ctrl+v
+  xdo key "${2:-ctrl+v}"
   sleep 0.5
 }
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -913,6 +913,22 @@ python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "just text" t
 [ "$drop_rc" -eq 1 ] || fail "a drop of plain text: the window answered $drop_rc, not a refusal"
 log "a dropped list file was searched ($(status_line)); plain text dropped was refused"
 
+# One line pastes as it always did (Shift+Insert); the box's own context
+# menu pastes a list as a list.
+printf '晴天' >"$work/one-line.txt"
+set_clipboard "$work/one-line.txt"
+type_in_box "$cx" "$cy" ""
+xdo key shift+Insert
+sleep 0.5
+[ "$(box_text)" = "晴天" ] || fail "one line pasted with Shift+Insert left '$(box_text)' in the box"
+set_clipboard "$work/list3.txt"
+click "$box_x" "$box_y" 3
+sleep 1
+xdo key p  # &Paste
+sleep 0.5
+[ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "a list pasted from the context menu left '$(box_text)'"
+log "one line pasted as text with Shift+Insert; the context menu's Paste took a list"
+
 # From the keyboard: Tab from the box past 搜索 to 歌单, Space opens the menu,
 # Down Down Enter checks 每首只取第一个结果: one row a title.
 xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
@@ -943,7 +959,7 @@ print(urllib.request.urlopen(sys.argv[1] + "/__log", timeout=5).read().decode().
     "$slow_base" 2>/dev/null || echo 0)" -ge 1 ]
 }
 start_app --catalogue "$slow_base"
-paste_list "$work/list3.txt"
+paste_list "$work/list3.txt" shift+Insert
 xdo key Return
 wait_or_fail 30 "the first of the list's answers" answered
 sleep 1.5
