@@ -1,7 +1,7 @@
-# Packages of the window program, made by `cpack` (or the `package` target):
-# a Debian package of the Linux build (what it holds besides the program is in
-# dist/linux), a zip of the Windows build holding the exe, README.md and
-# LICENSE. The version is the project's.
+# Packages of the program, made by `cpack` (or the `package` target): a
+# Debian package of the Linux build (the launcher, the window program it
+# starts, and what dist/linux holds), a zip of the Windows build holding the
+# exe, README.md and LICENSE. The version is the project's.
 set(CPACK_PACKAGE_NAME ktvfinder)
 set(CPACK_PACKAGE_VENDOR "KTV Finder developers")
 set(CPACK_PACKAGE_CONTACT "KTV Finder developers <dev@ktvfinder.example>")
@@ -47,12 +47,12 @@ command line, in the environment or in a small settings file.
 
 Each time the window opens, it also opens the tool's promotional site in the
 web browser.]=])
-  # Files root:root 0644 (0755 for the program), folders 0755, the control
+  # Files root:root 0644 (0755 for the programs), folders 0755, the control
   # files as dpkg makes them, whatever the umask of the build.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  # Library dependencies are read from the binary by dpkg-shlibdeps; Qt's
+  # Library dependencies are read from both programs by dpkg-shlibdeps; Qt's
   # platform plugins and libcurl are loaded at run time, so they are named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4")

@@ -94,9 +94,18 @@ run appstreamcli validate-tree --no-net --pedantic "$unpacked"
 run $sudo dpkg -i "$deb"
 reported=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ktvfinder --version 2>&1) || true
 echo "/usr/bin/ktvfinder --version: $reported"
+# A window start reaches the window program in its private folder (which,
+# with no display, then fails in the toolkit, not in the launcher).
+windowed=$(ulimit -c 0; env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+           XDG_CONFIG_HOME="$PWD/$unpacked/config" /usr/bin/ktvfinder 2>&1) &&
+  window_status=0 || window_status=$?
 run $sudo dpkg -r ktvfinder
 if [[ $reported != "ktvfinder $version" ]]; then
   echo "the installed ktvfinder should report version $version" >&2
+  exit 1
+fi
+if [[ $window_status -eq 126 || $window_status -eq 127 || $windowed == *"ktvfinder: cannot"* ]]; then
+  echo "the installed ktvfinder did not start its window program: $windowed" >&2
   exit 1
 fi
 if dpkg-query -W -f='${Status}' ktvfinder 2>/dev/null | grep -q 'ok installed' || [ -e /usr/bin/ktvfinder ]; then

@@ -1,31 +1,22 @@
-// The Linux program's start: the shared start decides first, so --help,
-// --version, a refusal and a command-line search need no display; then the
-// window runs.
+// The Linux window program, ktvfinder-window, which the ktvfinder launcher
+// (app/launch) starts for a window: the shared start decides first, so
+// --help, --version, a refusal and a command-line search need no display
+// here either; then the window runs.
 #include <QApplication>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
+#include "app/launch/console_start.h"
 #include "app/qt/chinese_font.h"
 #include "app/qt/qt_window.h"
-#include "app/start/command_line.h"
 #include "app/start/start_up.h"
-#include "app/user_files/user_files.h"
-#include "text/text_ops.h"
 #include "web/curl/curl_loader.h"
-#include "web/curl/environment_proxy.h"
-#include "web/url.h"
 
 namespace {
 
@@ -57,53 +48,18 @@ class AfterFirstPaint final : public QObject {
 
 }  // namespace
 
-// Writes `text` whole to `stream`; false when any of it could not be written.
-bool WriteAll(std::FILE* stream, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-         std::fflush(stream) == 0;
-}
-
 int main(int argc, char** argv) {
-  // Arguments and variables arrive as UTF-8, as the start takes them.
-  ktv::StartInputs inputs;
-  inputs.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
-  for (auto [name, value] : {std::pair{ktv::kCatalogueVariable, &inputs.catalogueVariable},
-                             std::pair{ktv::kProxyVariable, &inputs.proxyVariable}}) {
-    if (const char* set = std::getenv(name)) *value = ktv::Text(set);
-  }
-  inputs.configFolder = ktv::UserConfigFolder();
-  ktv::StartPlan plan = ktv::PlanStart(inputs);
-  if (plan.then == ktv::StartThen::Exit) {
-    return WriteAll(plan.messageIsError ? stderr : stdout, plan.message) ? plan.exitCode : 1;
-  }
-  for (const std::string& note : plan.notes) std::fprintf(stderr, "%s\n", note.c_str());
-  // A proxy variable the transport passes over would otherwise go unseen.
-  if (plan.catalogue.proxy.empty()) {
-    const ktv::Text& search = plan.catalogue.searchUrl;
-    const bool secure = ktv::ToLower(ktv::TextLeft(search, 8)) == ktv::Text("https://");
-    const std::string unused =
-        ktv::inet::curl::UnusedEnvironmentProxy(ktv::ParseUrl(search).host.view(), secure);
-    if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
-  }
-  if (plan.then == ktv::StartThen::Search) {
-    // What goes to standard error is said as it happens (a wait as it begins).
-    const ktv::CommandLineOutput output = ktv::RunPlannedSearch(plan, [](const std::string& line) {
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      std::fflush(stderr);
-    });
-    if (!WriteAll(stdout, output.out)) {
-      // Rows lost to a full disk or a closed pipe must not pass for a success.
-      const int error = errno;
-      std::fprintf(stderr, "ktvfinder: cannot write the output: %s\n", std::strerror(error));
-      return ktv::kSearchFailedExitCode;
-    }
-    std::fwrite(output.err.data(), 1, output.err.size(), stderr);
-    return output.exitCode;
-  }
+  // Started by the launcher or directly, the start is planned here again, so
+  // a command-line mode given to this program still does what it says.
+  ktv::StartPlan plan = ktv::PlanStart(ktv::launch::GatherStartInputs(argc, argv));
+  if (plan.then != ktv::StartThen::Window) return ktv::launch::FinishWithoutWindow(plan);
+  ktv::launch::SayStartNotes(plan);
 
-  // Every argument has been read above; Qt is given none to reinterpret.
+  // Every argument has been read above; Qt is given none to reinterpret. Its
+  // name is the command's, whichever program name started it: the window's
+  // class (which the menu entry and the desktop match on) comes from it.
   static char programName[] = "ktvfinder";
-  char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+  char* qtArgv[] = {programName, nullptr};
   int qtArgc = 1;
   QApplication app(qtArgc, qtArgv);
   // Qt's own texts (the edit box's context menu) in Chinese, like the rest.

@@ -9,17 +9,23 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "app/window/commands.h"
@@ -75,6 +82,21 @@ std::optional<ListKey> ListKeyOf(const QKeyEvent* event) {
     return ListKey::Copy;
   }
   return std::nullopt;
+}
+
+// A file dialog's filter: its name from the texts, then the patterns Qt reads.
+QString FileFilter(const ui::UiText& name, const char* patterns) {
+  return ToQString(name) + QStringLiteral(" (") + QLatin1String(patterns) + QLatin1Char(')');
+}
+
+// The path of the first local file a drag carries; empty when it carries none
+// or the source does not let it be copied (a move could lose the file).
+QString DroppedFile(const QMimeData* mime, Qt::DropActions possible) {
+  if (!mime || !mime->hasUrls() || !(possible & Qt::CopyAction)) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+  }
+  return {};
 }
 
 // Wakes the window's event loop when a request run aside has ended. The
@@ -162,7 +184,11 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   MakeLabelAndMenu();
   MakeList();
   MakeSearchControls();
+  MakeListButtonAndMenu();
   MakeStatusLine();
+  MakeWindowKeys();
+  // Files dropped anywhere land here: the box passes its drops up.
+  setAcceptDrops(true);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, [this] {
@@ -181,6 +207,7 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
 
   SetUpRecentSearches();
   setTabOrder(edit_, button_);
+  setTabOrder(button_, listButton_);
   edit_->setFocus();
 }
 
@@ -284,11 +311,90 @@ void QtMainWindow::MakeSearchControls() {
   }
   edit_->setFocusPolicy(Qt::StrongFocus);
   edit_->setAccessibleName(ToQString(Text(ui::kSearchBoxName)));
-  edit_->installEventFilter(this);  // Down and Page Down lead to the list
+  // Down and Page Down lead to the list; a paste may be a song list.
+  edit_->installEventFilter(this);
+  edit_->setAcceptDrops(false);  // a dropped text would bypass the song-list check
   // Enter in the box searches, as the default button of a dialog would; while
   // a search runs it searches again for the box's text.
   connect(edit_, &QLineEdit::returnPressed, this,
           [this] { Forward([this] { commands_.OnSearchEntered(*this); }); });
+}
+
+// The "歌单" button beside the search button, and the song-list menu it opens.
+void QtMainWindow::MakeListButtonAndMenu() {
+  listButton_ = new QPushButton(ToQString(ui::kListButton), this);
+  listButton_->setGeometry(Scaled(layout::kListButton));
+  listButton_->setFont(button_->font());
+  listButton_->setFocusPolicy(Qt::StrongFocus);
+  listButton_->setAutoDefault(true);  // Enter presses it when it has the focus
+  listButton_->setAccessibleName(listButton_->text());
+  connect(listButton_, &QPushButton::clicked, this,
+          [this] { Forward([this] { commands_.OpenListMenu(*this); }); });
+
+  listMenu_ = new QMenu(listButton_->text(), this);
+  listMenu_->setFont(menu_->font());
+  // The keys are shown, not bound here: the window's own shortcuts take them.
+  const auto item = [this](const ui::UiText& text, const QKeySequence& keys = {}) {
+    QString label = ToQString(text);
+    if (!keys.isEmpty()) label += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+    return listMenu_->addAction(label);
+  };
+  openList_ = item(ui::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O));
+  firstOnly_ = item(ui::kListFirstOnly);
+  firstOnly_->setCheckable(true);
+  listMenu_->addSeparator();
+  copyNotFound_ = item(ui::kCopyNotFound);
+  retryFailed_ = item(ui::kRetryFailed);
+  selectNotOpened_ = item(ui::kSelectNotOpened);
+  listMenu_->addSeparator();
+  exportList_ = item(ui::kExportList, QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+// Ctrl+O and Ctrl+S wherever the focus is in the window.
+void QtMainWindow::MakeWindowKeys() {
+  const std::pair<QKeySequence, WindowKey> keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), WindowKey::OpenList},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), WindowKey::Export},
+  };
+  for (const auto& [sequence, which] : keys) {
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, which = which] {
+      Forward([this, which] { OnWindowKey(commands_, *this, which); });
+    });
+  }
+}
+
+bool QtMainWindow::OfferPaste(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  bool taken = false;
+  Forward([this, &utf8, &taken] {
+    taken = commands_.OnSearchBoxPaste(*this, std::string_view(utf8.constData(),
+                                                               static_cast<std::size_t>(utf8.size())));
+  });
+  return taken;
+}
+
+void QtMainWindow::PasteIntoBox() {
+  if (!OfferPaste(QGuiApplication::clipboard()->text())) edit_->paste();
+}
+
+// The box's own context menu, its Paste routed through PasteIntoBox.
+void QtMainWindow::ShowSearchBoxMenu(const QPoint& globalPos) {
+  QMenu* menu = edit_->createStandardContextMenu();
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Named "edit-paste" from Qt 6.5 on; before, known by its (translated) text.
+  const QString paste = QLineEdit::tr("&Paste");
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste") &&
+        action->text().section(QLatin1Char('\t'), 0, 0) != paste) {
+      continue;
+    }
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this] { PasteIntoBox(); });
+  }
+  menu->popup(globalPos);
 }
 
 void QtMainWindow::MakeStatusLine() {
@@ -367,8 +473,23 @@ void QtMainWindow::FitOuterSize() {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::ContextMenu) {
+    ShowSearchBoxMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  // X's middle-click paste of the selection: a song list too.
+  if (watched == edit_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+      QGuiApplication::clipboard()->supportsSelection() &&
+      OfferPaste(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+    return true;
+  }
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+      PasteIntoBox();
+      return true;
+    }
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::NoModifier && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)) {
       const SearchBoxKey which =
@@ -394,7 +515,47 @@ bool QtMainWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData(), event->possibleActions()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void QtMainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFile(event->mimeData(), event->possibleActions()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+// The drop is answered at once; the list is read after, so the source is not
+// kept waiting while its searches run.
+void QtMainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData(), event->possibleActions());
+  if (path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  QTimer::singleShot(0, this, [this, utf8 = path.toUtf8().toStdString()] {
+    Forward([this, &utf8] { commands_.OnFileDropped(*this, utf8); });
+  });
+}
+
 Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
+
+// setText is no edit of the user's: the recent-searches drop-down stays shut.
+void QtMainWindow::SetSearchText(const Text& text) {
+  recent_->Close();
+  edit_->setText(ToQString(text));
+  edit_->end(false);
+}
 
 void QtMainWindow::DeleteAllRows() { model_->Clear(); }
 
@@ -408,6 +569,8 @@ void QtMainWindow::SetRows(std::vector<Text> titles) {
 int QtMainWindow::RowCount() { return model_->rowCount(); }
 
 Text QtMainWindow::RowTitle(int row) { return model_->RowTitle(row); }
+
+void QtMainWindow::SetRowTitle(int row, const Text& title) { model_->SetRowTitle(row, title.str()); }
 
 std::vector<int> QtMainWindow::SelectedRows() {
   std::vector<int> rows;
@@ -427,6 +590,34 @@ int QtMainWindow::FocusedRow() {
 
 void QtMainWindow::SelectAllRows() {
   list_->selectAll();
+}
+
+// Runs of neighbouring rows become one range each. The list takes the focus,
+// since its selection shows only while it has it.
+void QtMainWindow::SelectRows(const std::vector<int>& rows) {
+  const int count = model_->rowCount();
+  QItemSelection selection;
+  int first = -1;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    const int top = std::max(rows[i], 0);
+    const int bottom = std::min(rows[j], count - 1);
+    i = j + 1;
+    if (top > bottom) continue;
+    if (first < 0) first = top;
+    selection.select(model_->index(top, 0), model_->index(bottom, 0));
+  }
+  if (first < 0) {
+    list_->clearSelection();
+    return;
+  }
+  const QModelIndex index = model_->index(first, 0);
+  list_->setFocus(Qt::OtherFocusReason);
+  list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  list_->selectionModel()->select(selection,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list_->scrollTo(index);
 }
 
 void QtMainWindow::ClearSelection() { list_->clearSelection(); }
@@ -475,6 +666,82 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
   if (chosen == copyNetDisk_) choice = MenuChoice::CopyNetDisk;
   if (chosen == copyLine2_) choice = MenuChoice::CopyLine2;
   return choice;
+}
+
+ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
+  openList_->setEnabled(true);
+  firstOnly_->setChecked(state.firstOnly);
+  copyNotFound_->setEnabled(state.canCopyNotFound);
+  retryFailed_->setEnabled(state.canRetryFailed);
+  selectNotOpened_->setEnabled(state.canSelectNotOpened);
+  exportList_->setEnabled(state.canExport);
+  // The button stays pressed while its menu is open, as a menu button does.
+  listButton_->setDown(true);
+  const QAction* chosen = listMenu_->exec(listButton_->mapToGlobal(QPoint(0, listButton_->height())));
+  listButton_->setDown(false);
+  const std::pair<const QAction*, ListMenuChoice> items[] = {
+      {openList_, ListMenuChoice::OpenList},
+      {firstOnly_, ListMenuChoice::FirstOnly},
+      {copyNotFound_, ListMenuChoice::CopyNotFound},
+      {retryFailed_, ListMenuChoice::RetryFailed},
+      {selectNotOpened_, ListMenuChoice::SelectNotOpened},
+      {exportList_, ListMenuChoice::Export},
+  };
+  for (const auto& [action, choice] : items) {
+    if (chosen && chosen == action) return choice;
+  }
+  return ListMenuChoice::None;
+}
+
+// Room for the dialog's columns (its own default cuts the dates off), still
+// inside the window at the window's scale.
+void QtMainWindow::FitDialog(QWidget& dialog) const {
+  dialog.resize(Scaled(layout::kList.w * 3 / 4), Scaled(layout::kList.h));
+}
+
+// Qt's own dialogs on every desktop, so the filters, the added extension and
+// the question before overwriting behave the same everywhere.
+std::string QtMainWindow::AskListFileToOpen() {
+  QFileDialog dialog(this, ToQString(ui::kOpenListDialog));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  FitDialog(dialog);
+  dialog.setNameFilters({FileFilter(ui::kListFiles, "*.txt *.csv *.tsv *.lst"),
+                         FileFilter(ui::kAllFiles, "*")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toUtf8().toStdString();
+}
+
+std::string QtMainWindow::AskExportFile() {
+  struct Kind {
+    QString filter;
+    QString suffix;
+  };
+  const Kind kinds[] = {
+      {FileFilter(ui::kCsvFiles, "*.csv"), QStringLiteral("csv")},
+      {FileFilter(ui::kTsvFiles, "*.tsv"), QStringLiteral("tsv")},
+      {FileFilter(ui::kTxtFiles, "*.txt"), QStringLiteral("txt")},
+  };
+  QFileDialog dialog(this, ToQString(ui::kExportDialog));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const Kind& kind : kinds) filters.append(kind.filter);
+  FitDialog(dialog);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(kinds[0].filter);
+  // A name typed without an extension gets the chosen filter's, before the
+  // dialog checks whether that file exists.
+  dialog.setDefaultSuffix(kinds[0].suffix);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &kinds](const QString& filter) {
+    for (const Kind& kind : kinds) {
+      if (kind.filter == filter) dialog.setDefaultSuffix(kind.suffix);
+    }
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toUtf8().toStdString();
 }
 
 bool QtMainWindow::AskYesNo(const Text& question) {

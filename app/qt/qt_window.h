@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/window/commands.h"
 #include "app/window/list_keys.h"
@@ -73,14 +75,17 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void Centre();
 
   Text SearchText() override;
+  void SetSearchText(const Text& text) override;
   void DeleteAllRows() override;
   void SetRows(std::vector<Text> titles) override;
   int RowCount() override;
   Text RowTitle(int row) override;
+  void SetRowTitle(int row, const Text& title) override;
   int SelectedRow() override;
   std::vector<int> SelectedRows() override;
   int FocusedRow() override;
   void SelectAllRows() override;
+  void SelectRows(const std::vector<int>& rows) override;
   void ClearSelection() override;
   void FocusRow(int row) override;
   void FocusSearchBox() override;
@@ -88,6 +93,9 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu(MenuPlace place) override;
+  ListMenuChoice PopupListMenu(const ListMenuState& state) override;
+  std::string AskListFileToOpen() override;
+  std::string AskExportFile() override;
   bool AskYesNo(const Text& question) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
@@ -98,11 +106,17 @@ class QtMainWindow final : public QWidget, public MainWindow {
   Commands& commands() { return commands_; }
   ResultsView* ResultsList() const { return list_; }
   ResultsModel* Results() const { return model_; }
+  QLineEdit* SearchBox() const { return edit_; }
+  QPushButton* SearchButton() const { return button_; }
+  QPushButton* ListButton() const { return listButton_; }
 
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Hands an event to the commands; a close that had to wait for a command
@@ -115,11 +129,20 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void MakeList();
   void MakeSearchControls();
   void MakeStatusLine();
+  void MakeListButtonAndMenu();
+  void MakeWindowKeys();
+  // Ctrl+V, Shift+Insert or the box's Paste: a song list goes to the
+  // commands, anything else into the box as usual.
+  void PasteIntoBox();
+  // Hands pasted text to the commands; true when they took it as a song list.
+  bool OfferPaste(const QString& text);
+  void ShowSearchBoxMenu(const QPoint& globalPos);
   void SetUpRecentSearches();
   // The layout's measures at the scale the window fits its screen with.
   int Scaled(int px) const;
   QRect Scaled(const layout::Box& box) const;
   QSize OuterSize() const;
+  void FitDialog(QWidget& dialog) const;
 
   Commands commands_;
   ClickableLabel* label_ = nullptr;
@@ -132,6 +155,14 @@ class QtMainWindow final : public QWidget, public MainWindow {
   ResultsView* list_ = nullptr;
   QPushButton* button_ = nullptr;
   QLineEdit* edit_ = nullptr;
+  QPushButton* listButton_ = nullptr;
+  QMenu* listMenu_ = nullptr;
+  QAction* openList_ = nullptr;
+  QAction* firstOnly_ = nullptr;
+  QAction* copyNotFound_ = nullptr;
+  QAction* retryFailed_ = nullptr;
+  QAction* selectNotOpened_ = nullptr;
+  QAction* exportList_ = nullptr;
   class RecentCompleter* recent_ = nullptr;
   bool outerFitted_ = false;
   QLabel* status_ = nullptr;

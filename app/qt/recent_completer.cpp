@@ -39,6 +39,8 @@ RecentCompleter::RecentCompleter(QLineEdit* edit, RecentSearches& recent)
 
 bool RecentCompleter::PopupVisible() const { return completer_->popup()->isVisible(); }
 
+void RecentCompleter::Close() { completer_->popup()->hide(); }
+
 void RecentCompleter::Offer(const QString& typed) { Show(dropDown_.Offer(FromQString(typed))); }
 
 void RecentCompleter::Show(const std::vector<Text>& titles) {

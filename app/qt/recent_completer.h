@@ -21,6 +21,8 @@ class RecentCompleter final : public QObject {
   RecentCompleter(QLineEdit* edit, RecentSearches& recent);
 
   bool PopupVisible() const;
+  // Closes the drop-down, as when the box's text is set by the window.
+  void Close();
 
   // Enter on an entry: the box already holds its title; search it.
   std::function<void()> onChosen;

@@ -50,6 +50,13 @@ Text ResultsModel::RowTitle(int row) const {
   return r < rows_.size() ? Text(std::string_view(rows_[r])) : Text();
 }
 
+void ResultsModel::SetRowTitle(int row, std::string title) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+  rows_[static_cast<std::size_t>(row)] = std::move(title);
+  const QModelIndex cell = index(row, 0);
+  emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
 // The toolkit's batch path: the view lays its rows out once.
 void ResultsModel::SetRows(std::vector<std::string> titles) {
   beginResetModel();

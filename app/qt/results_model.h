@@ -28,6 +28,9 @@ class ResultsModel final : public QAbstractTableModel {
   void SetRows(std::vector<std::string> titles);
   // The GBK title of a row; empty past the end.
   Text RowTitle(int row) const;
+  // Changes one row in place: the view repaints it and keeps its selection
+  // and scroll. Nothing happens past the end.
+  void SetRowTitle(int row, std::string title);
 
  private:
   QString header_;

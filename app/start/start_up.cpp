@@ -92,6 +92,7 @@ StartPlan PlanStart(const StartInputs& inputs) {
     return plan;
   }
   plan.then = StartThen::Window;
+  if (!inputs.readWindowFiles) return plan;
   plan.recent = RecentSearches::ForRun(start.history, start.historyPath, start.historyInOwnFolder);
   plan.opened = OpenedSongs::ForRun(start.history, start.openedPath);
   plan.listFirst = start.listFirst;

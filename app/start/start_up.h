@@ -23,6 +23,9 @@ struct StartInputs {
   std::optional<Text> catalogueVariable;  // KTVFINDER_CATALOGUE_URL; nullopt when not set
   std::optional<Text> proxyVariable;      // KTVFINDER_PROXY; nullopt when not set
   std::string configFolder;               // UserConfigFolder(); tests pass their own
+  // False for a program that only decides and hands a window start on (the
+  // Linux launcher): the window's own files are then left to the window.
+  bool readWindowFiles = true;
 };
 
 enum class StartThen {

@@ -81,5 +81,20 @@ TEST(StartUp, WindowGetsTheSettingsHistoryAndNotes) {
   EXPECT_FALSE(PathExists(history));
 }
 
+TEST(StartUp, WindowDecidedOnlyLeavesTheWindowsFilesAlone) {
+  test::TempFolder folder;
+  const std::string history = folder.File(kHistoryFileName);
+  ASSERT_TRUE(ReplaceFileContents(folder.File(kSettingsFileName), "history = off\nbogus = 1\n"));
+  ASSERT_TRUE(ReplaceFileContents(history, "old title\n"));
+
+  StartInputs inputs{{}, std::nullopt, std::nullopt, folder.path()};
+  inputs.readWindowFiles = false;
+  const StartPlan plan = PlanStart(inputs);
+  EXPECT_EQ(plan.then, StartThen::Window);
+  EXPECT_EQ(plan.notes.size(), 1u);  // said by whoever opens the window
+  EXPECT_TRUE(PathExists(history));  // history off removes it, but only in the window's start
+  EXPECT_TRUE(plan.recent.Titles().empty());
+}
+
 }  // namespace
 }  // namespace ktv

@@ -167,3 +167,27 @@ rows = json.load(open(sys.argv[1], encoding="utf-8"))
 assert rows == [{"id": "9202", "title": "觸動 & 纜車", "netdisk": "https://pan.sample.lan/s/9202"}], rows
 ' "$1"
 }
+# Song lists. searched_titles LOG FROM: the titles searched from request FROM
+# on (0-based) of a sample catalogue's log, sorted, one a line.
+searched_titles() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys, urllib.parse
+lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+titles = [urllib.parse.unquote(l["body"][len("ktv="):], encoding="utf-8")
+          for l in lines[int(sys.argv[2]):] if l["path"] == "/isearch.asp"]
+print("\n".join(sorted(titles)))
+PY
+}
+# song_list_csv_right FILE: FILE is the export of the rows the list 晴天,
+# 海阔天空, 没有这首歌 finds (no address fetched): UTF-8 with its BOM, the
+# header, then each row led by the title searched.
+song_list_csv_right() {
+  python3 - "$1" <<'PY'
+import csv, sys
+data = open(sys.argv[1], "rb").read()
+assert data.startswith(b"\xef\xbb\xbf"), data[:10]
+rows = list(csv.reader(data[3:].decode("utf-8").splitlines()))
+assert rows[0] == ["query", "id", "title", "netdisk", "line2"], rows[0]
+assert rows[1:] == [["晴天", "1009", "晴天", "", ""], ["海阔天空", "1016", "海阔天空", "", ""]], rows
+PY
+}

@@ -31,7 +31,7 @@ names=$(/usr/bin/python3 "$here/atspi_names.py" ktvfinder 2>&1)
 printf '%s\n' "$names" >"$art/atspi_names.txt"
 failures=0
 # role<TAB>name; the top-level widget's role is whatever Qt reports for it.
-for want in $'*\tKTV Finder' $'text\t搜索歌名' $'push button\t搜索' $'table\t搜索结果' $'label\t状态'; do
+for want in $'*\tKTV Finder' $'text\t搜索歌名' $'push button\t搜索' $'push button\t歌单' $'table\t搜索结果' $'label\t状态'; do
   role=${want%%$'\t'*} name=${want#*$'\t'}
   if awk -F'\t' -v r="$role" -v n="$name" '($1 == r || r == "*") && $2 == n { found = 1 } END { exit !found }' \
        <<<"$names"; then

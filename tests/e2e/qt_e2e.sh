@@ -71,6 +71,11 @@ stop_at_exit "$app_pid"
 
 find_main() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1); [[ -n $wid ]]; }
 wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
+# Started as ktvfinder, the launcher: the window is the window program's, in
+# the process the launcher was.
+[[ $(readlink "/proc/$app_pid/exe") == */ktvfinder-window ]] &&
+  pass "the launcher became the window program in the same process" ||
+  fail "the window's process runs $(readlink "/proc/$app_pid/exe")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 wx=$X wy=$Y
 [[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
@@ -327,6 +332,26 @@ small_screen() {
     [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
       pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
       fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
+    # The 歌单 button, scaled with the window: its menu opens below it, on screen.
+    local bx=$((X + 717 * WIDTH / 1064)) by=$((Y + 71 * HEIGHT / 616)) bottom=$((Y + 95 * HEIGHT / 616)) o
+    small_menu() {
+      for o in $(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null); do
+        [[ $o != "$w" ]] && return 0
+      done
+      return 1
+    }
+    DISPLAY=$sdisplay xdotool mousemove --sync "$bx" "$by" click 1
+    if DISPLAY=$sdisplay wait_for 10 small_menu; then
+      sleep 0.3
+      DISPLAY=$sdisplay shot "$art/small_screen_150_menu.png"
+      eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$o")"
+      [[ $((Y - bottom)) -ge -2 && $((Y - bottom)) -le 2 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
+        pass "150 % on 1366x768: the 歌单 menu below its button, on screen ($WIDTH x $HEIGHT at $X,$Y)" ||
+        fail "150 % on 1366x768: the 歌单 menu $WIDTH x $HEIGHT at $X,$Y, the button's bottom at $bottom"
+      DISPLAY=$sdisplay xdotool key Escape
+    else
+      fail "150 % on 1366x768: no menu after a click on 歌单"
+    fi
   else
     fail "no window at 150 %"
   fi
@@ -810,6 +835,220 @@ huge_title_section() {
   wait "$pid" "$cat_pid" 2>/dev/null
 }
 huge_title_section
+
+# ===========================================================================
+# Song lists. A three-line list pasted into the box (the clipboard set with
+# xclip) becomes "〔歌单：3 首歌名〕"; Enter searches all three, the rows are
+# grouped by title and the status line sums the list up. Ctrl+S exports them
+# to a CSV typed into the dialog (the .csv added), Ctrl+O searches a list
+# file typed into its dialog, and the "歌单" button's menu opens below it.
+# ===========================================================================
+# dialog_of PID MAIN: the program's visible window besides MAIN (its dialog).
+dialog_of() {
+  local o
+  for o in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [[ $o != "$2" ]] && { dialog_win=$o; return 0; }
+  done
+  return 1
+}
+# type_in_dialog PID MAIN TEXT: waits for the program's dialog, types TEXT
+# into its focused box, then Enter; false when no dialog shows.
+type_in_dialog() {
+  wait_for 10 dialog_of "$1" "$2" || return 1
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog_win" 2>/dev/null
+  xdotool type --delay 20 "$3"
+  sleep 0.3
+  xdotool key Return
+}
+# list_titles_copied: the list's rows as Ctrl+A, Ctrl+C copy them.
+list_titles_copied() {
+  xdotool mousemove --sync $((sx + 300)) $((sy + $(row_y 0))) click 1
+  sleep 0.3
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
+song_list_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local cat_pid pid w slog="$art/songlist_catalogue.log" got want requests
+  side_catalogue songlist --log "$slog" || return
+  cat_pid=$side_cat_pid
+  side_program songlist || return
+  pid=$side_pid w=$side_win
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  sx=$X sy=$Y
+
+  # The menu below the button, from a click: a screenshot of it open.
+  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  if wait_for 10 dialog_of "$pid" "$w"; then
+    eval "$(xdotool getwindowgeometry --shell "$dialog_win")"
+    [[ $X == $((sx + 633)) && $Y == $((sy + 95)) ]] && pass "the 歌单 menu opens below its button" ||
+      fail "the 歌单 menu at $X,$Y, the button's bottom left at $((sx + 633)),$((sy + 95))"
+    shot "$art/songlist_menu_empty.png"
+    xdotool key Escape
+    wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
+  else
+    fail "no menu after a click on 歌单"
+  fi
+
+  # Pasted with Ctrl+V: the box names the list; nothing is searched yet.
+  type_in_box "$sx" "$sy" ''
+  printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection clipboard
+  requests=$("${check[@]}" count "$slog")
+  xdotool key ctrl+v
+  sleep 0.5
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line paste shows 〔歌单：3 首歌名〕" ||
+    fail "the box after a three-line paste: '$got'"
+  # The same list as X's selection, pasted with the middle button.
+  type_in_box "$sx" "$sy" ''
+  printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection primary
+  xdotool click 2
+  sleep 0.5
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line middle-click paste shows 〔歌单：3 首歌名〕" ||
+    fail "the box after a three-line middle-click paste: '$got'"
+  [[ $("${check[@]}" count "$slog") -eq $requests ]] && pass "a pasted list is not searched before Enter" ||
+    fail "a pasted list was searched before Enter"
+  xdotool key End Return
+  wait_for 20 eval '[ "$("${check[@]}" count "$slog")" -ge $((requests + 3)) ]' ||
+    fail "the list's three searches did not all arrive"
+  got=$(searched_titles "$slog" "$requests")
+  want=$(printf '晴天\n没有这首歌\n海阔天空')
+  [[ $got == "$want" ]] && pass "Enter searched the list's three titles" ||
+    fail "the list searched: $(tr '\n' '|' <<<"$got")"
+  sleep 1
+  got=$(status_text "$w")
+  [[ $got == "歌单 3 首：2 首找到结果，1 首没有找到" ]] && pass "the status line sums the list up: $got" ||
+    fail "status after the list: '$got'"
+  got=$(list_titles_copied)
+  [[ $got == $'晴天\n海阔天空' ]] && pass "the found titles' rows listed in the list's order" ||
+    fail "rows after the list: $(tr '\n' '|' <<<"$got")"
+  xdotool mousemove 0 0
+  sleep 0.3
+  shot "$art/songlist_listed.png"
+
+  # Ctrl+S: the selected rows (all of them) to a name typed without .csv.
+  local csv="$art/songlist_export"
+  rm -f "$csv" "$csv.csv"
+  xdotool key ctrl+s
+  if type_in_dialog "$pid" "$w" "$csv"; then
+    wait_for 10 test -s "$csv.csv" || fail "no $csv.csv after the export"
+    if song_list_csv_right "$csv.csv"; then
+      pass "Ctrl+S exported the rows: .csv added, UTF-8 BOM, query,id,title,netdisk,line2"
+    else
+      fail "the exported CSV: $(head -c 300 "$csv.csv" 2>/dev/null)"
+    fi
+  else
+    fail "no dialog after Ctrl+S"
+  fi
+  wait_for 10 eval '! dialog_of "$pid" "$w"' || { fail "the export dialog stayed open"; xdotool key Escape; }
+
+  # Ctrl+O: a list file typed into the dialog is searched at once.
+  local file="$art/songlist_open.txt"
+  printf '# two titles\n稻香\r\n七里香\r\n' >"$file"
+  requests=$("${check[@]}" count "$slog")
+  # With no window manager the closed dialog leaves the keyboard nowhere.
+  xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
+  sleep 0.3
+  xdotool key ctrl+o
+  if type_in_dialog "$pid" "$w" "$file"; then
+    wait_for 20 eval '[ "$("${check[@]}" count "$slog")" -ge $((requests + 2)) ]' ||
+      fail "the opened list's searches did not arrive"
+    got=$(searched_titles "$slog" "$requests")
+    [[ $got == $'七里香\n稻香' ]] && pass "Ctrl+O searched the list file's titles" ||
+      fail "the opened list searched: $(tr '\n' '|' <<<"$got")"
+    sleep 1
+    got=$(status_text "$w")
+    [[ $got == "歌单 2 首：2 首找到结果" ]] && pass "the opened list summed up: $got" ||
+      fail "status after the opened list: '$got'"
+  else
+    fail "no dialog after Ctrl+O"
+  fi
+
+  # The menu with a list listed, from the keyboard: Tab from the box to
+  # 搜索 to 歌单, Space; a screenshot, then Esc.
+  xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
+  sleep 0.3
+  xdotool key Tab Tab space
+  if wait_for 10 dialog_of "$pid" "$w"; then
+    pass "Tab, Tab, Space opens the 歌单 menu"
+    sleep 0.3
+    shot "$art/songlist_menu.png"
+    xdotool key Escape
+    wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
+  else
+    fail "no menu after Tab, Tab, Space"
+  fi
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+song_list_section
+
+# Esc in the middle of a list: a catalogue that answers two searches at once
+# and holds the others back; the rows already found stay, the status says
+# how many titles went unsearched, and 重试失败的歌名 in the 歌单 menu
+# searches those again (the catalogue answers at once by then).
+song_list_cancel_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local cat_pid pid w got plain=$catalogue_py
+  catalogue_py=$(dirname "$catalogue_py")/busy_catalogue.py
+  launch_catalogue 0 --lifetime 120 --script 'search=ok,ok,wait:30000,wait:30000,wait:30000,wait:30000'
+  local started=$?
+  catalogue_py=$plain
+  ((started == 0)) || { fail "the busy catalogue did not start"; return; }
+  cat_pid=$launched_pid side_port=$launched_port
+  side_program songlist-cancel || return
+  pid=$side_pid w=$side_win
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  sx=$X sy=$Y
+  busy_requests() {
+    python3 -c 'import sys, urllib.request; print(len(urllib.request.urlopen(sys.argv[1]).read().splitlines()))' \
+      "http://127.0.0.1:$side_port/__log" 2>/dev/null || echo 0
+  }
+  type_in_box "$sx" "$sy" ''
+  printf '晴天\n海阔天空\n稻香\n七里香\n青花瓷\n后来\n' | xclip -i -selection clipboard
+  xdotool key ctrl+v Return
+  # The log names a request once answered: the two, the rest held back.
+  wait_for 20 eval '[ "$(busy_requests)" -ge 2 ]' || fail "the list's searches did not reach the busy catalogue"
+  sleep 1.5
+  shot "$art/songlist_searching.png"
+  xdotool key Escape
+  sleep 1
+  got=$(status_text "$w")
+  [[ $got == "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）" ]] &&
+    pass "Esc mid-list: the sum names the unsearched titles: $got" || fail "status after Esc mid-list: '$got'"
+  got=$(list_titles_copied)
+  [[ $(wc -l <<<"$got") -eq 2 && -n $got ]] && pass "Esc mid-list keeps the two rows already found" ||
+    fail "rows after Esc mid-list: $(tr '\n' '|' <<<"$got")"
+  shot "$art/songlist_cancelled.png"
+  # 打开歌单…, 每首只取第一个结果, (复制没有找到的歌名 disabled), 重试失败的歌名.
+  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  if wait_for 10 dialog_of "$pid" "$w"; then
+    xdotool key Down Down Down Return
+    wait_for 20 eval '[ "$(busy_requests)" -ge 6 ]' || fail "重试失败的歌名 sent no searches"
+    sleep 1
+    got=$(status_text "$w")
+    [[ $got == "歌单 6 首：6 首找到结果" ]] && pass "重试失败的歌名 searched the rest: $got" ||
+      fail "status after 重试失败的歌名: '$got'"
+    got=$(list_titles_copied)
+    [[ $got == $'晴天\n海阔天空\n稻香\n七里香\n青花瓷\n后来' ]] &&
+      pass "after the retry every title's row, in the list's order" ||
+      fail "rows after the retry: $(tr '\n' '|' <<<"$got")"
+  else
+    fail "no 歌单 menu after Esc mid-list"
+  fi
+  kill "$pid" "$cat_pid" 2>/dev/null
+  wait "$pid" "$cat_pid" 2>/dev/null
+}
+song_list_cancel_section
 
 small_screen
 

@@ -13,7 +13,8 @@ APP_FOLDERS = {
     "user_files": {"catalogue", "words"},
     "start": {"catalogue", "user_files", "words"},
     "window": {"catalogue", "user_files", "words"},
-    "qt": {"window", "start", "catalogue", "user_files", "words", "qt"},
+    "launch": {"start", "catalogue", "user_files", "words"},
+    "qt": {"window", "launch", "start", "catalogue", "user_files", "words", "qt"},
     "win32": {"window", "start", "catalogue", "user_files", "words", "win32"},
 }
 FLOORS = {"text": {"text"}, "web": {"text", "web"}}

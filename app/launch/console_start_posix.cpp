@@ -1,0 +1,72 @@
+// The start without a window, shared by the launcher and the window program.
+#include "app/launch/console_start.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/start/command_line.h"
+#include "app/user_files/user_files.h"
+#include "text/text_ops.h"
+#include "web/curl/environment_proxy.h"
+#include "web/url.h"
+
+namespace ktv::launch {
+namespace {
+
+// False when any of `text` could not be written.
+bool WriteAll(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+StartInputs GatherStartInputs(int argc, char** argv) {
+  // Arguments and variables arrive as UTF-8, as the start takes them.
+  StartInputs inputs;
+  if (argc > 1) inputs.args.assign(argv + 1, argv + argc);
+  for (auto [name, value] : {std::pair{kCatalogueVariable, &inputs.catalogueVariable},
+                             std::pair{kProxyVariable, &inputs.proxyVariable}}) {
+    if (const char* set = std::getenv(name)) *value = Text(set);
+  }
+  inputs.configFolder = UserConfigFolder();
+  return inputs;
+}
+
+void SayStartNotes(const StartPlan& plan) {
+  for (const std::string& note : plan.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  // A proxy variable the transport passes over would otherwise go unseen.
+  if (plan.catalogue.proxy.empty()) {
+    const Text& search = plan.catalogue.searchUrl;
+    const bool secure = ToLower(TextLeft(search, 8)) == Text("https://");
+    const std::string unused =
+        inet::curl::UnusedEnvironmentProxy(ParseUrl(search).host.view(), secure);
+    if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
+  }
+}
+
+int FinishWithoutWindow(const StartPlan& plan) {
+  if (plan.then == StartThen::Exit) {
+    return WriteAll(plan.messageIsError ? stderr : stdout, plan.message) ? plan.exitCode : 1;
+  }
+  SayStartNotes(plan);
+  // What goes to standard error is said as it happens (a wait as it begins).
+  const CommandLineOutput output = RunPlannedSearch(plan, [](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  });
+  if (!WriteAll(stdout, output.out)) {
+    // Rows lost to a full disk or a closed pipe must not pass for a success.
+    const int error = errno;
+    std::fprintf(stderr, "ktvfinder: cannot write the output: %s\n", std::strerror(error));
+    return kSearchFailedExitCode;
+  }
+  std::fwrite(output.err.data(), 1, output.err.size(), stderr);
+  return output.exitCode;
+}
+
+}  // namespace ktv::launch
