@@ -769,9 +769,8 @@ in_dialog() {
   xdo key Return
   wait_or_fail 30 "the dialog '$1' to close" eval '! find_dialog "$1"'
 }
-# searched_titles N: the bodies of the last N requests, sorted.
-searched_titles() { requests | tail -n "$1" | sort; }
-want_searches() { for t in "$@"; do search_request "$t"; echo; done | sort; }
+# The titles, sorted as searched_titles (e2e_lib.sh) sorts them.
+sorted_titles() { printf '%s\n' "$@" | LC_ALL=C sort; }
 status_starts() { [[ "$(status_line)" == "$1"* ]]; }
 list_titles=(you 天 love)
 list_rows_want=0
@@ -791,8 +790,8 @@ paste_list "$work/list3.txt"
 [ "$(request_count)" -eq "$before" ] || fail "pasting a list sent a request"
 xdo key Return
 wait_or_fail 30 "the list's three searches" requests_above $((before + 2))
-[ "$(searched_titles 3)" = "$(want_searches "${list_titles[@]}")" ] ||
-  fail "the list searched: $(searched_titles 3 | tr '\n' ' ')"
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles "${list_titles[@]}")" ] ||
+  fail "the list searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
 wait_or_fail 30 "$list_rows_want rows of the list" rows_shown "$list_rows_want"
 wait_or_fail 20 "the list's sum in the status line" status_starts "歌单 3 首：3 首找到结果"
 cp "$work/rows.png" "$artifacts/win32_song_list.png"
@@ -892,8 +891,8 @@ before=$(request_count)
 xdo key ctrl+o
 in_dialog 打开歌单 "$(win_path "$work/list2.txt")"
 wait_or_fail 30 "the list file's two searches" requests_above $((before + 1))
-[ "$(searched_titles 2)" = "$(want_searches 天 love)" ] ||
-  fail "the list file searched: $(searched_titles 2 | tr '\n' ' ')"
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles 天 love)" ] ||
+  fail "the list file searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
 wait_or_fail 20 "the list file's sum" status_starts "歌单 2 首：2 首找到结果"
 log "Ctrl+O searched the list file: $(status_line)"
 
@@ -905,8 +904,8 @@ drop_rc=0
 python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "$work/list-drop.txt" || drop_rc=$?
 [ "$drop_rc" -eq 0 ] || fail "a dropped list file: the window answered $drop_rc"
 wait_or_fail 30 "the dropped list's two searches" requests_above $((before + 1))
-[ "$(searched_titles 2)" = "$(want_searches love 月亮)" ] ||
-  fail "the dropped list searched: $(searched_titles 2 | tr '\n' ' ')"
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles love 月亮)" ] ||
+  fail "the dropped list searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
 wait_or_fail 20 "the dropped list's sum" status_starts "歌单 2 首：2 首找到结果"
 drop_rc=0
 python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "just text" text/plain || drop_rc=$?
