@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <oleacc.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,9 +20,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/user_files/utf8_wide_win.h"
 #include "app/window/commands.h"
 #include "app/window/list_keys.h"
 #include "app/window/main_window.h"
+#include "app/win32/dropped_files_win.h"
+#include "app/win32/file_dialogs_win.h"
+#include "app/win32/list_menu_win.h"
 #include "app/win32/recent_list_win.h"
 #include "app/words/ui_texts.h"
 #include "app/win32/main_window_win.h"
@@ -33,6 +38,7 @@
 
 namespace ktv {
 using win32::FromWide;
+using win32::MenuHandle;
 using win32::ToWide;
 
 namespace {
@@ -136,10 +142,51 @@ void SetAccessibleName(HWND hwnd, const Text& name) {
   services->Release();
 }
 
-struct MenuDeleter {
-  void operator()(HMENU menu) const { DestroyMenu(menu); }
+// The clipboard, open for as long as the object lives.
+class OpenedClipboard {
+ public:
+  explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != 0) {}
+  ~OpenedClipboard() {
+    if (open_) CloseClipboard();
+  }
+  OpenedClipboard(const OpenedClipboard&) = delete;
+  OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_;
 };
-using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+// A global memory block, locked for as long as the object lives.
+class LockedGlobal {
+ public:
+  explicit LockedGlobal(HANDLE block) : block_(block), data_(GlobalLock(block)) {}
+  ~LockedGlobal() {
+    if (data_) GlobalUnlock(block_);
+  }
+  LockedGlobal(const LockedGlobal&) = delete;
+  LockedGlobal& operator=(const LockedGlobal&) = delete;
+  const void* data() const { return data_; }
+  std::size_t size() const { return data_ ? GlobalSize(block_) : 0; }
+
+ private:
+  HANDLE block_;
+  void* data_;
+};
+
+// The clipboard's Unicode text; none when it holds none or is busy.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+  const OpenedClipboard clipboard(owner);
+  if (!clipboard.open()) return std::nullopt;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (!data) return std::nullopt;
+  const LockedGlobal locked(data);
+  const auto* wide = static_cast<const wchar_t*>(locked.data());
+  if (!wide) return std::nullopt;
+  // Up to the first zero, never past the block.
+  const wchar_t* end = wide + locked.size() / sizeof(wchar_t);
+  return std::wstring(wide, std::find(wide, end, L'\0'));
+}
 
 // What a request run aside shares with the window's thread: the event the
 // worker sets when its work has ended. Owned by both, so an abandoned
@@ -186,14 +233,17 @@ class Win32MainWindow final : public win32::Win32Window {
 
   // MainWindow
   Text SearchText() override;
+  void SetSearchText(const Text& text) override;
   void DeleteAllRows() override;
   void SetRows(std::vector<Text> titles) override;
   int RowCount() override { return static_cast<int>(rows_.size()); }
   Text RowTitle(int row) override;
+  void SetRowTitle(int row, const Text& title) override;
   int SelectedRow() override;
   std::vector<int> SelectedRows() override;
   int FocusedRow() override;
   void SelectAllRows() override;
+  void SelectRows(const std::vector<int>& rows) override;
   void ClearSelection() override;
   void FocusRow(int row) override;
   void FocusSearchBox() override;
@@ -201,6 +251,11 @@ class Win32MainWindow final : public win32::Win32Window {
   void SetPromoLabelVisible() override;
   void SetDownloadMenuEnabled(bool enabled) override;
   MenuChoice PopupDownloadMenu(MenuPlace place) override;
+  ListMenuChoice PopupListMenu(const ListMenuState& state) override;
+  std::string AskListFileToOpen() override {
+    return win32::AskFile(hwnd_, win32::FileDialog::OpenList);
+  }
+  std::string AskExportFile() override { return win32::AskFile(hwnd_, win32::FileDialog::Export); }
   bool AskYesNo(const Text& question) override;
   bool OpenUrl(const Text& url) override;
   void SetBusy(bool busy) override;
@@ -210,6 +265,9 @@ class Win32MainWindow final : public win32::Win32Window {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // The search box's own messages first: a paste may be a song list.
+  static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                        DWORD_PTR self);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   bool OnCommand(int id, int code, LPARAM lp);
   bool OnNotify(LPARAM lp, LRESULT* result);
@@ -243,6 +301,7 @@ class Win32MainWindow final : public win32::Win32Window {
   HWND label_ = nullptr;
   HWND list_ = nullptr;
   HWND button_ = nullptr;
+  HWND listButton_ = nullptr;  // "歌单"
   HWND edit_ = nullptr;
   HWND focus_ = nullptr;  // the control to give the focus back to on activation
   MenuHandle menuBar_;    // holds "下载"; never attached, so it stays hidden
@@ -256,7 +315,7 @@ class Win32MainWindow final : public win32::Win32Window {
   // when the list shows one.
   std::vector<Text> rows_;
   WPARAM swallowKeyUp_ = 0;  // the key whose key-down a command used
-  bool choosingRecent_ = false;  // the box's text is being set from the drop-down
+  bool settingBoxText_ = false;  // the box's text is being set, not typed
 };
 
 // The commands decide what an event does while another one runs (cancel,
@@ -321,7 +380,7 @@ HWND Win32MainWindow::MakeControl(DWORD exStyle, const wchar_t* cls, const std::
                          nullptr);
 }
 
-// Creation order is the tab order: label, list, button, edit box.
+// Creation order is the tab order: label, list, button, list button, edit box.
 bool Win32MainWindow::CreateControls() {
   label_ = MakeControl(0, L"STATIC", ToWide(ui::kPromoLabel),
                        SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, IDC_PROMO_LABEL);
@@ -348,11 +407,16 @@ bool Win32MainWindow::CreateControls() {
                       WS_BORDER | LVS_REPORT | LVS_OWNERDATA, IDC_RESULTS);
   button_ = MakeControl(0, L"BUTTON", ToWide(ui::kSearchButton), WS_TABSTOP | BS_DEFPUSHBUTTON,
                         IDC_SEARCH);
+  listButton_ = MakeControl(0, L"BUTTON", ToWide(ui::kListButton), WS_TABSTOP | BS_PUSHBUTTON,
+                            IDC_LIST_BUTTON);
   edit_ = MakeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                       IDC_SEARCH_BOX);
   status_ = MakeControl(0, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
                         IDC_STATUS);
-  if (!label_ || !list_ || !button_ || !edit_ || !status_) return false;
+  if (!label_ || !list_ || !button_ || !listButton_ || !edit_ || !status_) return false;
+  if (!SetWindowSubclass(edit_, SearchBoxProc, 0, reinterpret_cast<DWORD_PTR>(this))) return false;
+  // Files dropped anywhere on the window come to it: no control takes them.
+  DragAcceptFiles(hwnd_, TRUE);
 
   ListView_SetExtendedListViewStyle(
       list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
@@ -397,6 +461,7 @@ void Win32MainWindow::ApplyDpi(UINT dpi) {
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(label.get()), TRUE);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(list.get()), TRUE);
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(button.get()), TRUE);
+  SendMessageW(listButton_, WM_SETFONT, reinterpret_cast<WPARAM>(button.get()), TRUE);
   SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(edit.get()), TRUE);
   SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(status.get()), TRUE);
   // The controls now use the new fonts; the old ones can go.
@@ -409,6 +474,7 @@ void Win32MainWindow::ApplyDpi(UINT dpi) {
   PlaceControl(label_, layout::kLabel);
   PlaceControl(list_, layout::kList);
   PlaceControl(button_, layout::kButton);
+  PlaceControl(listButton_, layout::kListButton);
   PlaceControl(edit_, layout::kEdit);
   PlaceControl(status_, layout::kStatus);
   ListView_SetColumnWidth(list_, 0, Scale(layout::kColumnWidth));
@@ -477,6 +543,16 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       recentList_.Hide();
       break;
 
+    case WM_DROPFILES: {
+      std::optional<std::string> path;
+      {
+        const win32::DropHandle drop(reinterpret_cast<HDROP>(wp));
+        path = win32::FirstDroppedFile(drop.get());
+      }
+      if (path) Forward([this, &path] { commands_.OnFileDropped(*this, *path); });
+      return 0;
+    }
+
     // Keyboard focus goes back to the control that had it, as in a dialog.
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
@@ -505,7 +581,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = label_ = list_ = button_ = edit_ = focus_ = status_ = nullptr;
+      hwnd_ = label_ = list_ = button_ = listButton_ = edit_ = focus_ = status_ = nullptr;
       recentList_.Detach();
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -525,8 +601,12 @@ bool Win32MainWindow::OnCommand(int id, int code, LPARAM lp) {
     }
     return true;
   }
+  if (id == IDC_LIST_BUTTON && code == BN_CLICKED) {
+    Forward([this] { commands_.OpenListMenu(*this); });
+    return true;
+  }
   if (id == IDC_SEARCH_BOX && code == EN_CHANGE) {
-    if (!choosingRecent_) recentList_.Offer(editFont_.get());
+    if (!settingBoxText_) recentList_.Offer(editFont_.get());
     return true;
   }
   if (id == IDC_SEARCH_BOX && code == EN_KILLFOCUS) {
@@ -603,13 +683,51 @@ bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
 }
 
 void Win32MainWindow::SearchRecent(const Text& title) {
-  choosingRecent_ = true;
-  SetWindowTextW(edit_, ToWide(title).c_str());
-  choosingRecent_ = false;
-  const int end = GetWindowTextLengthW(edit_);
-  SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+  SetSearchText(title);
   SetFocus(edit_);
   Forward([this] { commands_.OnSearchEntered(*this); });
+}
+
+// Set by the program, not typed: no drop-down offered for it.
+void Win32MainWindow::SetSearchText(const Text& text) {
+  recentList_.Hide();
+  settingBoxText_ = true;
+  SetWindowTextW(edit_, ToWide(text).c_str());
+  settingBoxText_ = false;
+  const int end = GetWindowTextLengthW(edit_);
+  SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+}
+
+LRESULT CALLBACK Win32MainWindow::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                                UINT_PTR id, DWORD_PTR self) {
+  switch (msg) {
+    // Ctrl+V and the context menu's paste come as WM_PASTE; Shift+Insert is
+    // made one here, as not every edit control sends it for that key. The
+    // clipboard goes to the commands first: a song list they take is not
+    // pasted.
+    case WM_PASTE: {
+      auto* window = reinterpret_cast<Win32MainWindow*>(self);
+      const std::optional<std::wstring> text = ClipboardText(window->hwnd_);
+      if (!text) break;
+      const std::string utf8 = WideToUtf8(*text);
+      bool taken = false;
+      window->Forward(
+          [window, &utf8, &taken] { taken = window->commands_.OnSearchBoxPaste(*window, utf8); });
+      if (taken || !window->hwnd_) return 0;  // a window closed meanwhile takes no paste
+      break;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 &&
+          GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(hwnd, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, SearchBoxProc, id);
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 void Win32MainWindow::Dispatch(MSG& msg) {
@@ -631,7 +749,19 @@ bool Win32MainWindow::HandleCommandKey(const MSG& msg) {
     return true;
   }
   bool used = false;
-  if (msg.hwnd == list_) {
+  const bool keyDown = msg.message == WM_KEYDOWN;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (keyDown && ctrl && !shift && !alt && (msg.wParam == 'O' || msg.wParam == 'S') &&
+      (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd))) {
+    const WindowKey key = msg.wParam == 'O' ? WindowKey::OpenList : WindowKey::Export;
+    Forward([this, key, &used] { used = OnWindowKey(commands_, *this, key); });
+  } else if (keyDown && msg.hwnd == listButton_ && msg.wParam == VK_RETURN && !ctrl && !alt) {
+    // Enter on the focused list button presses it, not the default button.
+    Forward([this] { commands_.OpenListMenu(*this); });
+    used = true;
+  } else if (msg.hwnd == list_) {
     const std::optional<ListKey> key = ListKeyOf(msg);
     if (!key) return false;
     Forward([this, &key, &used] { used = OnListKey(commands_, *this, *key); });
@@ -710,6 +840,14 @@ Text Win32MainWindow::RowTitle(int row) {
   return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)] : Text();
 }
 
+// The list asks for the new text when it repaints the row; the tooltip reads
+// rows_ too.
+void Win32MainWindow::SetRowTitle(int row, const Text& title) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_[static_cast<std::size_t>(row)] = title;
+  ListView_RedrawItems(list_, row, row);
+}
+
 void Win32MainWindow::FillRowText(NMLVDISPINFOW& info) {
   if (!(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
   const std::wstring text = ToWide(RowTitle(info.item.iItem));
@@ -744,6 +882,22 @@ int Win32MainWindow::FocusedRow() { return ListView_GetNextItem(list_, -1, LVNI_
 void Win32MainWindow::SelectAllRows() { ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }
 
 void Win32MainWindow::ClearSelection() { ListView_SetItemState(list_, -1, 0, LVIS_SELECTED); }
+
+// The list takes the focus as well: its selection shows only while it has it.
+void Win32MainWindow::SelectRows(const std::vector<int>& rows) {
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  int first = -1;
+  for (const int row : rows) {
+    if (row < 0 || row >= RowCount()) continue;
+    if (first < 0) first = row;
+    ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (first < 0) return;
+  SetFocus(list_);
+  ListView_SetItemState(list_, first, LVIS_FOCUSED, LVIS_FOCUSED);
+  ListView_SetSelectionMark(list_, first);
+  ListView_EnsureVisible(list_, first, FALSE);
+}
 
 void Win32MainWindow::FocusRow(int row) {
   if (row < 0 || row >= RowCount()) return;
@@ -817,6 +971,21 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
     default:
       return MenuChoice::None;
   }
+}
+
+// Below the button, left edges aligned; above it where the screen ends
+// first, never over it.
+ListMenuChoice Win32MainWindow::PopupListMenu(const ListMenuState& state) {
+  const MenuHandle menu = win32::MakeListMenu(state);
+  if (!menu) return ListMenuChoice::None;
+  RECT button{};
+  GetWindowRect(listButton_, &button);
+  TPMPARAMS keepClear{sizeof(TPMPARAMS), button};
+  const UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON |
+                     TPM_RIGHTBUTTON | TPM_RETURNCMD;
+  const BOOL chosen =
+      TrackPopupMenuEx(menu.get(), flags, button.left, button.bottom, hwnd_, &keepClear);
+  return win32::ListMenuChoiceOf(static_cast<UINT_PTR>(chosen));
 }
 
 bool Win32MainWindow::AskYesNo(const Text& question) {

@@ -11,8 +11,12 @@
 #define IDC_SEARCH 103
 #define IDC_SEARCH_BOX 104
 #define IDC_STATUS 105
+#define IDC_LIST_BUTTON 106
 
 #define IDM_NET_DISK 201
 #define IDM_LINE2 202
 #define IDM_COPY_NET_DISK 203
 #define IDM_COPY_LINE2 204
+
+// The song-list menu: this plus the ListMenuChoice of the item.
+#define IDM_LIST_FIRST_ITEM 300

@@ -41,6 +41,8 @@ namespace ktv::ui {
   X(kOpenedMark, "〔已打开〕")                                        \
   X(kListInBox, "〔歌单：%1 首歌名〕")                                \
   X(kListRowQuery, "【%1】 ") /* before a song list's row: its title searched */ \
+  X(kOpenListShortcut, "Ctrl+O") /* beside 打开歌单… in the menu */   \
+  X(kExportShortcut, "Ctrl+S")   /* beside 导出列表… */                \
   /* names for screen readers only; the window's caption stays empty */ \
   X(kWindowName, "KTV Finder")                                        \
   X(kSearchBoxName, "搜索歌名")                                       \

@@ -3,7 +3,8 @@
 // (AccessibleObjectFromWindow, IAccessible::get_accName), and compares them
 // with the names the window gives them. One line per control on stdout:
 //   <control> <tab> <HRESULT of the object> <tab> <HRESULT of the name> <tab> <name, UTF-8> <tab> <verdict>
-// then a line saying whether this system keeps annotated names at all.
+// then the search box's text ("search box text" in place of the control) and
+// a line saying whether this system keeps annotated names at all.
 //
 //   ktv_accessible_names.exe [seconds to wait for the window]
 // Exit status: 0 every checked name as expected, 1 a name wrong or unread,
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
       {L"window", window, ktv::ui::kWindowName, true},
       {L"search box", GetDlgItem(window, IDC_SEARCH_BOX), ktv::ui::kSearchBoxName, true},
       {L"button", GetDlgItem(window, IDC_SEARCH), ktv::ui::kSearchButton, false},
+      {L"list button", GetDlgItem(window, IDC_LIST_BUTTON), ktv::ui::kListButton, false},
       // Annotated, and the list's own text too, for readers that take that.
       {L"results list", GetDlgItem(window, IDC_RESULTS), ktv::ui::kResultsListName, false},
       {L"status line", GetDlgItem(window, IDC_STATUS), ktv::ui::kStatusName, true},
@@ -138,6 +140,12 @@ int main(int argc, char** argv) {
     Print(std::wstring(c.what) + L"\t" + Hex(got.object) + L"\t" + Hex(got.name) + L"\t" +
           got.text + L"\t" + verdict);
   }
+  // What the search box holds, for the scripts (a song list shows as its count).
+  wchar_t boxText[512] = {};
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(GetDlgItem(window, IDC_SEARCH_BOX), WM_GETTEXT, 512,
+                      reinterpret_cast<LPARAM>(boxText), SMTO_ABORTIFHUNG, 5000, &got);
+  Print(std::wstring(L"search box text\t-\t-\t") + boxText + L"\t-");
   Print(L"annotation service: SetHwndPropStr " + Hex(annotation) +
         (annotated ? L" (names kept)" : L" (names not kept)"));
   CoUninitialize();

@@ -14,7 +14,11 @@
 # 997, 2,048 and 2,049 characters (the program stays up, the status says what
 # happened); a search with the catalogue down (empty list, window still answering); a Chinese title searched with Enter;
 # Tab from the edit box to the button; closing the window ends the program; the
-# names a screen reader reads, from another process.
+# names a screen reader reads, from another process; a song list pasted,
+# searched and grouped, the opened mark, the 歌单 menu by mouse and keyboard,
+# Ctrl+S export through the save dialog (type, replace question), Ctrl+O
+# through the open dialog, a list file dropped on the window (xdnd_drop.py),
+# Esc in the middle of a list.
 # Screenshots are kept in the artifacts dir.
 #
 # Needs Xvfb, xdotool, ImageMagick, the WenQuanYi Micro Hei font, wine64 and
@@ -564,6 +568,11 @@ sleep 2
 shot "$artifacts/win32_small_screen_150.png"
 [ "$cx" -ge 0 ] && [ "$cy" -ge 0 ] && [ $((cx + client_w)) -le 1366 ] && [ $((cy + client_h)) -le 768 ] ||
   fail "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy leaves the screen"
+# The 歌单 menu at that scale, for a person to look at.
+xdo mousemove $((cx + (633 + 84) * client_w / 1058)) $((cy + (47 + 24) * client_h / 591)) click 1
+sleep 1
+shot "$artifacts/win32_list_menu_small_150.png"
+xdo key Escape
 # Scaled down, not cut: the client keeps the layout's proportions.
 [ $((client_w * 100 / 1064)) -ge 110 ] || fail "150 % on 1366x768: client ${client_w}x${client_h} too small"
 log "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy"
@@ -710,6 +719,259 @@ got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 log "Ctrl+A, 复制网盘下载地址 from the keyboard: 42 addresses on the clipboard in list order, nothing opened"
 close_app
 stop_now "$many_pid"
+
+# --- a song list: pasted, searched, grouped; the 歌单 menu; export; a list file --
+# Three titles pasted with Ctrl+V are taken as a list (the box says how many),
+# Enter searches all three, and the rows come grouped by title in the list's
+# order. The menu opens just below its button; Ctrl+S exports the rows to the
+# name typed in the dialog, .csv added; Ctrl+O searches a list file at once;
+# the menu from the keyboard keeps each title's first row only; Esc in the
+# middle of a list keeps the rows already found.
+list_button_x=$((633 + 168 / 2)) list_button_y=$((47 + 48 / 2))
+command -v xclip >/dev/null || fail "xclip is not installed"
+# What the search box holds, read from another process.
+box_text() {
+  { timeout 60 "$wine" "$names_exe" 5 2>/dev/null || true; } | tr -d '\r' |
+    awk -F '\t' '$1 == "search box text" { print $4 }'
+}
+# set_clipboard FILE: the X clipboard offers FILE's text (Wine takes it from
+# there); xclip stays up to serve it until the next one.
+clip_pid=
+set_clipboard() {
+  [ -n "$clip_pid" ] && stop_now "$clip_pid"
+  xclip -quiet -selection clipboard -i <"$1" >/dev/null 2>&1 &
+  clip_pid=$!
+  stop_at_exit "$clip_pid"
+  sleep 0.5
+}
+paste_list() {  # paste_list FILE [KEYS]: a click in the search box, then Ctrl+V or KEYS
+  set_clipboard "$1"
+  xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
+  sleep 0.3
+  xdo key "${2:-ctrl+v}"
+  sleep 0.5
+}
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+dialog=
+find_dialog() { dialog=$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1); [ -n "$dialog" ]; }
+# in_dialog TITLE TEXT: waits for the file dialog titled TITLE, types TEXT
+# into its name box (it has the focus; the keys go where the pointer is, so
+# it rests on the dialog's bottom left corner) and presses Enter.
+in_dialog() {
+  wait_or_fail 30 "the dialog '$1'" find_dialog "$1"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdo getwindowgeometry --shell "$dialog")"
+  xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 1
+  shot "$work/dialog.png"
+  xdo type --delay 30 "$2"
+  sleep 0.3
+  xdo key Return
+  wait_or_fail 30 "the dialog '$1' to close" eval '! find_dialog "$1"'
+}
+# The titles, sorted as searched_titles (e2e_lib.sh) sorts them.
+sorted_titles() { printf '%s\n' "$@" | LC_ALL=C sort; }
+status_starts() { [[ "$(status_line)" == "$1"* ]]; }
+list_titles=(you 天 love)
+list_rows_want=0
+for t in "${list_titles[@]}"; do
+  list_rows_want=$((list_rows_want + $(python3 "$screen_py" catalogue "$t" | wc -l)))
+done
+printf '%s\n' "${list_titles[@]}" >"$work/list3.txt"
+# Opened songs are kept along with the recent searches: history on again,
+# and every title's rows listed (a run before may have left list_first on).
+list_conf="$(find "$prefix/drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' |
+  head -n 1)/KTV Finder/ktvfinder.conf"
+if [ -f "$list_conf" ]; then sed -i '/^history = off/d; /^list_first/d' "$list_conf"; fi
+start_app
+before=$(request_count)
+paste_list "$work/list3.txt"
+[ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "after pasting three lines the box reads '$(box_text)'"
+[ "$(request_count)" -eq "$before" ] || fail "pasting a list sent a request"
+xdo key Return
+wait_or_fail 30 "the list's three searches" requests_above $((before + 2))
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles "${list_titles[@]}")" ] ||
+  fail "the list searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
+wait_or_fail 30 "$list_rows_want rows of the list" rows_shown "$list_rows_want"
+wait_or_fail 20 "the list's sum in the status line" status_starts "歌单 3 首：3 首找到结果"
+cp "$work/rows.png" "$artifacts/win32_song_list.png"
+log "a pasted list of 3 titles: 3 searches, $list_rows_want rows, status '$(status_line)'"
+
+# The menu, just below its button, left edges aligned.
+shot "$work/before-list-menu.png"
+click "$list_button_x" "$list_button_y"
+sleep 1
+shot "$artifacts/win32_list_menu.png"
+read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-list-menu.png" \
+  "$artifacts/win32_list_menu.png" $((cx + 633 - 1)) $((cy + 47 + 48 - 1))) ||
+  fail "no menu after a click on the 歌单 button"
+[ $((mx - cx - 633)) -ge -2 ] && [ $((mx - cx - 633)) -le 2 ] &&
+  [ $((my - cy - 95)) -ge -1 ] && [ $((my - cy - 95)) -le 3 ] ||
+  fail "list menu at client $((mx - cx)),$((my - cy)), expected just below the button (633,95)"
+xdo key Escape
+log "the 歌单 menu opened below its button (${mw}x${mh})"
+
+# A route on the first row marks it opened in place (〔已打开〕); 选择未打开的行
+# (the fifth item: the keys step over the separator, not over greyed items)
+# then selects the other rows and gives the list the focus: Ctrl+C copies them.
+opened_before=$(line_count "$opened")
+click "$row_x" "${bands[0]}"
+sleep 0.5
+right_click_menu "${bands[0]}" || fail "no download menu on the list's first row"
+xdo key Down Return
+wait_or_fail 30 "the first row's page to open" opened_above "$opened_before"
+sleep 1
+shot "$artifacts/win32_song_list_opened.png"
+click "$list_button_x" "$list_button_y"
+sleep 1
+xdo key Down Down Down Down Down Return
+wait_or_fail 20 "the rows not opened selected" status_starts "已选择 $((list_rows_want - 1)) 个未打开的行"
+xdo key ctrl+c
+sleep 1
+mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+[ "${#copied[@]}" -eq $((list_rows_want - 1)) ] ||
+  fail "after 选择未打开的行, Ctrl+C copied ${#copied[@]} lines: ${copied[*]}"
+log "a route marked its row opened; 选择未打开的行 selected the other $((list_rows_want - 1)), Ctrl+C copied them"
+
+# Ctrl+S: the selected rows (the ones not opened) to a name typed without
+# an extension.
+rm -f "$work/songs.csv"
+xdo mousemove "$((cx + 1000))" "$((cy + 20))"
+xdo key ctrl+s
+in_dialog 导出列表 "$(win_path "$work/songs")"
+wait_or_fail 20 "the exported songs.csv" test -s "$work/songs.csv"
+python3 - "$work/songs.csv" $((list_rows_want - 1)) "${list_titles[@]}" <<'PY' || fail "exported file: $(head -c 400 "$work/songs.csv")"
+import csv, io, sys
+data = open(sys.argv[1], "rb").read()
+assert data.startswith(b"\xef\xbb\xbf"), data[:8]
+rows = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
+assert rows[0] == ["query", "id", "title", "netdisk", "line2"], rows[0]
+titles = sys.argv[3:]
+queries = [r[0] for r in rows[1:]]
+assert len(queries) == int(sys.argv[2]), queries
+# grouped by title, in the list's order
+assert queries == sorted(queries, key=titles.index), queries
+PY
+log "Ctrl+S exported the $((list_rows_want - 1)) selected rows to songs.csv (.csv added, byte-order mark, header)"
+
+# The type chosen in the dialog gives a bare name its extension: TSV is the
+# second type, one Tab from the name box.
+xdo key ctrl+s
+wait_or_fail 30 "the export dialog" find_dialog 导出列表
+eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
+xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 1
+xdo key Tab Down shift+Tab
+in_dialog 导出列表 "$(win_path "$work/songs")"
+wait_or_fail 20 "the exported songs.tsv" test -s "$work/songs.tsv"
+[ "$(head -n 1 "$work/songs.tsv" | tr -d '\r')" = "$(printf 'query\tid\ttitle\tnetdisk\tline2')" ] ||
+  fail "songs.tsv starts: $(head -n 1 "$work/songs.tsv")"
+# An existing name: the dialog asks first; No keeps the file and the dialog.
+dialogs_named() { [ "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -ge "$2" ]; }
+touch -d '2001-01-01' "$work/songs.csv"
+xdo key ctrl+s
+wait_or_fail 30 "the export dialog" find_dialog 导出列表
+eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
+xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 1
+xdo type --delay 30 "$(win_path "$work/songs.csv")"
+xdo key Return
+wait_or_fail 20 "the question before replacing songs.csv" dialogs_named 导出列表 2
+shot "$artifacts/win32_export_replace.png"
+xdo key alt+n
+sleep 1
+xdo key Escape
+wait_or_fail 20 "the export dialog to close" eval '! find_dialog 导出列表'
+[ "$(stat -c %Y "$work/songs.csv")" -lt 1000000000 ] || fail "songs.csv was replaced after No"
+log "the export dialog: TSV gave songs.tsv; an existing name asked first, No kept it"
+
+# Ctrl+O: a list file, searched as soon as it is chosen.
+printf '天\r\nlove\r\n' >"$work/list2.txt"
+before=$(request_count)
+xdo key ctrl+o
+in_dialog 打开歌单 "$(win_path "$work/list2.txt")"
+wait_or_fail 30 "the list file's two searches" requests_above $((before + 1))
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles 天 love)" ] ||
+  fail "the list file searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
+wait_or_fail 20 "the list file's sum" status_starts "歌单 2 首：2 首找到结果"
+log "Ctrl+O searched the list file: $(status_line)"
+
+# A list file dropped on the window (on the list, not a control that takes
+# files) is searched at once; plain text dropped is refused.
+printf 'love\n月亮\n' >"$work/list-drop.txt"
+before=$(request_count)
+drop_rc=0
+python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "$work/list-drop.txt" || drop_rc=$?
+[ "$drop_rc" -eq 0 ] || fail "a dropped list file: the window answered $drop_rc"
+wait_or_fail 30 "the dropped list's two searches" requests_above $((before + 1))
+[ "$(searched_titles "$catalogue_log" "$before")" = "$(sorted_titles love 月亮)" ] ||
+  fail "the dropped list searched: $(searched_titles "$catalogue_log" "$before" | tr '\n' ' ')"
+wait_or_fail 20 "the dropped list's sum" status_starts "歌单 2 首：2 首找到结果"
+drop_rc=0
+python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "just text" text/plain || drop_rc=$?
+[ "$drop_rc" -eq 1 ] || fail "a drop of plain text: the window answered $drop_rc, not a refusal"
+log "a dropped list file was searched ($(status_line)); plain text dropped was refused"
+
+# One line pastes as it always did (Shift+Insert); the box's own context
+# menu pastes a list as a list.
+printf '晴天' >"$work/one-line.txt"
+set_clipboard "$work/one-line.txt"
+type_in_box "$cx" "$cy" ""
+xdo key shift+Insert
+sleep 0.5
+[ "$(box_text)" = "晴天" ] || fail "one line pasted with Shift+Insert left '$(box_text)' in the box"
+set_clipboard "$work/list3.txt"
+click "$box_x" "$box_y" 3
+sleep 1
+xdo key p  # &Paste
+sleep 0.5
+[ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "a list pasted from the context menu left '$(box_text)'"
+log "one line pasted as text with Shift+Insert; the context menu's Paste took a list"
+
+# From the keyboard: Tab from the box past 搜索 to 歌单, Space opens the menu,
+# Down Down Enter checks 每首只取第一个结果: one row a title.
+xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
+sleep 0.3
+xdo key Tab Tab space
+sleep 1
+xdo key Down Down Return
+wait_or_fail 20 "one row a title" rows_shown 2
+before=$(request_count)
+xdo key Return  # Enter on the focused 歌单 button opens the menu, not a search
+sleep 1
+shot "$artifacts/win32_list_menu_first_only.png"
+xdo key Escape
+sleep 1
+[ "$(request_count)" -eq "$before" ] || fail "Enter on the 歌单 button sent a search"
+log "keyboard: Tab Tab Space opened the menu; 每首只取第一个结果 left one row a title"
+close_app
+
+# Esc in the middle: the first search answered, the other two held 30 s.
+saved_catalogue_py=$catalogue_py
+catalogue_py=$(dirname "$catalogue_py")/busy_catalogue.py
+side_catalogue "the slow list catalogue" --script 'search=ok,wait:30000,wait:30000'
+catalogue_py=$saved_catalogue_py
+slow_pid=$launched_pid slow_base="http://127.0.0.1:$launched_port"
+answered() {
+  [ "$(python3 -c 'import sys, urllib.request
+print(urllib.request.urlopen(sys.argv[1] + "/__log", timeout=5).read().decode().count("\"search\""))' \
+    "$slow_base" 2>/dev/null || echo 0)" -ge 1 ]
+}
+start_app --catalogue "$slow_base"
+paste_list "$work/list3.txt" shift+Insert
+xdo key Return
+wait_or_fail 30 "the first of the list's answers" answered
+sleep 1.5
+xdo key Escape
+wait_or_fail 20 "the sum after Esc" status_starts "歌单 3 首：1 首找到结果，2 首没有搜索（已取消）"
+shot "$work/rows.png"
+mapfile -t bands < <(list_rows "$work/rows.png")
+[ "${#bands[@]}" -ge 1 ] || fail "Esc in the middle of a list left no rows"
+cp "$work/rows.png" "$artifacts/win32_song_list_cancelled.png"
+log "Esc in the middle of a list kept ${#bands[@]} rows: $(status_line)"
+close_app
+stop_now "$slow_pid"
+stop_now "$clip_pid"
 
 # --- the command line: --search prints TSV or JSON, no window, exit statuses --
 side_catalogue "the command-line catalogue" --trail-rows
