@@ -1,5 +1,6 @@
 // WebRequest against a plain libcurl fetch of the same loopback page, in the
-// same run: a 200 KB and a 10 MB body. The ratio of the two is the figure.
+// same run: a 12 KB (a search's answer), a 200 KB and a 10 MB body. The ratio
+// of the two is the figure; for 12 KB, beside one easy handle reused too.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -136,12 +137,10 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
   return size * count;
 }
 
-// The baseline does what WebRequest's transport does with libcurl and no more:
-// a fresh easy handle per fetch (the transport opens a new internet handle
-// per request) with the connection kept in a share object between fetches (as
-// the transport's process-wide pool does), and the body sized once from
-// Content-Length. So neither side pays a new connection per fetch or regrows
-// its buffer.
+// A fresh easy handle per fetch with the connection kept in a share object
+// between fetches, and the body sized once from Content-Length: what the
+// transport did before it kept its handles per thread. So neither side pays
+// a new connection per fetch or regrows its buffer.
 void BM_RawCurl(benchmark::State& state) {
   const std::string url = PageUrl(state.range(0));
   CURLSH* share = curl_share_init();
@@ -164,11 +163,35 @@ void BM_RawCurl(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The floor of a small request: one easy handle reused for every fetch, its
+// connection kept, the body sized from Content-Length.
+void BM_RawCurlReused(benchmark::State& state) {
+  const std::string url = PageUrl(state.range(0));
+  Body body;
+  body.easy = curl_easy_init();
+  curl_easy_setopt(body.easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(body.easy, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(body.easy, CURLOPT_WRITEDATA, &body);
+  for (auto _ : state) {
+    body.bytes = std::string();
+    body.sized = false;
+    curl_easy_perform(body.easy);
+    if (body.bytes.size() != static_cast<std::size_t>(state.range(0))) {
+      state.SkipWithError("short body");
+    }
+    benchmark::DoNotOptimize(body.bytes);
+  }
+  curl_easy_cleanup(body.easy);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+constexpr std::int64_t k12K = 12 * 1024;  // a 100-row results page
 constexpr std::int64_t k200K = 200 * 1024;
 constexpr std::int64_t k10M = 10 * 1024 * 1024;
 
-BENCHMARK(BM_RawCurl)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_WebRequest)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawCurlReused)->Arg(k12K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawCurl)->Arg(k12K)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WebRequest)->Arg(k12K)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
