@@ -1015,9 +1015,10 @@ TEST_F(WireTest, TenMegabyteBodyArrivesWhole) {
   EXPECT_TRUE(Str(body) == Generated(10485760));
 }
 
-// Requests that overlap on one thread, one sent on a thread that is gone
-// before its body is read, and one read to its end elsewhere: each gets its
-// own body whole, whatever handles the transport keeps per thread.
+// Requests that overlap on one thread, one read to its end on another, one
+// sent on a thread that is gone before its body is read, and one closed with
+// its body unread: each gets its own body whole, and the next one too,
+// whatever handles the transport keeps per thread.
 TEST_F(WireTest, RequestsOverlapAndMoveBetweenThreads) {
   constexpr std::size_t kSize = 300000;  // more than the transport holds unread at once
   const std::string path = "/big?size=" + std::to_string(kSize);
@@ -1056,6 +1057,9 @@ TEST_F(WireTest, RequestsOverlapAndMoveBetweenThreads) {
   std::thread([&] { orphan = send("orphan"); }).join();
   EXPECT_TRUE(read(orphan.get(), kSize * 2) == Generated(kSize));
   orphan.reset();
+  inet::UniqueHandle cut = send("cut");  // closed with most of its body unread
+  EXPECT_EQ(read(cut.get(), 1024).size(), 1024u);
+  cut.reset();
   inet::UniqueHandle last = send("after");
   EXPECT_TRUE(read(last.get(), kSize * 2) == Generated(kSize));
 }

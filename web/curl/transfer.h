@@ -106,6 +106,7 @@ class Transfer {
   curl_slist* headerList_ = nullptr;
   bool head_ = false;  // a HEAD request: no body whatever the headers say
   bool done_ = false;  // the transfer has ended
+  bool complete_ = false;  // ended as libcurl saw it, not given up on here
   CURLcode result_ = CURLE_OK;
   long verifyResult_ = 0;
   Response response_;

@@ -95,9 +95,9 @@ curl_slist* ToCurlList(const HeaderList& list, bool hasBody) {
 }  // namespace
 
 // A thread's transfers run one after another on the same pair: setting up a
-// request then costs a reset, not two handles made and freed (a fifth of a
-// small request's work). The pair outlives its thread while a transfer that
-// another thread ends still holds it.
+// request then costs a reset, not two handles made and freed. The pair
+// outlives its thread while a transfer that another thread ends still holds
+// it.
 struct HandlePair {
   HandlePair() : multi(curl_multi_init()), easy(curl_easy_init()) {}
   ~HandlePair() {
@@ -110,6 +110,7 @@ struct HandlePair {
   CURLM* const multi;
   CURL* const easy;
   std::atomic<bool> busy{false};  // a transfer holds the pair
+  bool spent = false;  // not to be lent again; written before `busy` is cleared
 };
 
 namespace {
@@ -120,21 +121,27 @@ namespace {
 std::shared_ptr<HandlePair> BorrowHandles(bool cookies) {
   thread_local std::shared_ptr<HandlePair> cached[2];
   std::shared_ptr<HandlePair>& mine = cached[cookies ? 1 : 0];
-  if (!mine || !mine->multi || !mine->easy) mine = std::make_shared<HandlePair>();
-  std::shared_ptr<HandlePair> pair = mine;
-  if (pair->busy.exchange(true)) {
-    pair = std::make_shared<HandlePair>();
-    pair->busy = true;
+  if (mine && !mine->busy.exchange(true)) {
+    if (!mine->spent && mine->multi && mine->easy) return mine;
+    mine.reset();
   }
+  auto pair = std::make_shared<HandlePair>();
+  pair->busy = true;
+  if (!mine) mine = pair;
   return pair;
 }
 
 // Back to its thread, with nothing of the last transfer set. libcurl 7.88's
 // reset leaves the cookie engine's file list behind, so the list goes first;
-// the shared cookies stay as they are.
-void ReturnHandles(HandlePair& pair) {
-  curl_easy_setopt(pair.easy, CURLOPT_COOKIEFILE, nullptr);
-  curl_easy_reset(pair.easy);
+// the shared cookies stay as they are. A transfer left before its end (paused
+// or cut short) spends its pair rather than trust a reset with its state.
+void ReturnHandles(HandlePair& pair, bool ended) {
+  if (ended) {
+    curl_easy_setopt(pair.easy, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(pair.easy);
+  } else {
+    pair.spent = true;
+  }
   pair.busy = false;
 }
 
@@ -284,6 +291,7 @@ void Transfer::Pump(Enough enough) {
     while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE) {
         done_ = true;
+        complete_ = true;
         result_ = message->data.result;
       }
     }
@@ -421,7 +429,7 @@ void Transfer::End() {
     multi_ = nullptr;
   }
   if (handles_) {
-    ReturnHandles(*handles_);
+    ReturnHandles(*handles_, complete_ && !paused_);
     handles_.reset();
   }
   curl_slist_free_all(headerList_);
@@ -442,6 +450,7 @@ void Transfer::Clear() {
   paused_ = false;
   sized_ = false;
   done_ = false;
+  complete_ = false;
   result_ = CURLE_OK;
   verifyResult_ = 0;
 }
