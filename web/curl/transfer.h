@@ -1,9 +1,9 @@
 // One request's exchange with libcurl: each hop runs on an easy handle under a
 // multi handle, both borrowed from the thread that starts it (made afresh when
 // that thread's pair is in use or was left mid-transfer), driven by the
-// caller's reads, so
-// only the body bytes not yet read are held. Cookies, DNS answers, TLS
-// sessions and connections are shared by every transfer of the process.
+// caller's reads, so only the body bytes not yet read are held. Cookies, DNS
+// answers, TLS sessions and connections are shared by every transfer of the
+// process.
 #pragma once
 
 #include <curl/curl.h>
