@@ -1,11 +1,19 @@
 // ConvertCharset (UTF-8 to GBK) on an 8 MB page of mixed Chinese and ASCII,
-// beside one raw iconv call on the same bytes.
+// beside one raw iconv call on the same bytes; and a 10,000-row answer to
+// its page (AnswerToPage) and cut into rows and titles (SearchResults),
+// beside one iconv call into a fresh buffer and a plain scan for the titles.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/catalogue/scraper.h"
+#include "app/catalogue/search_results.h"
+#include "bench/answer_server.h"
 #include "text/charset.h"
 
 namespace {
@@ -62,6 +70,81 @@ void BM_RawIconv(benchmark::State& state) {
 
 BENCHMARK(BM_RawIconv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertCharset)->Unit(benchmark::kMillisecond);
+
+const std::string& Answer10k() {
+  static const std::string answer = ktv::bench::ResultsAnswer(10000);
+  return answer;
+}
+
+// The floor of the answer's decoding: one iconv call from the answer as it
+// came into a fresh page-sized buffer (the answer itself copied aside,
+// untimed, as AnswerToPage's is below).
+void BM_Answer10k_Baseline(benchmark::State& state) {
+  iconv_t cd = iconv_open("CP936", "UTF-8");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string in = Answer10k();
+    state.ResumeTiming();
+    std::string out(in.size(), '\0');
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    out.resize(out.size() - outLeft);
+    benchmark::DoNotOptimize(out.data());
+  }
+  iconv_close(cd);
+}
+
+// The program's decoding: the answer's own storage becomes the page, quotes
+// out, zero bytes spaces.
+void BM_Answer10k_AnswerToPage(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ktv::Bytes in{std::string(Answer10k())};
+    state.ResumeTiming();
+    ktv::Text page = ktv::AnswerToPage(std::move(in));
+    benchmark::DoNotOptimize(page.view().data());
+  }
+}
+
+const ktv::Text& Page10k() {
+  static const ktv::Text page = ktv::AnswerToPage(ktv::Bytes(Answer10k()));
+  return page;
+}
+
+// The floor of the cutting up: every title's place found by plain searches.
+void BM_Cut10k_Baseline(benchmark::State& state) {
+  const std::string_view v = Page10k().view();
+  for (auto _ : state) {
+    std::vector<std::pair<std::size_t, std::size_t>> titles;
+    for (std::size_t at = v.find(ktv::kRowMarker); at != std::string_view::npos;
+         at = v.find(ktv::kRowMarker, at + 1)) {
+      const std::size_t from = v.find(ktv::kTitleStart, at);
+      const std::size_t to = v.find(ktv::kTitleEnd, from);
+      if (to == std::string_view::npos) break;
+      titles.emplace_back(from, to);
+    }
+    benchmark::DoNotOptimize(titles.data());
+  }
+}
+
+// The program's: pieces as spans, each title cut and decoded for display.
+void BM_Cut10k_SearchResults(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ktv::Text page = Page10k();
+    state.ResumeTiming();
+    ktv::SearchResults results(std::move(page));
+    benchmark::DoNotOptimize(results.Titles().data());
+  }
+}
+
+BENCHMARK(BM_Answer10k_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Answer10k_AnswerToPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut10k_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut10k_SearchResults)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

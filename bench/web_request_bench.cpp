@@ -1,5 +1,7 @@
 // WebRequest against a plain libcurl fetch of the same loopback page, in the
 // same run: a 200 KB and a 10 MB body. The ratio of the two is the figure.
+// And a search's 12 KB answer from the in-memory catalogue, beside one easy
+// handle reused for every fetch.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/answer_server.h"
 #include "web/web_request.h"
 
 namespace {
@@ -136,12 +139,10 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
   return size * count;
 }
 
-// The baseline does what WebRequest's transport does with libcurl and no more:
-// a fresh easy handle per fetch (the transport opens a new internet handle
-// per request) with the connection kept in a share object between fetches (as
-// the transport's process-wide pool does), and the body sized once from
-// Content-Length. So neither side pays a new connection per fetch or regrows
-// its buffer.
+// A fresh easy handle per fetch with the connection kept in a share object
+// between fetches, and the body sized once from Content-Length: what the
+// transport did before it kept its handles per thread. So neither side pays
+// a new connection per fetch or regrows its buffer.
 void BM_RawCurl(benchmark::State& state) {
   const std::string url = PageUrl(state.range(0));
   CURLSH* share = curl_share_init();
@@ -164,9 +165,47 @@ void BM_RawCurl(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// A search's answer (100 rows, about 12 KB) from the in-memory catalogue,
+// which answers in one send with Nagle off, so the fetch is not held up by
+// delayed acknowledgements and its own cost shows.
+const ktv::bench::AnswerServer& Catalogue() {
+  static auto* server = new ktv::bench::AnswerServer(ktv::bench::ResultsAnswer(100));
+  return *server;
+}
+
+// The floor of a small request: one easy handle reused for every fetch, its
+// connection kept, the body sized from Content-Length.
+void BM_SmallAnswer_RawCurlReused(benchmark::State& state) {
+  const std::string url = Catalogue().baseUrl() + "/isearch.asp";
+  Body body;
+  body.easy = curl_easy_init();
+  curl_easy_setopt(body.easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(body.easy, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(body.easy, CURLOPT_WRITEDATA, &body);
+  for (auto _ : state) {
+    body.bytes = std::string();
+    body.sized = false;
+    curl_easy_perform(body.easy);
+    if (body.bytes.empty()) state.SkipWithError("no body");
+    benchmark::DoNotOptimize(body.bytes);
+  }
+  curl_easy_cleanup(body.easy);
+}
+
+void BM_SmallAnswer_WebRequest(benchmark::State& state) {
+  const ktv::Text url(Catalogue().baseUrl() + "/isearch.asp");
+  for (auto _ : state) {
+    ktv::Bytes body = ktv::WebRequest(url);
+    if (body.empty()) state.SkipWithError("no body");
+    benchmark::DoNotOptimize(body);
+  }
+}
+
 constexpr std::int64_t k200K = 200 * 1024;
 constexpr std::int64_t k10M = 10 * 1024 * 1024;
 
+BENCHMARK(BM_SmallAnswer_RawCurlReused)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SmallAnswer_WebRequest)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RawCurl)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WebRequest)->Arg(k200K)->Arg(k10M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -53,20 +53,29 @@ void DecodeGbk(std::string_view gbk, std::u16string& out) {
 
 // A unit without an exact GBK form (best-fit lookalikes are not used) is one
 // "?"; so is a character beyond the BMP (a surrogate pair) and a lone
-// surrogate.
-void EncodeGbk(std::u16string_view wide, std::string& out) {
+// surrogate. Writes at `out`, which has room for the whole form (see
+// codepage::Utf16ToGbk); returns the bytes written.
+std::size_t EncodeGbkAt(std::u16string_view wide, char* out, std::size_t room) {
+  std::size_t written = 0;
   while (!wide.empty()) {
-    wide.remove_prefix(codepage::Utf16ToGbk(wide, out));
+    wide.remove_prefix(codepage::Utf16ToGbk(wide, out + written, room - written, written));
     if (wide.empty()) break;
     std::size_t skip = 1;
     if (wide[0] == kUnitFF) {
-      out.push_back(static_cast<char>(kByteFF));
+      out[written++] = static_cast<char>(kByteFF);
     } else {
       if (IsHighSurrogate(wide[0]) && wide.size() >= 2 && IsLowSurrogate(wide[1])) skip = 2;
-      out.push_back('?');
+      out[written++] = '?';
     }
     wide.remove_prefix(skip);
   }
+  return written;
+}
+
+void EncodeGbk(std::u16string_view wide, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + 2 * wide.size());  // two bytes a unit at most
+  out.resize(old + EncodeGbkAt(wide, out.data() + old, 2 * wide.size()));
 }
 
 // --- UTF-8 --------------------------------------------------------------
@@ -159,10 +168,12 @@ void EncodeUtf8(std::u16string_view wide, std::string& out) {
   }
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 // The end of the ASCII run starting at `i`, eight bytes at a step: most of a
 // page is markup.
 std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
     std::memcpy(&word, s.data() + i, 8);
     if (word & kHighBits) break;
@@ -171,22 +182,104 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   return i;
 }
 
-// UTF-8 straight to GBK. ASCII runs are copied as they are; the rest is
+// Whether any of the eight bytes of `word` is zero or a double quote.
+bool HasZeroOrQuote(std::uint64_t word) {
+  const std::uint64_t quotes = word ^ (kOnes * '"');
+  return (((word - kOnes) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
+}
+
+// ASCII bytes as a page wants them: quotes dropped, zero bytes made spaces.
+// `to` may be `from` or before it. Returns the bytes written.
+std::size_t CopyPageAscii(char* to, const char* from, std::size_t n) {
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    // Most of a page is eight bytes at a time with neither byte in them.
+    std::uint64_t word;
+    if (i + 8 <= n) {
+      std::memcpy(&word, from + i, 8);
+      if (!HasZeroOrQuote(word)) {
+        std::memcpy(to + kept, &word, 8);  // loaded first: safe over its own input
+        kept += 8;
+        i += 8;
+        continue;
+      }
+    }
+    for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
+      const char c = from[i];
+      to[kept] = static_cast<char>(c | (c == '\0') * ' ');
+      kept += c != '"';
+    }
+  }
+  return kept;
+}
+
+// Where converted bytes go: appended to a string, or written over the input
+// itself, behind the point the converter has read to.
+class AppendSink {
+ public:
+  explicit AppendSink(std::string& out) : out_(out) {}
+  void Ascii(std::string_view run) { out_.append(run); }
+  // `read`: the input bytes consumed so far (unused: a string grows).
+  void Wide(std::u16string_view wide, std::size_t /*read*/) { EncodeGbk(wide, out_); }
+
+ private:
+  std::string& out_;
+};
+
+class InPlaceSink {
+ public:
+  // Reads count from the input's first byte, `lead` bytes after the first
+  // byte written (a byte-order mark skipped).
+  InPlaceSink(std::string& bytes, std::size_t lead, bool page)
+      : data_(bytes.data()), lead_(lead), page_(page) {}
+  // `run` lies in the input, at or after where the next byte goes.
+  void Ascii(std::string_view run) {
+    char* to = data_ + written_;
+    if (page_) {
+      written_ += CopyPageAscii(to, run.data(), run.size());
+      return;
+    }
+    if (to != run.data()) std::memmove(to, run.data(), run.size());
+    written_ += run.size();
+  }
+  // Every unit came from input before `read`, and none is longer in GBK
+  // than it was in UTF-8: the room up to there holds its form.
+  void Wide(std::u16string_view wide, std::size_t read) {
+    if (wide.empty()) return;
+    written_ += EncodeGbkAt(wide, data_ + written_, lead_ + read - written_);
+  }
+  std::size_t size() const { return written_; }
+
+ private:
+  char* data_;
+  std::size_t lead_;
+  std::size_t written_ = 0;
+  bool page_;
+};
+
+// UTF-8 straight to GBK. ASCII runs go to the sink as they are; the rest is
 // decoded into a bounded UTF-16 buffer that goes to the platform converter
-// in large blocks.
-void Utf8ToGbk(std::string_view utf8, std::string& out) {
+// in large blocks. With `page` set, quotes are dropped from the ASCII bytes
+// and zero bytes made spaces on the way (the converter never writes either
+// byte for anything but an ASCII one).
+template <class Sink>
+void Utf8ToGbkInto(std::string_view utf8, Sink& sink, bool page, std::size_t flushAt) {
   constexpr std::size_t kAsciiRun = 32;
-  constexpr std::size_t kFlushAt = 16384;
-  out.reserve(out.size() + utf8.size());
   std::u16string wide;
-  wide.reserve(kFlushAt + 4);
+  wide.reserve(flushAt + 4);
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t ascii = AsciiRunEnd(utf8, i);
     if (ascii - i >= kAsciiRun || (ascii == utf8.size() && wide.empty())) {
-      EncodeGbk(wide, out);
+      sink.Wide(wide, i);
       wide.clear();
-      out.append(utf8.data() + i, ascii - i);
+      sink.Ascii(utf8.substr(i, ascii - i));
+    } else if (page) {
+      for (std::size_t k = i; k < ascii; ++k) {
+        const char c = utf8[k];
+        if (c != '"') wide.push_back(c == '\0' ? u' ' : static_cast<char16_t>(c));
+      }
     } else {
       wide.append(utf8.begin() + static_cast<std::ptrdiff_t>(i),
                   utf8.begin() + static_cast<std::ptrdiff_t>(ascii));
@@ -208,12 +301,18 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
       }
       i += DecodeUtf8One(utf8.substr(i), wide);
     }
-    if (wide.size() >= kFlushAt) {
-      EncodeGbk(wide, out);
+    if (wide.size() >= flushAt) {
+      sink.Wide(wide, i);
       wide.clear();
     }
   }
-  EncodeGbk(wide, out);
+  sink.Wide(wide, utf8.size());
+}
+
+void Utf8ToGbk(std::string_view utf8, std::string& out) {
+  out.reserve(out.size() + utf8.size());
+  AppendSink sink(out);
+  Utf8ToGbkInto(utf8, sink, false, kWideFlushUnits);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -318,25 +417,14 @@ Bytes ConvertCharset(const Bytes& bytes, const Text& source, const Text& target,
   return Bytes(std::move(result));
 }
 
-void Utf8ToGbkInPlace(std::string& bytes, std::size_t block) {
-  if (block == 0) block = 1;
-  std::size_t read = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  std::size_t write = 0;
-  std::string converted;
-  while (read < bytes.size()) {
-    // Blocks end before a byte that starts a character (or at the end): a
-    // sequence cut short there reads as it would before that byte anyway.
-    std::size_t end = std::min(bytes.size(), read + block);
-    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
-    converted.clear();
-    Utf8ToGbk(std::string_view(bytes).substr(read, end - read), converted);
-    // Never longer than what it came from: the bytes written stay behind
-    // the next block to read.
-    std::memmove(bytes.data() + write, converted.data(), std::min(converted.size(), end - write));
-    write += std::min(converted.size(), end - write);
-    read = end;
-  }
-  bytes.resize(write);
+void Utf8ToGbkInPlace(std::string& bytes, AsciiBytes ascii, std::size_t flushAt) {
+  std::string_view in(bytes);
+  const std::size_t lead = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  in.remove_prefix(lead);
+  const bool page = ascii == AsciiBytes::kPage;
+  InPlaceSink sink(bytes, lead, page);
+  Utf8ToGbkInto(in, sink, page, std::max<std::size_t>(flushAt, 1));
+  bytes.resize(sink.size());
 }
 
 void AppendUtf8(char32_t code, std::string& out) {

@@ -27,12 +27,21 @@ Text WideToText(const Bytes& wide, int codePage = 0);
 Bytes ConvertCharset(const Bytes& bytes, const Text& source = Text(), const Text& target = Text(),
                      std::optional<int> start = std::nullopt);
 
+// What an in-place conversion does with ASCII bytes: keeps them, or (for a
+// page whose markup is read without its quotes) drops every double quote and
+// makes every zero byte a space, as a pass over the result would.
+enum class AsciiBytes { kKept, kPage };
+
+// UTF-16 units gathered for each call of the platform converter.
+inline constexpr std::size_t kWideFlushUnits = 16384;
+
 // UTF-8 to GBK as ConvertCharset does it (a leading byte-order mark
 // dropped), inside `bytes` itself: no character is longer in GBK than in
-// UTF-8, so each block of `block` bytes is converted aside and written back
-// over bytes already read. A large answer becomes its page with no second
-// page-sized buffer.
-void Utf8ToGbkInPlace(std::string& bytes, std::size_t block = 64 * 1024);
+// UTF-8, so the result is written straight over bytes already read. A large
+// answer becomes its page with no second page-sized buffer. `flushAt`
+// replaces kWideFlushUnits (tests reach the block edges with small ones).
+void Utf8ToGbkInPlace(std::string& bytes, AsciiBytes ascii = AsciiBytes::kKept,
+                      std::size_t flushAt = kWideFlushUnits);
 
 // Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
 void AppendUtf8(char32_t code, std::string& out);

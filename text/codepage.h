@@ -16,9 +16,12 @@ namespace ktv::codepage {
 // double-byte character.
 std::size_t GbkToUtf16(std::string_view gbk, std::u16string& out);
 
-// Appends the GBK form of the longest prefix of `wide` whose units all have an
-// exact GBK form (no best-fit lookalikes) and returns its length in units.
-// Stops before any surrogate.
-std::size_t Utf16ToGbk(std::u16string_view wide, std::string& out);
+// Writes the GBK form of the longest prefix of `wide` whose units all have an
+// exact GBK form (no best-fit lookalikes) at `out`, adds the bytes written to
+// `written` and returns the prefix's length in units. Stops before any
+// surrogate. `room` must hold that form: two bytes a unit always do, and so
+// do the UTF-8 bytes the units were read from (no character is longer in
+// GBK), which is what lets a conversion write over its own input.
+std::size_t Utf16ToGbk(std::u16string_view wide, char* out, std::size_t room, std::size_t& written);
 
 }  // namespace ktv::codepage

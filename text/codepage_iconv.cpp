@@ -142,28 +142,25 @@ std::size_t GbkToUtf16(std::string_view gbk, std::u16string& out) {
   return gbk.size() - inLeft;
 }
 
-std::size_t Utf16ToGbk(std::u16string_view wide, std::string& out) {
+std::size_t Utf16ToGbk(std::u16string_view wide, char* out, std::size_t room, std::size_t& written) {
   Iconv& cd = FromWide();
   if (!cd.ok()) return 0;
-  const std::size_t old = out.size();
-  const std::size_t capacity = wide.size() * 2;
-  out.resize(old + capacity);
   const char* in = reinterpret_cast<const char*>(wide.data());
   std::size_t inLeft = wide.size() * 2;
-  char* outPtr = out.data() + old;
-  std::size_t outLeft = capacity;
+  char* outPtr = out;
+  std::size_t outLeft = room;
   while (inLeft > 0 && !cd.Run(in, inLeft, outPtr, outLeft)) {
     char16_t unit;
     std::memcpy(&unit, in, 2);
     unsigned char bytes[2];
-    if (!GbkFromPua(unit, bytes)) break;
+    if (outLeft < 2 || !GbkFromPua(unit, bytes)) break;
     std::memcpy(outPtr, bytes, 2);
     outPtr += 2;
     outLeft -= 2;
     in += 2;
     inLeft -= 2;
   }
-  out.resize(old + capacity - outLeft);
+  written += room - outLeft;
   return wide.size() - inLeft / 2;
 }
 

@@ -35,23 +35,20 @@ bool DecodeExactly(std::string_view gbk, std::u16string& out) {
   return true;
 }
 
-bool EncodeExactly(std::u16string_view wide, std::string& out) {
+// Writes at most `room` bytes at `out`; `written` grows by what was written.
+bool EncodeExactly(std::u16string_view wide, char* out, std::size_t room, std::size_t& written) {
   if (wide.empty()) return true;
   for (char16_t unit : wide) {
     if (unit >= 0xD800 && unit <= 0xDFFF) return false;
   }
   const int inSize = static_cast<int>(wide.size());
   const auto* in = reinterpret_cast<const wchar_t*>(wide.data());
-  const std::size_t old = out.size();
-  out.resize(old + 2 * wide.size());
+  const int outSize = static_cast<int>(std::min(room, 2 * wide.size()));
   BOOL usedDefault = FALSE;
-  const int written = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, out.data() + old,
-                                          2 * inSize, "?", &usedDefault);
-  if (written <= 0 || usedDefault) {
-    out.resize(old);
-    return false;
-  }
-  out.resize(old + static_cast<std::size_t>(written));
+  const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, in, inSize, out, outSize, "?",
+                                    &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  written += static_cast<std::size_t>(n);
   return true;
 }
 
@@ -76,16 +73,19 @@ std::size_t GbkToUtf16(std::string_view gbk, std::u16string& out) {
   return done;
 }
 
-std::size_t Utf16ToGbk(std::u16string_view wide, std::string& out) {
+std::size_t Utf16ToGbk(std::u16string_view wide, char* out, std::size_t room, std::size_t& written) {
   std::size_t done = 0;
+  const std::size_t start = written;
   while (done < wide.size()) {
     const std::size_t length = std::min(kBlock, wide.size() - done);
-    if (EncodeExactly(wide.substr(done, length), out)) {
+    const std::size_t at = written - start;
+    if (EncodeExactly(wide.substr(done, length), out + at, room - at, written)) {
       done += length;
       continue;
     }
     for (const std::size_t end = done + length; done < end; ++done) {
-      if (!EncodeExactly(wide.substr(done, 1), out)) return done;
+      const std::size_t here = written - start;
+      if (!EncodeExactly(wide.substr(done, 1), out + here, room - here, written)) return done;
     }
   }
   return done;

@@ -262,6 +262,27 @@ std::size_t FindInView(string_view t, string_view s, std::size_t from) {
   return search.Next(from);
 }
 
+ViewFinder::ViewFinder(std::string_view s) : s_(s) {
+  std::fill(std::begin(skip_), std::end(skip_), static_cast<std::uint32_t>(s.size()));
+  for (size_t k = 0; k + 1 < s.size(); ++k) skip_[U8(s[k])] = static_cast<std::uint32_t>(s.size() - 1 - k);
+}
+
+std::size_t ViewFinder::Find(string_view t, std::size_t from) const {
+  const size_t m = s_.size();
+  if (m == 0 || from >= t.size() || m > t.size()) return npos;
+  const char last = s_[m - 1];
+  ForwardBoundaries bounds(t);
+  for (size_t p = from; p <= t.size() - m;) {
+    if (t[p + m - 1] == last && t.compare(p, m - 1, s_.substr(0, m - 1)) == 0) {
+      if (bounds.At(p)) return p;
+      ++p;  // inside a character: the next position, not the next stride
+      continue;
+    }
+    p += skip_[U8(t[p + m - 1])];
+  }
+  return npos;
+}
+
 int FindTextReverse(const Text& t, const Text& s, std::optional<int> start, bool ignoreCase) {
   if (s.empty() || t.empty()) return -1;
   // The occurrence must end before `start`: begin + length - 1 < start.

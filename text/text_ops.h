@@ -29,6 +29,19 @@ int FindText(const Text& t, const Text& s, int start = 1, bool ignoreCase = fals
 // std::string_view::npos.
 std::size_t FindInView(std::string_view t, std::string_view s, std::size_t from = 0);
 
+// FindInView for one pattern sought in many texts (a marker in each row of a
+// page): the pattern's skip table is made once, not once a search.
+class ViewFinder {
+ public:
+  // `s` (not empty) must outlive the finder.
+  explicit ViewFinder(std::string_view s);
+  std::size_t Find(std::string_view t, std::size_t from = 0) const;
+
+ private:
+  std::string_view s_;
+  std::uint32_t skip_[256];
+};
+
 // Last occurrence lying wholly before `start` (nullopt: anywhere).
 // start < 2: -1.
 int FindTextReverse(const Text& t, const Text& s, std::optional<int> start = std::nullopt,

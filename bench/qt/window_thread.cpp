@@ -11,9 +11,12 @@
 // the layout and painting that follow.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QListView>
 #include <QTableView>
 #include <curl/curl.h>
+#include <iconv.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -21,11 +24,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/window/commands.h"
 #include "app/qt/qt_window.h"
 #include "app/catalogue/scraper.h"
+#include "app/window/window_layout.h"
 #include "bench/answer_server.h"
 #include "bench/forwarding_window.h"
 
@@ -255,6 +261,181 @@ BENCHMARK(BM_SearchToScrolledList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// ---- the fuller floor: what a plain program would do for the same search ----
+
+// One easy handle for every fetch (its connection stays open between them),
+// the same POST, the answer in a buffer sized once from Content-Length.
+class ReusedFetch {
+ public:
+  explicit ReusedFetch(const std::string& url) : easy_(curl_easy_init()) {
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, "ktv=");
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &answer_);
+    answer_.easy = easy_;
+  }
+  ~ReusedFetch() { curl_easy_cleanup(easy_); }
+  ReusedFetch(const ReusedFetch&) = delete;
+  ReusedFetch& operator=(const ReusedFetch&) = delete;
+  std::string Fetch() {
+    answer_.bytes = std::string();
+    answer_.sized = false;
+    curl_easy_perform(easy_);
+    return std::move(answer_.bytes);
+  }
+
+ private:
+  CURL* easy_;
+  Answer answer_;
+};
+
+// A model over title spans of a GBK page: a title becomes a QString only
+// when the view asks for it, that is for the rows it shows.
+class SpanModel final : public QAbstractListModel {
+ public:
+  SpanModel() : toWide_(iconv_open("UTF-16LE", "GBK")) {}
+  ~SpanModel() override { iconv_close(toWide_); }
+  void Reset(std::string page, std::vector<std::pair<std::size_t, std::size_t>> spans) {
+    beginResetModel();
+    page_ = std::move(page);
+    spans_ = std::move(spans);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(spans_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= spans_.size()) {
+      return {};
+    }
+    const auto [begin, end] = spans_[static_cast<std::size_t>(index.row())];
+    char16_t wide[1024];
+    char* in = page_.data() + begin;
+    std::size_t inLeft = end - begin;
+    char* out = reinterpret_cast<char*>(wide);
+    std::size_t outLeft = sizeof wide;
+    iconv(toWide_, &in, &inLeft, &out, &outLeft);
+    return QString::fromUtf16(wide, static_cast<qsizetype>((sizeof wide - outLeft) / 2));
+  }
+
+ private:
+  iconv_t toWide_;
+  mutable std::string page_;
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+};
+
+// The floor: the reused-handle fetch, one iconv call over the answer, a scan
+// for the titles and a bare list view of the list's size and font, painted
+// once.
+class FullerFloor {
+ public:
+  explicit FullerFloor(const std::string& url) : fetch_(url), toGbk_(iconv_open("GBK", "UTF-8")) {
+    view_.setUniformItemSizes(true);
+    view_.setModel(&model_);
+    QFont font = view_.font();
+    font.setPixelSize(ktv::layout::kListFontPx);
+    view_.setFont(font);
+    view_.resize(ktv::layout::kList.w, ktv::layout::kList.h);
+    view_.show();
+    QApplication::processEvents();
+  }
+  ~FullerFloor() { iconv_close(toGbk_); }
+  FullerFloor(const FullerFloor&) = delete;
+  FullerFloor& operator=(const FullerFloor&) = delete;
+
+  void Clear() {
+    model_.Reset({}, {});
+    QApplication::processEvents();
+  }
+
+  // Rows listed; the view is painted when it returns.
+  int Run() {
+    std::string answer = fetch_.Fetch();
+    std::string page(answer.size(), '\0');
+    char* in = answer.data();
+    std::size_t inLeft = answer.size();
+    char* out = page.data();
+    std::size_t outLeft = page.size();
+    iconv(toGbk_, &in, &inLeft, &out, &outLeft);
+    page.resize(page.size() - outLeft);
+    constexpr std::string_view row = "<td><a href=\"/imv.asp?";
+    constexpr std::string_view start = "class=\"link\"><span>";
+    constexpr std::string_view end = "</span></a></td>";
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    const std::string_view v = page;
+    for (std::size_t at = v.find(row); at != std::string_view::npos; at = v.find(row, at)) {
+      const std::size_t from = v.find(start, at + row.size());
+      if (from == std::string_view::npos) break;
+      const std::size_t to = v.find(end, from + start.size());
+      if (to == std::string_view::npos) break;
+      spans.emplace_back(from + start.size(), to);
+      at = to + end.size();
+    }
+    const int rows = static_cast<int>(spans.size());
+    model_.Reset(std::move(page), std::move(spans));
+    QApplication::processEvents();
+    view_.viewport()->repaint();
+    return rows;
+  }
+
+ private:
+  ReusedFetch fetch_;
+  iconv_t toGbk_;
+  SpanModel model_;
+  QListView view_;
+};
+
+// The real window's whole search (Enter -> painted list, not scrolled) beside
+// the fuller floor, each iteration running both on the same answer; the
+// figure is search_per_floor.
+void BM_SearchBesideFullerFloor(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const ktv::bench::AnswerServer server(ktv::bench::ResultsAnswer(rows));
+  if (!server.ok()) {
+    state.SkipWithError("the catalogue did not start");
+    return;
+  }
+  const ktv::Catalogue catalogue = ktv::CatalogueAt(ktv::Text(server.baseUrl()));
+  FullerFloor floor(catalogue.searchUrl.str());
+  ktv::qt::QtMainWindow window;
+  window.show();
+  QApplication::processEvents();
+  TimingWindow timing(window);
+  ktv::Commands commands(catalogue);
+
+  double floorMs = 0, searchMs = 0;
+  for (auto _ : state) {
+    floor.Clear();
+    window.commands().ClearResults(window);
+    QApplication::processEvents();
+    auto start = Clock::now();
+    if (floor.Run() != rows) state.SkipWithError("the floor listed a wrong row count");
+    const auto floorTime = Clock::now() - start;
+    start = Clock::now();
+    commands.SearchCatalogue(timing);
+    QApplication::processEvents();
+    window.ResultsList()->viewport()->repaint();
+    const auto searchTime = Clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(searchTime).count());
+    floorMs += Ms(floorTime);
+    searchMs += Ms(searchTime);
+  }
+  if (window.Results()->rowCount() != rows) state.SkipWithError("wrong row count");
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = benchmark::Counter(floorMs / n);
+  state.counters["search_ms"] = benchmark::Counter(searchMs / n);
+  state.counters["search_per_floor"] = benchmark::Counter(searchMs / floorMs);
+}
+BENCHMARK(BM_SearchBesideFullerFloor)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 

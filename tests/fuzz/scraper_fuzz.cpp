@@ -42,13 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(titles[i] == shown, "row", titles[i].str(), shown.str());
   }
 
-  // Converted in place in small blocks, the answer is what ConvertCharset
-  // makes of it: blocks that end inside characters must not show.
+  // Converted in place a few units to a converter call, the answer is what
+  // ConvertCharset makes of it: calls that end inside characters must not show.
   if (!input.starts_with('P')) {
     std::string bytes(input);
-    Utf8ToGbkInPlace(bytes, 3);
+    Utf8ToGbkInPlace(bytes, AsciiBytes::kKept, 3);
     const Bytes converted = ConvertCharset(Bytes(input));
     Expect(bytes == converted.view(), "in place", bytes, std::string(converted.view()));
+    bytes = std::string(input);
+    Utf8ToGbkInPlace(bytes, AsciiBytes::kPage, 3);
+    const std::string asPage = fuzz::ref::Page(std::string(converted.view()));
+    Expect(bytes == asPage, "in place, as a page", bytes, asPage);
   }
   return 0;
 }

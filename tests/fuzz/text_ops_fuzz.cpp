@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int found = FindText(t, s, start, ignoreCase);
   const int want = fuzz::ref::Find(T, S, start, ignoreCase);
   Expect(found == want, "FindText", std::to_string(found), std::to_string(want));
+  if (!S.empty() && start >= 1) {
+    const std::size_t at = ViewFinder(S).Find(T, static_cast<std::size_t>(start - 1));
+    const int viewFound = at == std::string::npos ? -1 : static_cast<int>(at + 1);
+    const int wantExact = fuzz::ref::Find(T, S, start, false);
+    Expect(viewFound == wantExact, "ViewFinder", std::to_string(viewFound), std::to_string(wantExact));
+  }
 
   const int back = FindTextReverse(t, s, reverseStart, ignoreCase);
   const int wantBack = fuzz::ref::FindReverse(

@@ -120,10 +120,22 @@ TEST(ConvertCharset, LongMixedInput) {
   EXPECT_TRUE(out == B(expected));
 }
 
-// In place, in blocks of any size, the result is ConvertCharset's: a block
-// may end inside a character, an invalid sequence or the byte-order mark, and
-// what is written never overtakes what is still to be read.
-TEST(Utf8ToGbkInPlace, MatchesConvertCharsetForEveryBlockSize) {
+// What a pass over ConvertCharset's result would make of it for a page:
+// quotes dropped, zero bytes made spaces.
+std::string PageOf(std::string_view converted) {
+  std::string out;
+  for (const char c : converted) {
+    if (c != '"') out += c == '\0' ? ' ' : c;
+  }
+  return out;
+}
+
+// In place, with any number of units to a converter call, the result is
+// ConvertCharset's (and, for a page, that with quotes out and zeros made
+// spaces): a call may end inside a character, an invalid sequence or the
+// byte-order mark, and what is written never overtakes what is still to be
+// read (AddressSanitizer and the comparison see to that).
+TEST(Utf8ToGbkInPlace, MatchesConvertCharsetForEveryFlushSize) {
   const std::string inputs[] = {
       "",
       "\xEF\xBB\xBF",
@@ -132,28 +144,48 @@ TEST(Utf8ToGbkInPlace, MatchesConvertCharsetForEveryBlockSize) {
       "a\xC2\xB2\xFE\xC0\x80z",                       // no GBK form, bytes that start nothing
       "\xE4\xB8 cut \xF0\x9F\x8E\xA4 \xF0\x9F\x8E",   // sequences cut short, beyond the BMP
       "\xEF\xA3\xB5 \xED\xA0\x80 \xEE\x80\x81",       // U+F8F5, a surrogate form, a private use
-      "\x80\x80\x80\xBF\xE4\xB8\xAD\x22\x00\x22",
+      std::string("\x80\x80\x80\xBF\xE4\xB8\xAD\x22\x00\x22"sv),
+      std::string("\xEF\xBB\xBF\"\"\0\xE4\"\xB8\0\xAD <a href=\"x\">\xE4\xB8\xAD\"</a>"sv),
+      std::string("<td><a href=\"/imv.asp?id=1\" class=\"link\"><span>\xE4\xB8\xAD\"\0\"</span>"sv),
   };
   for (const std::string& in : inputs) {
     const std::string want(ConvertCharset(B(in)).view());
-    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
-                                    std::size_t{7}, std::size_t{64 * 1024}}) {
-      SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(in) << ", block "
-                                      << block);
+    for (const std::size_t flushAt : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                      std::size_t{7}, kWideFlushUnits}) {
+      SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(in) << ", flush at "
+                                      << flushAt);
       std::string bytes = in;
-      Utf8ToGbkInPlace(bytes, block);
+      Utf8ToGbkInPlace(bytes, AsciiBytes::kKept, flushAt);
       EXPECT_EQ(bytes, want);
+      bytes = in;
+      Utf8ToGbkInPlace(bytes, AsciiBytes::kPage, flushAt);
+      EXPECT_EQ(bytes, PageOf(want));
     }
   }
-  // Many blocks of a large, mixed page.
+  // A large, mixed page, many calls of the converter.
   std::string page;
   for (int i = 0; i < 5000; ++i) {
     page += "<td><a href=\"/imv.asp?id=1\">\xE4\xB8\xAD\xE6\x96\x87 x</a></td>";
-    if (i % 333 == 0) page += "\xC2\xB2\xFE\xF0\x9F\x8E\xA4";
+    if (i % 333 == 0) page += "\xC2\xB2\xFE\xF0\x9F\x8E\xA4\"\"";
   }
-  std::string bytes = page;
-  Utf8ToGbkInPlace(bytes, 4093);
-  EXPECT_TRUE(B(bytes) == ConvertCharset(B(page)));
+  const std::string want(ConvertCharset(B(page)).view());
+  for (const AsciiBytes ascii : {AsciiBytes::kKept, AsciiBytes::kPage}) {
+    std::string bytes = page;
+    Utf8ToGbkInPlace(bytes, ascii, 4093);
+    EXPECT_TRUE(bytes == (ascii == AsciiBytes::kPage ? PageOf(want) : want));
+  }
+}
+
+// The page pass looks at ASCII bytes only: no other character may come out
+// of the converter as a quote or a zero byte, or one would be missed.
+TEST(Utf8ToGbkInPlace, NoCharacterButAsciiBecomesAQuoteOrAZero) {
+  std::string all;
+  for (char32_t code = 0x80; code <= 0x10FFFF; ++code) {
+    if (code < 0xD800 || code > 0xDFFF) AppendUtf8(code, all);
+  }
+  const Bytes converted = ConvertCharset(B(all));
+  EXPECT_EQ(converted.view().find('"'), std::string_view::npos);
+  EXPECT_EQ(converted.view().find('\0'), std::string_view::npos);
 }
 
 TEST(ConvertCharset, GbkToUtf8) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/text_print.h"
@@ -470,6 +471,12 @@ TEST(TextOpsRandom, AgreeWithCharacterByCharacterWalk) {
     const int expectedFind = from > static_cast<int>(t.size()) ? -1 : RefFind(t, s, from, ic);
     ASSERT_EQ(FindText(tt, st, start, ic), expectedFind)
         << ::testing::PrintToString(tt) << " " << ::testing::PrintToString(st) << " " << start;
+    if (!ic) {
+      // The same search with the pattern prepared once, over a view, 0-based.
+      const std::size_t p = ViewFinder(s).Find(t, static_cast<std::size_t>(from - 1));
+      ASSERT_EQ(p == std::string_view::npos ? -1 : static_cast<int>(p + 1), expectedFind)
+          << ::testing::PrintToString(tt) << " " << ::testing::PrintToString(st) << " " << start;
+    }
     const int expectedRev = start < 2 ? -1 : RefFindReverse(t, s, start, ic);
     ASSERT_EQ(FindTextReverse(tt, st, start, ic), expectedRev)
         << ::testing::PrintToString(tt) << " " << ::testing::PrintToString(st) << " " << start;
@@ -501,6 +508,11 @@ TEST(TextOpsRandom, LongTextsAgreeWithCharacterByCharacterWalk) {
     const Text tt = T(t);
     const Text st = T(s);
     ASSERT_EQ(FindText(tt, st, start, ic), RefFind(t, s, start, ic)) << ::testing::PrintToString(st);
+    if (!ic) {
+      const std::size_t p = ViewFinder(s).Find(t, static_cast<std::size_t>(start - 1));
+      ASSERT_EQ(p == std::string_view::npos ? -1 : static_cast<int>(p + 1), RefFind(t, s, start, false))
+          << ::testing::PrintToString(st);
+    }
     ASSERT_EQ(ReplaceText(tt, st, Text("#"), 1, std::nullopt, !ic), T(RefReplace(t, s, "#", ic)))
         << ::testing::PrintToString(st);
     ASSERT_EQ(Strings(SplitText(tt, st)), RefSplit(t, s)) << ::testing::PrintToString(st);

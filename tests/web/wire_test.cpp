@@ -1015,6 +1015,55 @@ TEST_F(WireTest, TenMegabyteBodyArrivesWhole) {
   EXPECT_TRUE(Str(body) == Generated(10485760));
 }
 
+// Requests that overlap on one thread, one read to its end on another, one
+// sent on a thread that is gone before its body is read, and one closed with
+// its body unread: each gets its own body whole, and the next one too,
+// whatever handles the transport keeps per thread.
+TEST_F(WireTest, RequestsOverlapAndMoveBetweenThreads) {
+  constexpr std::size_t kSize = 300000;  // more than the transport holds unread at once
+  const std::string path = "/big?size=" + std::to_string(kSize);
+  inet::UniqueHandle internet(inet::InternetOpenA("wire", inet::kOpenTypeDirect, nullptr, nullptr, 0));
+  ASSERT_TRUE(internet);
+  inet::UniqueHandle connection(inet::InternetConnectA(internet.get(), "127.0.0.1", http_->port(),
+                                                       nullptr, nullptr, inet::kServiceHttp, 0, 0));
+  ASSERT_TRUE(connection);
+  const auto send = [&](const std::string& name) {
+    inet::UniqueHandle request(inet::HttpOpenRequestA(connection.get(), "GET",
+                                                      ("/" + name + path).c_str(), "HTTP/1.1",
+                                                      nullptr, nullptr, inet::kFlagReload, 0));
+    EXPECT_TRUE(request && inet::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) << name;
+    return request;
+  };
+  const auto read = [](inet::Handle request, std::size_t most) {
+    std::string body;
+    char block[1024];
+    std::uint32_t got = 0;
+    while (body.size() < most && inet::InternetReadFile(request, block, sizeof block, &got) && got > 0) {
+      body.append(block, got);
+    }
+    return body;
+  };
+
+  inet::UniqueHandle first = send("overlap1");
+  std::string firstBody = read(first.get(), 1024);
+  inet::UniqueHandle second = send("overlap2");
+  EXPECT_TRUE(read(second.get(), kSize * 2) == Generated(kSize));
+  second.reset();
+  std::thread([&] { firstBody += read(first.get(), kSize * 2); }).join();
+  first.reset();
+  EXPECT_TRUE(firstBody == Generated(kSize));
+
+  inet::UniqueHandle orphan;
+  std::thread([&] { orphan = send("orphan"); }).join();
+  EXPECT_TRUE(read(orphan.get(), kSize * 2) == Generated(kSize));
+  orphan.reset();
+  inet::UniqueHandle cut = send("cut");  // closed with most of its body unread
+  EXPECT_EQ(read(cut.get(), 1024).size(), 1024u);
+  cut.reset();
+  inet::UniqueHandle last = send("after");
+  EXPECT_TRUE(read(last.get(), kSize * 2) == Generated(kSize));
+}
+
 TEST_F(WireTest, HeaderBlockOverFiveThousandBytesArrivesWhole) {
   Text cookies, received, headers;
   WebRequestOptions o;

@@ -1,7 +1,9 @@
-// One request's exchange with libcurl: each hop runs on a fresh easy handle
-// under the request's own multi handle, driven by the caller's reads, so only
-// the body bytes not yet read are held. Cookies, DNS answers, TLS sessions and
-// connections are shared by every transfer of the process.
+// One request's exchange with libcurl: each hop runs on an easy handle under a
+// multi handle, both borrowed from the thread that starts it (made afresh when
+// that thread's pair is in use or was left mid-transfer), driven by the
+// caller's reads, so only the body bytes not yet read are held. Cookies, DNS
+// answers, TLS sessions and connections are shared by every transfer of the
+// process.
 #pragma once
 
 #include <curl/curl.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -52,6 +55,15 @@ std::uint32_t ErrorFor(CURLcode code, long verifyResult);
 // it cannot be resolved or leaves http and https.
 bool ResolveRedirect(const Hop& from, const std::string& location, Hop& to);
 
+// A multi handle and an easy handle for one transfer at a time; defined in
+// transfer_curl.cpp.
+struct HandlePair;
+
+// How much of the body to make room for at once: what the answer announces
+// (`contentLength`, negative when it announced nothing), never beyond what
+// is held unread at most (`most`).
+std::size_t BodyRoom(long long contentLength, std::size_t most);
+
 class Transfer {
  public:
   Transfer() = default;
@@ -66,7 +78,7 @@ class Transfer {
   // Up to `size` body bytes into `buffer`; 0 once the body has ended, early
   // or not (as WinINet: the bytes that came, then 0).
   std::size_t Read(void* buffer, std::size_t size);
-  // Frees libcurl's handles; the response stays readable.
+  // Gives libcurl's handles back; the response stays readable.
   void End();
   // Ends and forgets the response as well.
   void Clear();
@@ -89,17 +101,20 @@ class Transfer {
 
   std::atomic<bool> aborted_{false};
   std::mutex multiMutex_;  // guards multi_ against Abort's wake-up from another thread
-  CURLM* multi_ = nullptr;
+  std::shared_ptr<HandlePair> handles_;  // borrowed while the hop runs
+  CURLM* multi_ = nullptr;  // handles_'s, while it is held
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;
   bool head_ = false;  // a HEAD request: no body whatever the headers say
   bool done_ = false;  // the transfer has ended
+  bool complete_ = false;  // ended as libcurl saw it, not given up on here
   CURLcode result_ = CURLE_OK;
   long verifyResult_ = 0;
   Response response_;
   std::string pending_;  // body bytes received and not yet read
   std::size_t pendingOffset_ = 0;
   bool paused_ = false;  // libcurl holds back the body until `pending_` is read
+  bool sized_ = false;  // room made for the body from its Content-Length
 };
 
 }  // namespace ktv::inet::curl

@@ -94,6 +94,66 @@ curl_slist* ToCurlList(const HeaderList& list, bool hasBody) {
 
 }  // namespace
 
+// A thread's transfers run one after another on the same pair: setting up a
+// request then costs a reset, not two handles made and freed. The pair
+// outlives its thread while a transfer that another thread ends still holds
+// it.
+struct HandlePair {
+  HandlePair() : multi(curl_multi_init()), easy(curl_easy_init()) {}
+  ~HandlePair() {
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+  }
+  HandlePair(const HandlePair&) = delete;
+  HandlePair& operator=(const HandlePair&) = delete;
+
+  CURLM* const multi;
+  CURL* const easy;
+  std::atomic<bool> busy{false};  // a transfer holds the pair
+  bool spent = false;  // not to be lent again; written before `busy` is cleared
+};
+
+namespace {
+
+// The calling thread's pair when it is free, else one of the transfer's own.
+// A handle that has once read the cookie store keeps it switched on through
+// every reset, so requests that keep out of the store have pairs of their own.
+std::shared_ptr<HandlePair> BorrowHandles(bool cookies) {
+  thread_local std::shared_ptr<HandlePair> cached[2];
+  std::shared_ptr<HandlePair>& mine = cached[cookies ? 1 : 0];
+  if (mine && !mine->busy.exchange(true)) {
+    if (!mine->spent && mine->multi && mine->easy) return mine;
+    mine.reset();
+  }
+  auto pair = std::make_shared<HandlePair>();
+  pair->busy = true;
+  if (!mine) mine = pair;
+  return pair;
+}
+
+// Back to its thread, with nothing of the last transfer set. libcurl 7.88's
+// reset leaves the cookie engine's file list behind, so the list goes first;
+// the shared cookies stay as they are. A transfer left before its end (paused
+// or cut short) spends its pair rather than trust a reset with its state.
+void ReturnHandles(HandlePair& pair, bool ended) {
+  if (ended) {
+    curl_easy_setopt(pair.easy, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(pair.easy);
+  } else {
+    pair.spent = true;
+  }
+  pair.busy = false;
+}
+
+}  // namespace
+
+std::size_t BodyRoom(long long contentLength, std::size_t most) {
+  if (contentLength <= 0) return 0;
+  return static_cast<unsigned long long>(contentLength) < most
+             ? static_cast<std::size_t>(contentLength)
+             : most;
+}
+
 bool TransportReady() { return Shared::Get().share() != nullptr; }
 
 std::uint32_t ErrorFor(CURLcode code, long verifyResult) {
@@ -194,12 +254,21 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
     return CURL_WRITEFUNC_PAUSE;
   }
   std::string& pending = self->pending_;
-  // Read bytes are dropped in place (the capacity stays), so one block of
-  // the limit plus a call's worth (libcurl hands over at most its receive
-  // buffer) serves the whole transfer.
+  // Read bytes are dropped in place (the capacity stays). Room for the whole
+  // body as announced, or for one block of the limit plus a call's worth
+  // (libcurl hands over at most its receive buffer) when it announces more:
+  // a 12 KB answer then costs 12 KB, and a Content-Length out of all
+  // proportion no more than a large page.
+  if (!self->sized_) {
+    self->sized_ = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(self->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+      length = -1;
+    }
+    pending.reserve(BodyRoom(length, kPendingLimit + kReceiveBuffer));
+  }
   pending.erase(0, self->pendingOffset_);
   self->pendingOffset_ = 0;
-  if (pending.capacity() < kPendingLimit) pending.reserve(kPendingLimit + kReceiveBuffer);
   pending.append(data, size * count);
   return size * count;
 }
@@ -222,6 +291,7 @@ void Transfer::Pump(Enough enough) {
     while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE) {
         done_ = true;
+        complete_ = true;
         result_ = message->data.result;
       }
     }
@@ -230,20 +300,25 @@ void Transfer::Pump(Enough enough) {
   }
 }
 
-// A fresh easy handle for every hop (connections stay in the shared pool):
-// curl_easy_reset() would lose the cookie engine's file list unfreed.
+// Every option is set again on the borrowed handle, which comes reset: the
+// request goes out as it would on a fresh one (connections stay in the
+// shared pool either way).
 CURLcode Transfer::Start(const Hop& hop, const HeaderList& headers, const Settings& settings,
                          const SendMode& mode) {
   Clear();
   if (aborted_) return CURLE_ABORTED_BY_CALLBACK;
   head_ = hop.verb == "HEAD";
+  handles_ = BorrowHandles(mode.cookies);
+  if (!handles_->easy || !handles_->multi) {
+    handles_.reset();
+    return CURLE_OUT_OF_MEMORY;
+  }
   {
     std::lock_guard<std::mutex> lock(multiMutex_);
-    multi_ = curl_multi_init();
+    multi_ = handles_->multi;
   }
-  easy_ = curl_easy_init();
+  easy_ = handles_->easy;
   CURL* easy = easy_;
-  if (!easy || !multi_) return CURLE_OUT_OF_MEMORY;
 
   const std::string url = HopUrl(hop);
   // With no proxy named by the caller, the usual variables may name one.
@@ -347,15 +422,15 @@ std::size_t Transfer::Read(void* buffer, std::size_t size) {
 }
 
 void Transfer::End() {
-  if (easy_) {
-    if (multi_) curl_multi_remove_handle(multi_, easy_);
-    curl_easy_cleanup(easy_);
-    easy_ = nullptr;
-  }
+  if (easy_ && multi_) curl_multi_remove_handle(multi_, easy_);
+  easy_ = nullptr;
   {
     std::lock_guard<std::mutex> lock(multiMutex_);
-    if (multi_) curl_multi_cleanup(multi_);
     multi_ = nullptr;
+  }
+  if (handles_) {
+    ReturnHandles(*handles_, complete_ && !paused_);
+    handles_.reset();
   }
   curl_slist_free_all(headerList_);
   headerList_ = nullptr;
@@ -373,7 +448,9 @@ void Transfer::Clear() {
   pending_.clear();
   pendingOffset_ = 0;
   paused_ = false;
+  sized_ = false;
   done_ = false;
+  complete_ = false;
   result_ = CURLE_OK;
   verifyResult_ = 0;
 }
