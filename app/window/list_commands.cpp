@@ -256,7 +256,9 @@ void Commands::OpenListMenu(MainWindow& window) {
   state.firstOnly = listFirst_;
   state.canCopyNotFound = !TitlesIn(list_, {State::NotFound}).empty();
   state.canRetryFailed = !TitlesIn(list_, {State::Failed, State::Unsearched}).empty();
-  state.canSelectNotOpened = window.RowCount() > 0;
+  for (int row = 0; row < window.RowCount() && !state.canSelectNotOpened; ++row) {
+    state.canSelectNotOpened = !opened_.Contains(results_.Id(row));
+  }
   state.canExport = window.RowCount() > 0;
   switch (window.PopupListMenu(state)) {
     case ListMenuChoice::OpenList:

@@ -158,6 +158,13 @@ TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
   commands_.OpenListMenu(window_);
   EXPECT_EQ(window_.selection, std::vector<int>{0});
   EXPECT_EQ(window_.LastStatus(), status::SelectedNotOpened(1));
+  EXPECT_TRUE(window_.listMenus.back().canSelectNotOpened);
+  // With every row opened there is nothing to select.
+  window_.choice = MenuChoice::CopyNetDisk;
+  commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
+  window_.listChoice = ListMenuChoice::None;
+  commands_.OpenListMenu(window_);
+  EXPECT_FALSE(window_.listMenus.back().canSelectNotOpened);
 
   // The next run reads the file: a plain search marks the song too.
   Commands next;
