@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -211,10 +212,16 @@ TEST(ListCancel, EscKeepsTheRowsAlreadyFoundAndTheRestCanBeSearchedAgain) {
   Commands commands;
   commands.SetCatalogue(CatalogueAt(Text(busy.baseUrl())));
   FakeWindow window;
-  window.whileRunning.push_back([&] {
-    while (test::BusyLog(busy).size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    commands.OnEscapePressed(window);
-  });
+  // Esc once the window has counted two answers in; until then this looks
+  // again at each return of the wait.
+  std::function<void()> escOnceTwoAnswered = [&] {
+    if (window.LastStatus() == status::ListSearching(2, 3)) {
+      commands.OnEscapePressed(window);
+    } else {
+      window.whileRunning.push_back(escOnceTwoAnswered);
+    }
+  };
+  window.whileRunning.push_back(escOnceTwoAnswered);
   ASSERT_TRUE(commands.OnSearchBoxPaste(window, "晴天\n稻香\n吻别\n"));
   commands.OnSearchClicked(window);
   EXPECT_EQ(window.rows.size(), 2u);
