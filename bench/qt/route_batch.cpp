@@ -7,7 +7,6 @@
 #include <QApplication>
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
 #include "app/window/commands.h"
@@ -53,12 +52,3 @@ void BM_CopyRoute100Rows(benchmark::State& state) {
 BENCHMARK(BM_CopyRoute100Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,7 +8,6 @@
 #include <QApplication>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "app/catalogue/catalogue_client.h"
@@ -61,12 +60,3 @@ void BM_SongListWindow100(benchmark::State& state) {
 BENCHMARK(BM_SongListWindow100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
