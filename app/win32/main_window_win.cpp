@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -780,10 +779,10 @@ bool Win32MainWindow::HandleCommandKey(const MSG& msg) {
 // wait (cancel, close).
 void Win32MainWindow::RunAside(std::function<void()> work) {
   auto done = std::make_shared<AsideDone>();
-  std::thread([done, work = std::move(work)] {
+  commands_.Threads().Run([done, work = std::move(work)] {
     work();
     done->Set();
-  }).detach();
+  });
   stopWaiting_ = false;
   HANDLE event = done->event();
   while (!done->done() && !stopWaiting_) {

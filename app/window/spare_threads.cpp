@@ -24,12 +24,18 @@ void SpareThreads::Run(std::function<void()> work) {
     // gets new threads, so nothing waits behind work that blocks.
     idleOne = shared_->idle > static_cast<int>(shared_->work.size());
     shared_->work.push_back(std::move(work));
+    if (!idleOne) ++shared_->alive;  // counted before it starts, so Alive() never lags
   }
   if (idleOne) {
     shared_->wake.notify_one();
   } else {
     std::thread([shared = shared_] { Serve(shared); }).detach();
   }
+}
+
+int SpareThreads::Alive() const {
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->alive;
 }
 
 void SpareThreads::Serve(const std::shared_ptr<Shared>& shared) {
@@ -44,7 +50,10 @@ void SpareThreads::Serve(const std::shared_ptr<Shared>& shared) {
       lock.lock();
       continue;
     }
-    if (shared->closing) return;
+    if (shared->closing || shared->idle >= kMostIdle) {
+      --shared->alive;
+      return;
+    }
     ++shared->idle;
     shared->wake.wait(lock, [&] { return !shared->work.empty() || shared->closing; });
     --shared->idle;
