@@ -48,6 +48,8 @@ constexpr COLORREF ColourRef(layout::Colour c) {
   return RGB(static_cast<BYTE>(c.r), static_cast<BYTE>(c.g), static_cast<BYTE>(c.b));
 }
 constexpr int kBaseDpi = 96;
+// The window's timer that shows the busy state of a request still running.
+constexpr UINT_PTR kBusyShownTimer = 1;
 
 // DPI functions that older Windows lacks are looked up at run time.
 template <typename Fn>
@@ -268,6 +270,10 @@ class Win32MainWindow final : public win32::Win32Window {
   static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                         DWORD_PTR self);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  // Draws the busy state (取消, the busy cursor) or takes it away, and lets
+  // a list held back from painting show itself.
+  void ShowBusy(bool shown);
+  void ReleaseList();
   bool OnCommand(int id, int code, LPARAM lp);
   bool OnNotify(LPARAM lp, LRESULT* result);
   bool CreateControls();
@@ -309,6 +315,8 @@ class Win32MainWindow final : public win32::Win32Window {
   HWND status_ = nullptr;
   FontHandle statusFont_;
   bool busy_ = false;
+  bool busyShown_ = false;  // drawn only once a request has run a moment
+  bool listHeld_ = false;   // emptied but not painted so, while a request is young
   bool stopWaiting_ = false;
   // The rows of the virtual list (LVS_OWNERDATA): GBK titles, converted only
   // when the list shows one.
@@ -522,7 +530,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
     // The arrow with the hourglass: busy, and still answering.
     case WM_SETCURSOR:
-      if (busy_ && LOWORD(lp) == HTCLIENT) {
+      if (busyShown_ && LOWORD(lp) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
@@ -540,6 +548,14 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
     case WM_MOVE:
       recentList_.Hide();
+      break;
+
+    case WM_TIMER:
+      if (wp == kBusyShownTimer) {
+        KillTimer(hwnd_, kBusyShownTimer);
+        if (busy_) ShowBusy(true);
+        return 0;
+      }
       break;
 
     case WM_DROPFILES: {
@@ -801,13 +817,33 @@ void Win32MainWindow::RunAside(std::function<void()> work) {
 }
 
 void Win32MainWindow::SetBusy(bool busy) {
+  if (busy == busy_) return;
   busy_ = busy;
-  SetWindowTextW(button_, ToWide(busy ? ui::kCancelButton : ui::kSearchButton).c_str());
+  if (busy) {
+    if (hwnd_) SetTimer(hwnd_, kBusyShownTimer, layout::kBusyShownAfterMs, nullptr);
+  } else {
+    if (hwnd_) KillTimer(hwnd_, kBusyShownTimer);
+    ShowBusy(false);
+  }
+}
+
+void Win32MainWindow::ShowBusy(bool shown) {
+  ReleaseList();
+  if (shown == busyShown_) return;
+  busyShown_ = shown;
+  SetWindowTextW(button_, ToWide(shown ? ui::kCancelButton : ui::kSearchButton).c_str());
   POINT pt{};
   const HWND under = GetCursorPos(&pt) ? WindowFromPoint(pt) : nullptr;
   if (under && (under == hwnd_ || IsChild(hwnd_, under))) {
-    SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
+    SetCursor(LoadCursorW(nullptr, shown ? IDC_APPSTARTING : IDC_ARROW));
   }
+}
+
+void Win32MainWindow::ReleaseList() {
+  if (!listHeld_) return;
+  listHeld_ = false;
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_, nullptr, TRUE);
 }
 
 void Win32MainWindow::SetStatusText(const Text& text) {
@@ -823,6 +859,13 @@ Text Win32MainWindow::SearchText() {
 }
 
 void Win32MainWindow::DeleteAllRows() {
+  // Emptied now (the memory goes back), painted empty only once the request
+  // has run long enough to show the busy state: a quick answer's rows are
+  // painted once, over the old ones.
+  if (busy_ && !busyShown_ && !listHeld_) {
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    listHeld_ = true;
+  }
   rows_.clear();
   ListView_DeleteAllItems(list_);
 }
@@ -833,6 +876,7 @@ void Win32MainWindow::SetRows(std::vector<Text> titles) {
   ListView_DeleteAllItems(list_);
   rows_ = std::move(titles);
   ListView_SetItemCountEx(list_, RowCount(), 0);
+  ReleaseList();
 }
 
 Text Win32MainWindow::RowTitle(int row) {
