@@ -862,7 +862,7 @@ void Win32MainWindow::DeleteAllRows() {
   // Emptied now (the memory goes back), painted empty only once the request
   // has run long enough to show the busy state: a quick answer's rows are
   // painted once, over the old ones.
-  if (busy_ && !busyShown_ && !listHeld_) {
+  if (busy_ && !busyShown_ && !listHeld_ && RowCount() > 0) {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     listHeld_ = true;
   }
