@@ -2,8 +2,9 @@
 #include "app/catalogue/song_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "text/ascii.h"
 #include "text/charset.h"
@@ -51,7 +52,8 @@ SongList ReadSongList(std::string_view bytes) {
                                                               Text("GBK")))
                                  : Text(bytes);
   std::string_view rest = gbk.view();
-  std::unordered_set<std::string> seen;
+  // The titles taken so far, sorted: at most kMostSongListTitles of them.
+  std::vector<std::string> seen;
   for (std::size_t line = 1; !rest.empty(); ++line) {
     const std::size_t end = rest.find('\n');
     std::string raw(rest.substr(0, end));
@@ -65,12 +67,14 @@ SongList ReadSongList(std::string_view bytes) {
       list.tooLong.push_back(line);
       continue;
     }
-    if (!seen.insert(title.str()).second) continue;
+    const auto at = std::lower_bound(seen.begin(), seen.end(), title.view(), std::less<>());
+    if (at != seen.end() && *at == title.view()) continue;
     if (list.titles.size() == kMostSongListTitles) {
       list.problem = SongListProblem::TooManyTitles;
       list.titles.clear();
       return list;
     }
+    seen.insert(at, title.str());
     list.titles.push_back(title);
   }
   if (list.titles.empty()) list.problem = SongListProblem::NoTitles;

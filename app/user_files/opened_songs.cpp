@@ -2,6 +2,7 @@
 #include "app/user_files/opened_songs.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -82,48 +83,66 @@ void OpenedSongs::Load() {
     path_.clear();  // somebody else's file: this run keeps its songs in memory
     return;
   }
-  for (auto& song : *read) {
-    if (ids_.insert(song.first.str()).second) songs_.push_back(std::move(song));
-  }
+  Keep(std::move(*read));
+}
+
+bool OpenedSongs::Contains(const Text& id) const {
+  return std::binary_search(ids_.begin(), ids_.end(), id.view(), std::less<>());
 }
 
 void OpenedSongs::Add(const std::vector<std::pair<Text, Text>>& songs) {
   if (!enabled_) return;
-  std::vector<std::pair<Text, Text>> fresh;
+  std::vector<std::pair<Text, Text>> merged;
   for (const auto& song : songs) {
     if (Keepable(song.first.view(), kMostIdBytes) && Keepable(song.second.view(), kMostTitleBytes)) {
-      fresh.push_back(song);
+      merged.push_back(song);
     }
   }
-  if (fresh.empty()) return;
+  if (merged.empty()) return;
+  std::reverse(merged.begin(), merged.end());  // the last given is the newest
+  for (auto& song : songs_) merged.push_back(std::move(song));
   std::optional<FileLock> lock;
   if (!path_.empty()) {
     // Another window may have added songs since this one read the file.
     lock.emplace(path_ + ".lock");
     if (lock->held()) {
       if (auto read = ReadSongs(path_)) {
-        for (auto& song : *read) {
-          if (ids_.insert(song.first.str()).second) songs_.push_back(std::move(song));
-        }
+        for (auto& song : *read) merged.push_back(std::move(song));
       } else {
         path_.clear();  // no longer the tool's file: never written over
       }
     }
   }
-  std::reverse(fresh.begin(), fresh.end());  // the last given is the newest
-  std::unordered_set<std::string> added;
-  std::vector<std::pair<Text, Text>> merged;
-  merged.reserve(fresh.size() + songs_.size());
-  for (auto* from : {&fresh, &songs_}) {
-    for (auto& song : *from) {
-      if (merged.size() < kMostOpenedSongs && added.insert(song.first.str()).second) {
-        merged.push_back(std::move(song));
-      }
-    }
-  }
-  songs_ = std::move(merged);
-  ids_ = std::move(added);
+  Keep(std::move(merged));
   Save();
+}
+
+void OpenedSongs::Keep(std::vector<std::pair<Text, Text>> songs) {
+  // Positions sorted by id, and by position within an id, so that the first
+  // of each id leads its run.
+  std::vector<std::size_t> byId(songs.size());
+  for (std::size_t i = 0; i < byId.size(); ++i) byId[i] = i;
+  std::sort(byId.begin(), byId.end(), [&songs](std::size_t a, std::size_t b) {
+    const int order = songs[a].first.view().compare(songs[b].first.view());
+    return order != 0 ? order < 0 : a < b;
+  });
+  std::vector<char> kept(songs.size(), 0);
+  for (std::size_t k = 0; k < byId.size(); ++k) {
+    kept[byId[k]] = k == 0 || songs[byId[k]].first.view() != songs[byId[k - 1]].first.view();
+  }
+  // The newest kMostOpenedSongs of the first ones stay.
+  std::size_t count = 0;
+  for (char& keep : kept) {
+    if (keep && ++count > kMostOpenedSongs) keep = 0;
+  }
+  ids_.clear();
+  for (const std::size_t i : byId) {
+    if (kept[i]) ids_.push_back(songs[i].first.str());
+  }
+  songs_.clear();
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    if (kept[i]) songs_.push_back(std::move(songs[i]));
+  }
 }
 
 void OpenedSongs::Save() const {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,19 +34,24 @@ class OpenedSongs {
   // Reads the file: a damaged, huge or missing one gives no songs; lines
   // that are not "id TAB title" in UTF-8 are skipped.
   void Load();
-  bool Contains(const Text& id) const { return ids_.count(id.str()) != 0; }
+  bool Contains(const Text& id) const;
   // Puts these songs first (GBK ids and titles; an id seen before moves up),
   // keeps the newest kMostOpenedSongs, and writes the file once.
   void Add(const std::vector<std::pair<Text, Text>>& songs);
   std::size_t Count() const { return songs_.size(); }
 
  private:
+  // Keeps the first song of each id among `songs`, in their order, at most
+  // kMostOpenedSongs of them, as this run's songs.
+  void Keep(std::vector<std::pair<Text, Text>> songs);
   void Save() const;
 
   std::string path_;
   bool enabled_ = true;
   std::vector<std::pair<Text, Text>> songs_;  // newest first
-  std::unordered_set<std::string> ids_;
+  // The ids of songs_, sorted: a hash set's code would cost the Windows exe
+  // some 3 KB, and the list is rebuilt only when the file is read or written.
+  std::vector<std::string> ids_;
 };
 
 }  // namespace ktv

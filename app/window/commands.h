@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -161,6 +160,7 @@ class Commands {
   Text PlainTitle(MainWindow& window, int row) const;
   void RememberOpened(MainWindow& window, const std::vector<int>& rows);
   void KeepFetched(const Text& id, const DetailAnswer& answer);
+  const DetailAnswer* Fetched(const Text& id) const;
 
   Catalogue catalogue_;
   RecentSearches recent_;
@@ -177,8 +177,10 @@ class Commands {
   std::vector<ListTitle> list_;
   std::vector<int> rowTitle_;
   Text searched_;  // the title of the last plain search
-  // Addresses fetched this run, by song id, for the export.
-  std::map<std::string, DetailAnswer> fetched_;
+  // Addresses fetched this run, sorted by song id, for the export. A sorted
+  // vector, not a map: they arrive one request at a time, and the tree's
+  // code would cost the Windows exe some 3 KB.
+  std::vector<std::pair<std::string, DetailAnswer>> fetched_;
   std::unique_ptr<Activity> activity_;
   bool closePending_ = false;
   AliveCount alive_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/catalogue/song_list.h"
@@ -24,6 +25,13 @@
 
 namespace ktv {
 namespace {
+
+// Where id is, or would go, in the addresses fetched (sorted by id).
+template <typename Kept>
+auto FirstNotBefore(Kept& kept, std::string_view id) {
+  return std::lower_bound(kept.begin(), kept.end(), id,
+                          [](const auto& one, std::string_view key) { return one.first < key; });
+}
 
 using State = Commands::ListTitle::State;  // NOLINT: read as the title's state
 
@@ -247,7 +255,18 @@ void Commands::RememberOpened(MainWindow& window, const std::vector<int>& rows) 
 }
 
 void Commands::KeepFetched(const Text& id, const DetailAnswer& answer) {
-  if (!id.empty()) fetched_[id.str()] = answer;
+  if (id.empty()) return;
+  const auto at = FirstNotBefore(fetched_, id.view());
+  if (at != fetched_.end() && at->first == id.view()) {
+    at->second = answer;
+  } else {
+    fetched_.emplace(at, id.str(), answer);
+  }
+}
+
+const DetailAnswer* Commands::Fetched(const Text& id) const {
+  const auto at = FirstNotBefore(fetched_, id.view());
+  return at != fetched_.end() && at->first == id.view() ? &at->second : nullptr;
 }
 
 void Commands::OpenListMenu(MainWindow& window) {
@@ -339,12 +358,10 @@ void Commands::ExportList(MainWindow& window) {
                      : searched_;
     line.id = results_.Id(row);
     line.title = PlainTitle(window, row);
-    const auto fetched = fetched_.find(line.id.str());
-    if (fetched != fetched_.end()) {
+    if (const DetailAnswer* fetched = Fetched(line.id)) {
       for (const RouteKind route : {RouteKind::NetDisk, RouteKind::Line2}) {
-        if (OutcomeOf(fetched->second, route) == RouteOutcome::Address) {
-          (route == RouteKind::NetDisk ? line.netDisk : line.line2) =
-              fetched->second.Link(route).url;
+        if (OutcomeOf(*fetched, route) == RouteOutcome::Address) {
+          (route == RouteKind::NetDisk ? line.netDisk : line.line2) = fetched->Link(route).url;
         }
       }
     }

@@ -30,6 +30,21 @@ TEST(OpenedSongs, KeptNewestFirstAndReadBack) {
   EXPECT_FALSE(again.Contains("3"));
 }
 
+// An id twice in the file (a hand edit, an old merge) keeps its newer line,
+// and an id added again moves up with the title it is added with.
+TEST(OpenedSongs, TheNewestLineOfAnIdWins) {
+  test::TempFolder folder;
+  const std::string path = folder.File(kOpenedFileName);
+  ASSERT_TRUE(ReplaceFileContents(path, std::string(kOpenedMark) +
+                                            "\n3\tnew\n1\ta\n3\told\n2\tb\n1\tolder\n"));
+  OpenedSongs songs = OpenedSongs::ForRun(true, path);
+  EXPECT_EQ(songs.Count(), 3u);
+  songs.Add({{"2", "b2"}, {"4", "d"}});
+  EXPECT_EQ(Contents(path), std::string(kOpenedMark) + "\n4\td\n2\tb2\n3\tnew\n1\ta\n");
+  for (const char* id : {"1", "2", "3", "4"}) EXPECT_TRUE(songs.Contains(id)) << id;
+  EXPECT_FALSE(songs.Contains("5"));
+}
+
 TEST(OpenedSongs, DamagedLinesAreSkippedAndTheNewestTenThousandKept) {
   test::TempFolder folder;
   const std::string path = folder.File(kOpenedFileName);
