@@ -3,6 +3,7 @@
 #include "text/charset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -315,11 +316,60 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
   Utf8ToGbkInto(utf8, sink, false, kWideFlushUnits);
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
+// The slow way, by way of UTF-16: what GbkToUtf8 gives for any byte it does
+// not look up itself.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
   std::u16string wide;
   DecodeGbk(gbk, wide);
-  std::string out;
   EncodeUtf8(wide, out);
+}
+
+// The UTF-8 form of each lead/trail pair once it has been converted: the
+// length in the top byte (0 while unknown), up to three bytes below. Every
+// thread may fill it; they all write the same value for a pair, and a pair
+// reads as unknown until its whole value is in.
+constexpr std::size_t kTrailsPerLead = 0xFE - 0x40 + 1;
+std::atomic<std::uint32_t> gPairUtf8[(0xFE - 0x81 + 1) * kTrailsPerLead];
+
+// GBK is read pair by pair (a lead byte takes the trail byte after it, as
+// the converter does), so a pair converts alike wherever it stands: each is
+// converted once and then copied, instead of a converter call over every
+// character of every text.
+std::string GbkToUtf8(std::string_view gbk) {
+  std::string out;
+  out.reserve(gbk.size() + gbk.size() / 2);
+  for (std::size_t i = 0; i < gbk.size();) {
+    const std::size_t ascii = AsciiRunEnd(gbk, i);
+    out.append(gbk, i, ascii - i);
+    i = ascii;
+    if (i == gbk.size()) break;
+    const auto lead = static_cast<unsigned char>(gbk[i]);
+    if (!IsGbkLead(lead) || i + 1 == gbk.size() ||
+        !IsGbkTrail(static_cast<unsigned char>(gbk[i + 1]))) {
+      AppendGbkAsUtf8(gbk.substr(i, 1), out);
+      ++i;
+      continue;
+    }
+    const auto trail = static_cast<unsigned char>(gbk[i + 1]);
+    std::atomic<std::uint32_t>& slot = gPairUtf8[(lead - 0x81) * kTrailsPerLead + (trail - 0x40)];
+    std::uint32_t known = slot.load(std::memory_order_relaxed);
+    if (known == 0) {
+      std::string utf8;
+      AppendGbkAsUtf8(gbk.substr(i, 2), utf8);
+      if (utf8.empty() || utf8.size() > 3) {  // not one character: not kept
+        out += utf8;
+        i += 2;
+        continue;
+      }
+      known = static_cast<std::uint32_t>(utf8.size()) << 24;
+      for (std::size_t k = 0; k < utf8.size(); ++k) {
+        known |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
+      }
+      slot.store(known, std::memory_order_relaxed);
+    }
+    for (std::uint32_t k = 0; k < known >> 24; ++k) out.push_back(static_cast<char>(known >> (8 * k)));
+    i += 2;
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,6 +276,34 @@ TEST(AnsiToUtf8, Converts) {
   EXPECT_EQ(AnsiToUtf8("\x80\x80\x80"), Text("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"));
   EXPECT_EQ(AnsiToUtf8("\xAA\xA1"), Text("\xEE\x80\x80"));
   EXPECT_EQ(AnsiToUtf8("x\xD6"), Text("x?"));
+}
+
+// AnsiToUtf8 looks each pair up once converted; it must give what reading
+// the whole text through UTF-16 gives, for every pair (each twice: once
+// converted, once looked up) and for broken text around them.
+TEST(AnsiToUtf8, AgreesWithTheWayThroughUtf16) {
+  const auto throughUtf16 = [](const Text& gbk) { return WideToText(TextToWide(gbk, 936), 65001); };
+  std::string every;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      every += static_cast<char>(lead);
+      every += static_cast<char>(trail);
+    }
+  }
+  const Text all(every + every);
+  EXPECT_EQ(AnsiToUtf8(all), throughUtf16(all));
+
+  // Lone and broken leads, 0x80, 0xFF, trail bytes alone, controls, ASCII.
+  const std::string alphabet = "\x81\xD6\xD0\xFE\x40\x7F\x80\xFF\xAA\xA1\x01\t a\\";
+  std::mt19937 random(27);
+  for (int n = 0; n < 2000; ++n) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) bytes += alphabet[random() % alphabet.size()];
+    const Text text(bytes);
+    ASSERT_EQ(AnsiToUtf8(text), throughUtf16(text)) << testing::PrintToString(bytes);
+  }
 }
 
 TEST(TextToWide, UnitsAndOneZeroUnit) {
