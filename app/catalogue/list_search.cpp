@@ -16,7 +16,7 @@ std::vector<SearchAnswer> SearchEveryTitle(const Catalogue& catalogue,
   for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
   // The workers are gone before the caller goes on (and the program, maybe, ends).
   while (alive->load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return batch->Answers();
+  return batch->TakeAnswers();
 }
 
 }  // namespace ktv

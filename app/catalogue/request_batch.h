@@ -78,10 +78,15 @@ class RequestBatch {
     changed_.wait_for(lock, most, [&] { return Past(ended); });
     return ended_;
   }
-  // Each item's answer, in the order of the items; once all have ended.
-  std::vector<Answer> Answers() const {
+  // Each item's answer, in the order of the items, moved out (a search's
+  // page is not copied); once all have ended, or after a cancel, when a
+  // worker still running writes into a place of its own that stays.
+  std::vector<Answer> TakeAnswers() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return answers_;
+    std::vector<Answer> taken;
+    taken.reserve(answers_.size());
+    for (Answer& answer : answers_) taken.push_back(std::move(answer));
+    return taken;
   }
   // Whether item i's request ended with an answer (false for an item never
   // asked, or one cancelled on the way).

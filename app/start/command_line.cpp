@@ -170,7 +170,7 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
     const auto batch = StartDetailBatch(catalogue, std::move(ids), kMostDetailsInFlight,
                                           std::make_shared<std::atomic<int>>(0));
     for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
-    details = batch->Answers();
+    details = batch->TakeAnswers();
     for (std::size_t k = 0; k < rows.size(); ++k) {
       SayRowTrouble(*err, resultsOf(rows[k]).Id(rows[k].row), details[k], routes);
     }

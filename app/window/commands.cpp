@@ -463,7 +463,7 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   std::vector<int> urlRows;
   int noLink = 0;
   int failed = 0;
-  const std::vector<DetailAnswer> answers = batch->Answers();
+  const std::vector<DetailAnswer> answers = batch->TakeAnswers();
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const DetailAnswer& answer = answers[i];
     if (status::Usable(answer.status)) KeepFetched(results_.Id(rows[i]), answer);

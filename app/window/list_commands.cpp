@@ -158,7 +158,7 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   if (activity_->closing) return;
 
   // Answers that came in are kept, a cancel or not; the others stay unsearched.
-  std::vector<SearchAnswer> answers = batch->Answers();
+  std::vector<SearchAnswer> answers = batch->TakeAnswers();
   const std::vector<bool> answered = batch->Answered();
   for (std::size_t k = 0; k < which.size(); ++k) {
     if (!answered[k]) continue;
