@@ -78,14 +78,13 @@ class RequestBatch {
     changed_.wait_for(lock, most, [&] { return Past(ended); });
     return ended_;
   }
-  // Each item's answer, in the order of the items, moved out (a search's
+  // Each item's answer, in the order of the items, handed over (a search's
   // page is not copied); once all have ended, or after a cancel, when a
-  // worker still running writes into a place of its own that stays.
+  // worker still running writes into a fresh place of its own.
   std::vector<Answer> TakeAnswers() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Answer> taken;
-    taken.reserve(answers_.size());
-    for (Answer& answer : answers_) taken.push_back(std::move(answer));
+    std::vector<Answer> taken(answers_.size());
+    taken.swap(answers_);
     return taken;
   }
   // Whether item i's request ended with an answer (false for an item never
