@@ -137,6 +137,9 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   // Each title's outcome in the list's order, named on standard error when
   // it found nothing or failed.
   std::vector<OutputRow> rows;
+  std::size_t listedRows = 0;
+  for (const SearchAnswer& answer : answers) listedRows += static_cast<std::size_t>(answer.results.RowCount());
+  rows.reserve(first ? answers.size() : listedRows);
   int none = 0;
   int failed = 0;
   for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -176,6 +179,15 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
     }
   }
 
+  // Room for the whole output at once: a 10,000-row answer would otherwise
+  // be copied into ever larger blocks, each touched afresh. Room never used
+  // costs no memory.
+  std::size_t room = 8;
+  for (const OutputRow& r : rows) {
+    room += 2 * resultsOf(r).Titles()[static_cast<std::size_t>(r.row)].view().size() + 64 +
+            (listed ? 2 * titles[r.query].view().size() : 0) + 512 * routes.size();
+  }
+  output.out.reserve(room);
   if (json) output.out = "[";
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const SearchResults& results = resultsOf(rows[k]);
