@@ -138,7 +138,9 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   // it found nothing or failed.
   std::vector<OutputRow> rows;
   std::size_t listedRows = 0;
-  for (const SearchAnswer& answer : answers) listedRows += static_cast<std::size_t>(answer.results.RowCount());
+  for (const SearchAnswer& answer : answers) {
+    listedRows += static_cast<std::size_t>(answer.results.RowCount());
+  }
   rows.reserve(first ? answers.size() : listedRows);
   int none = 0;
   int failed = 0;

@@ -71,8 +71,11 @@ bool Resolve(void* library, const char* name, F& out) {
 }
 
 bool Load(Api& a) {
-  // Kept open to the end of the process, like a linked library.
-  void* l = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  // Kept open to the end of the process, like a linked library. Bound lazily:
+  // binding up front every function of two dozen libraries, most of which a
+  // search never calls, costs a command-line search some 0.5 ms; a missing
+  // library still fails here.
+  void* l = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
   if (!l) return false;
   const bool all =
       Resolve(l, "curl_global_init", a.global_init) &&
