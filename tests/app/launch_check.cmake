@@ -17,6 +17,16 @@ function(run name code out_regex err_regex)
   # The Windows build ends its lines with CR LF.
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
+  # Under Wine, a line Wine writes itself ("wine: ...") is not the program's:
+  # it can come from a process Wine started beside it (its services and the
+  # desktop share these streams), as a crash report once did in a run where
+  # the program answered rightly and ended with 0. The program's own lines
+  # start "ktvfinder: ", and a crash of the program itself still shows in its
+  # exit code.
+  if(EMULATOR)
+    string(REGEX REPLACE "\nwine: [^\n]*" "" err "\n${err}")
+    string(REGEX REPLACE "^\n" "" err "${err}")
+  endif()
   set(ok TRUE)
   if(NOT rc STREQUAL "${code}")
     set(ok FALSE)
