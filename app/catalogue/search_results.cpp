@@ -1,9 +1,10 @@
 // The results value: the page once, its pieces as spans, the shown titles.
 #include "app/catalogue/search_results.h"
 
+#include <string_view>
 #include <utility>
 
-#include "text/slicing.h"
+#include "text/text_ops.h"
 
 namespace ktv {
 
@@ -53,6 +54,18 @@ std::string_view SearchResults::PieceView(int row) const {
 
 Text SearchResults::Piece(int row) const { return Text(PieceView(row)); }
 
-Text SearchResults::Id(int row) const { return TextBetween(Piece(row), "id=", " "); }
+Text SearchResults::Id(int row) const {
+  // Read in place: the command line asks it of every row of a 10,000-row
+  // page, and a copy of each piece and a searcher built per call cost more
+  // than the rest of the row's line.
+  static const ViewFinder idStart("id="), idEnd(" ");
+  const std::string_view piece = PieceView(row);
+  const std::size_t start = idStart.Find(piece);
+  if (start == std::string_view::npos) return Text();
+  const std::size_t from = start + 3;
+  const std::size_t end = idEnd.Find(piece, from);  // npos when nothing follows
+  if (end == std::string_view::npos) return Text();
+  return Text(piece.substr(from, end - from));
+}
 
 }  // namespace ktv

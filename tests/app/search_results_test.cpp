@@ -8,6 +8,7 @@
 
 #include "app/catalogue/scraper.h"
 #include "tests/support/text_print.h"
+#include "text/slicing.h"
 
 namespace ktv {
 namespace {
@@ -49,6 +50,32 @@ TEST(SearchResults, ReleasedTitlesLeaveRowsAndIds) {
   EXPECT_EQ(results.RowCount(), 2);
   EXPECT_EQ(results.Id(1), Text("8"));
   EXPECT_EQ(results.Piece(0), Text("id=7 class=link><span>\xC7\xE7\xCC\xEC</span></a></td>"));
+}
+
+TEST(SearchResults, IdIsWhatFollowsTheFirstWholeIdMarkerUpToASpace) {
+  // "\x81i" is one GBK character: the "id=" that begins in it is no marker.
+  const TextArray pieces{
+      "head",
+      "id=12 class=link>",
+      "\x81id=9 id=5 x",
+      "\x81id=9",
+      "class=link id=",
+      "id=",
+      "id=77",
+      "id= x",
+      "x id=3  id=4 ",
+      "no marker at all",
+      "id=\xC7\xE7 x",
+      "",
+  };
+  const std::vector<Text> expected{"12", "5", "", "", "", "", "", "3", "", "\xC7\xE7", ""};
+  const SearchResults results = SearchResults::FromPieces(pieces);
+  ASSERT_EQ(results.RowCount(), static_cast<int>(expected.size()));
+  for (int row = 0; row < results.RowCount(); ++row) {
+    // The same as cutting the row's piece between "id=" and " ".
+    EXPECT_EQ(results.Id(row), TextBetween(results.Piece(row), "id=", " ")) << row;
+    EXPECT_EQ(results.Id(row), expected[static_cast<std::size_t>(row)]) << row;
+  }
 }
 
 }  // namespace
