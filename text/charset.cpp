@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,20 +53,45 @@ void DecodeGbk(std::string_view gbk, std::u16string& out) {
   }
 }
 
+// The GBK form of each UTF-16 unit once the converter has given it, shared
+// by all threads: GBK has no state, so a unit converts alike wherever it
+// stands, and every thread that fills a slot writes the same value. 0: not
+// known yet, or no form of its own (a surrogate, a unit without an exact
+// form), which goes the converter's way each time; 0x01nn: the one byte nn;
+// else the lead byte above the trail byte.
+std::atomic<std::uint16_t> gUnitGbk[0x10000];
+
 // A unit without an exact GBK form (best-fit lookalikes are not used) is one
 // "?"; so is a character beyond the BMP (a surrogate pair) and a lone
-// surrogate. Writes at `out`, which has room for the whole form (see
-// codepage::Utf16ToGbk); returns the bytes written.
-std::size_t EncodeGbkAt(std::u16string_view wide, char* out, std::size_t room) {
+// surrogate. Writes at `out`, which has room for the whole form (two bytes a
+// unit do, and so do the UTF-8 bytes the units were read from); returns the
+// bytes written.
+std::size_t EncodeGbkAt(std::u16string_view wide, char* out) {
   std::size_t written = 0;
   while (!wide.empty()) {
-    wide.remove_prefix(codepage::Utf16ToGbk(wide, out + written, room - written, written));
-    if (wide.empty()) break;
+    const char16_t unit = wide[0];
+    std::atomic<std::uint16_t>& slot = gUnitGbk[unit];
+    std::uint16_t known = slot.load(std::memory_order_relaxed);
+    if (known == 0 && !IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+      char form[2];
+      std::size_t length = 0;
+      if (codepage::Utf16ToGbk(wide.substr(0, 1), form, 2, length) == 1 && length > 0) {
+        const auto first = static_cast<unsigned char>(form[0]);
+        known = static_cast<std::uint16_t>(
+            length == 1 ? 0x100 | first : first << 8 | static_cast<unsigned char>(form[1]));
+        slot.store(known, std::memory_order_relaxed);
+      }
+    }
     std::size_t skip = 1;
-    if (wide[0] == kUnitFF) {
+    if (known >> 8 == 1) {
+      out[written++] = static_cast<char>(known);
+    } else if (known != 0) {
+      out[written++] = static_cast<char>(known >> 8);
+      out[written++] = static_cast<char>(known);
+    } else if (unit == kUnitFF) {
       out[written++] = static_cast<char>(kByteFF);
     } else {
-      if (IsHighSurrogate(wide[0]) && wide.size() >= 2 && IsLowSurrogate(wide[1])) skip = 2;
+      if (IsHighSurrogate(unit) && wide.size() >= 2 && IsLowSurrogate(wide[1])) skip = 2;
       out[written++] = '?';
     }
     wide.remove_prefix(skip);
@@ -76,7 +102,7 @@ std::size_t EncodeGbkAt(std::u16string_view wide, char* out, std::size_t room) {
 void EncodeGbk(std::u16string_view wide, std::string& out) {
   const std::size_t old = out.size();
   out.resize(old + 2 * wide.size());  // two bytes a unit at most
-  out.resize(old + EncodeGbkAt(wide, out.data() + old, 2 * wide.size()));
+  out.resize(old + EncodeGbkAt(wide, out.data() + old));
 }
 
 // --- UTF-8 --------------------------------------------------------------
@@ -183,10 +209,27 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   return i;
 }
 
-// Whether any of the eight bytes of `word` is zero or a double quote.
-bool HasZeroOrQuote(std::uint64_t word) {
-  const std::uint64_t quotes = word ^ (kOnes * '"');
-  return (((word - kOnes) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
+// A high bit at each byte of `word` that is zero (exact: no borrow from one
+// byte into the next).
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// `word` without the bytes marked in `marks` (a high bit each), the others
+// kept in order from the low byte up; `kept` is how many are left.
+std::uint64_t DropBytes(std::uint64_t word, std::uint64_t marks, std::size_t& kept) {
+  kept = 8;
+  // From the highest mark down, so that the lower ones keep their places.
+  while (marks != 0) {
+    const int at = (63 - std::countl_zero(marks)) / 8;
+    const std::uint64_t below = at == 0 ? 0 : word & ((std::uint64_t{1} << (8 * at)) - 1);
+    const std::uint64_t above = at == 7 ? 0 : word >> (8 * (at + 1));
+    word = below | (above << (8 * at));
+    marks &= ~(std::uint64_t{0x80} << (8 * at));
+    --kept;
+  }
+  return word;
 }
 
 // ASCII bytes as a page wants them: quotes dropped, zero bytes made spaces.
@@ -194,23 +237,22 @@ bool HasZeroOrQuote(std::uint64_t word) {
 std::size_t CopyPageAscii(char* to, const char* from, std::size_t n) {
   std::size_t kept = 0;
   std::size_t i = 0;
-  while (i < n) {
-    // Most of a page is eight bytes at a time with neither byte in them.
+  // Eight bytes at a time: a word is loaded before any byte of it is
+  // written, and its eight bytes land no further on than it was read from.
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
-    if (i + 8 <= n) {
-      std::memcpy(&word, from + i, 8);
-      if (!HasZeroOrQuote(word)) {
-        std::memcpy(to + kept, &word, 8);  // loaded first: safe over its own input
-        kept += 8;
-        i += 8;
-        continue;
-      }
-    }
-    for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
-      const char c = from[i];
-      to[kept] = static_cast<char>(c | (c == '\0') * ' ');
-      kept += c != '"';
-    }
+    std::memcpy(&word, from + i, 8);
+    const std::uint64_t zeros = ZeroBytes(word);
+    word |= (zeros >> 7) * ' ';
+    std::size_t left = 8;
+    word = DropBytes(word, ZeroBytes(word ^ (kOnes * '"')), left);
+    std::memcpy(to + kept, &word, 8);
+    kept += left;
+  }
+  for (; i < n; ++i) {
+    const char c = from[i];
+    to[kept] = static_cast<char>(c | (c == '\0') * ' ');
+    kept += c != '"';
   }
   return kept;
 }
@@ -221,8 +263,7 @@ class AppendSink {
  public:
   explicit AppendSink(std::string& out) : out_(out) {}
   void Ascii(std::string_view run) { out_.append(run); }
-  // `read`: the input bytes consumed so far (unused: a string grows).
-  void Wide(std::u16string_view wide, std::size_t /*read*/) { EncodeGbk(wide, out_); }
+  void Wide(std::u16string_view wide) { EncodeGbk(wide, out_); }
 
  private:
   std::string& out_;
@@ -230,10 +271,7 @@ class AppendSink {
 
 class InPlaceSink {
  public:
-  // Reads count from the input's first byte, `lead` bytes after the first
-  // byte written (a byte-order mark skipped).
-  InPlaceSink(std::string& bytes, std::size_t lead, bool page)
-      : data_(bytes.data()), lead_(lead), page_(page) {}
+  InPlaceSink(std::string& bytes, bool page) : data_(bytes.data()), page_(page) {}
   // `run` lies in the input, at or after where the next byte goes.
   void Ascii(std::string_view run) {
     char* to = data_ + written_;
@@ -244,26 +282,25 @@ class InPlaceSink {
     if (to != run.data()) std::memmove(to, run.data(), run.size());
     written_ += run.size();
   }
-  // Every unit came from input before `read`, and none is longer in GBK
+  // Every unit came from input already read, and none is longer in GBK
   // than it was in UTF-8: the room up to there holds its form.
-  void Wide(std::u16string_view wide, std::size_t read) {
+  void Wide(std::u16string_view wide) {
     if (wide.empty()) return;
-    written_ += EncodeGbkAt(wide, data_ + written_, lead_ + read - written_);
+    written_ += EncodeGbkAt(wide, data_ + written_);
   }
   std::size_t size() const { return written_; }
 
  private:
   char* data_;
-  std::size_t lead_;
   std::size_t written_ = 0;
   bool page_;
 };
 
 // UTF-8 straight to GBK. ASCII runs go to the sink as they are; the rest is
-// decoded into a bounded UTF-16 buffer that goes to the platform converter
-// in large blocks. With `page` set, quotes are dropped from the ASCII bytes
-// and zero bytes made spaces on the way (the converter never writes either
-// byte for anything but an ASCII one).
+// decoded into a bounded UTF-16 buffer, encoded a block at a time (each unit
+// through the platform converter once, then from a table). With `page` set,
+// quotes are dropped from the ASCII bytes and zero bytes made spaces on the
+// way (the converter never writes either byte for anything but an ASCII one).
 template <class Sink>
 void Utf8ToGbkInto(std::string_view utf8, Sink& sink, bool page, std::size_t flushAt) {
   constexpr std::size_t kAsciiRun = 32;
@@ -273,7 +310,7 @@ void Utf8ToGbkInto(std::string_view utf8, Sink& sink, bool page, std::size_t flu
   while (i < utf8.size()) {
     const std::size_t ascii = AsciiRunEnd(utf8, i);
     if (ascii - i >= kAsciiRun || (ascii == utf8.size() && wide.empty())) {
-      sink.Wide(wide, i);
+      sink.Wide(wide);
       wide.clear();
       sink.Ascii(utf8.substr(i, ascii - i));
     } else if (page) {
@@ -303,11 +340,11 @@ void Utf8ToGbkInto(std::string_view utf8, Sink& sink, bool page, std::size_t flu
       i += DecodeUtf8One(utf8.substr(i), wide);
     }
     if (wide.size() >= flushAt) {
-      sink.Wide(wide, i);
+      sink.Wide(wide);
       wide.clear();
     }
   }
-  sink.Wide(wide, utf8.size());
+  sink.Wide(wide);
 }
 
 void Utf8ToGbk(std::string_view utf8, std::string& out) {
@@ -472,7 +509,7 @@ void Utf8ToGbkInPlace(std::string& bytes, AsciiBytes ascii, std::size_t flushAt)
   const std::size_t lead = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   in.remove_prefix(lead);
   const bool page = ascii == AsciiBytes::kPage;
-  InPlaceSink sink(bytes, lead, page);
+  InPlaceSink sink(bytes, page);
   Utf8ToGbkInto(in, sink, page, std::max<std::size_t>(flushAt, 1));
   bytes.resize(sink.size());
 }

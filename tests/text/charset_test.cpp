@@ -163,6 +163,23 @@ TEST(Utf8ToGbkInPlace, MatchesConvertCharsetForEveryFlushSize) {
       EXPECT_EQ(bytes, PageOf(want));
     }
   }
+  // Long ASCII runs dense with quotes and zeros, at every place in a word of
+  // eight bytes, and bytes a borrow from a zero or a quote could mistake for
+  // one ('!' and '#' are a quote's neighbours, 0x01 a zero's).
+  const char dense[] = {'"', '\0', '#', '!', '\x01', 'a'};
+  unsigned seed = 7;
+  for (std::size_t length = 0; length < 120; ++length) {
+    std::string run;
+    for (std::size_t k = 0; k < length; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      run += dense[(seed >> 16) % std::size(dense)];
+    }
+    const std::string in = run + "\xE4\xB8\xAD" + run;
+    std::string bytes = in;
+    Utf8ToGbkInPlace(bytes, AsciiBytes::kPage, kWideFlushUnits);
+    EXPECT_EQ(bytes, PageOf(std::string(ConvertCharset(B(in)).view())))
+        << testing::PrintToString(in);
+  }
   // A large, mixed page, many calls of the converter.
   std::string page;
   for (int i = 0; i < 5000; ++i) {
