@@ -244,7 +244,7 @@ std::size_t CopyPageAscii(char* to, const char* from, std::size_t n) {
     std::memcpy(&word, from + i, 8);
     const std::uint64_t zeros = ZeroBytes(word);
     word |= (zeros >> 7) * ' ';
-    std::size_t left = 8;
+    std::size_t left = 0;
     word = DropBytes(word, ZeroBytes(word ^ (kOnes * '"')), left);
     std::memcpy(to + kept, &word, 8);
     kept += left;

@@ -58,11 +58,12 @@ Text SearchResults::Id(int row) const {
   // Read in place: the command line asks it of every row of a 10,000-row
   // page, and a copy of each piece and a searcher built per call cost more
   // than the rest of the row's line.
-  static const ViewFinder idStart("id="), idEnd(" ");
+  static constexpr std::string_view kIdStart = "id=";
+  static const ViewFinder idStart(kIdStart), idEnd(" ");
   const std::string_view piece = PieceView(row);
   const std::size_t start = idStart.Find(piece);
   if (start == std::string_view::npos) return Text();
-  const std::size_t from = start + 3;
+  const std::size_t from = start + kIdStart.size();
   const std::size_t end = idEnd.Find(piece, from);  // npos when nothing follows
   if (end == std::string_view::npos) return Text();
   return Text(piece.substr(from, end - from));
