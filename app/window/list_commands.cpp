@@ -95,6 +95,9 @@ bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
 
 bool Commands::OnSearchBoxPaste(MainWindow& window, std::string_view utf8) {
   if (!IsSeveralLines(utf8)) return false;
+  // Refused while a command runs, as a drop and Ctrl+O are: the box would
+  // say 〔歌单：…〕 while Enter meant to search it again as one title.
+  if (activity_->command) return true;
   // A list that cannot be used is not pasted as one long title either.
   TakeSongList(window, utf8);
   return true;

@@ -233,6 +233,35 @@ TEST(ListCancel, EscKeepsTheRowsAlreadyFoundAndTheRestCanBeSearchedAgain) {
                                             Row("吻别", "吻别")}));
 }
 
+// While a command runs, a pasted list is refused like a drop or Ctrl+O: the
+// box keeps the title it holds, so Enter during the search searches that
+// title again and never the placeholder 〔歌单：N 首歌名〕, which no search
+// or recent-search list may ever see.
+TEST(ListGate, APasteDuringARunningSearchIsRefusedAndEnterSearchesTheBoxsTitle) {
+  test::ServerProcess busy;
+  // The first search hangs until it is cancelled; the second answers at once.
+  ASSERT_TRUE(test::StartBusyCatalogue(busy, "search=wait:4000,ok"));
+  Commands commands(CatalogueAt(Text(busy.baseUrl())), RecentSearches());
+  FakeWindow window;
+  window.searchText = G("晴天");
+  bool refused = false;
+  window.whileRunning.push_back([&] {
+    refused = commands.OnSearchBoxPaste(window, "稻香\n吻别\n七里香\n");
+    commands.OnSearchEntered(window);
+  });
+  commands.OnSearchClicked(window);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(window.searchText, G("晴天"));
+  EXPECT_EQ(window.LastStatus(), status::Found(1));
+  EXPECT_EQ(window.rows, std::vector<Text>{G("晴天")});
+  EXPECT_EQ(commands.Recent().Matching(Text()), std::vector<Text>{G("晴天")});
+  EXPECT_FALSE(commands.CommandRunning());
+
+  // Once the search has ended, the same paste is a list again.
+  EXPECT_TRUE(commands.OnSearchBoxPaste(window, "稻香\n吻别\n七里香\n"));
+  EXPECT_EQ(window.searchText, ui::Fill(ui::kListInBox, Text("3")));
+}
+
 TEST_F(ListTest, DroppedFilesAreReadAsListsOrRefused) {
   const std::string list = folder_.File("party.txt");
   // GBK, as older Notepad saves it.
