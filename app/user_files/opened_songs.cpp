@@ -60,16 +60,13 @@ bool StartsWithMark(std::string_view contents) {
           contents[mark.size()] == '\r');
 }
 
-// The songs of the file at `path`, newest first; nullopt when the file is
-// there but is not one the tool wrote (or cannot be read). Of a file larger
-// than the writer makes, the songs of its first kMostOpenedFileBytes.
-std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& path) {
+}  // namespace
+
+std::optional<std::vector<std::pair<Text, Text>>> ReadOpenedSongs(std::string_view contents,
+                                                                  bool cut) {
+  if (!StartsWithMark(contents)) return std::nullopt;
   std::vector<std::pair<Text, Text>> songs;
-  if (!PathExists(path)) return songs;
-  bool cut = false;
-  const std::optional<std::string> contents = ReadFileStart(path, kMostOpenedFileBytes, &cut);
-  if (!contents || !StartsWithMark(*contents)) return std::nullopt;
-  std::string_view rest = *contents;
+  std::string_view rest = contents;
   // A line the limit cut through is not a song.
   if (cut) rest = rest.substr(0, rest.find_last_of('\n') + 1);
   rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
@@ -85,6 +82,27 @@ std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& p
     }
   }
   return songs;
+}
+
+std::string OpenedFileText(const std::vector<std::pair<Text, Text>>& songs) {
+  std::string contents = std::string(kOpenedMark) + "\n";
+  for (const auto& [id, title] : songs) {
+    contents += AnsiToUtf8(id).str() + "\t" + AnsiToUtf8(title).str() + "\n";
+  }
+  return contents;
+}
+
+namespace {
+
+// The songs of the file at `path`, newest first; nullopt when the file is
+// there but is not one the tool wrote (or cannot be read). Of a file larger
+// than the writer makes, the songs of its first kMostOpenedFileBytes.
+std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& path) {
+  if (!PathExists(path)) return std::vector<std::pair<Text, Text>>();
+  bool cut = false;
+  const std::optional<std::string> contents = ReadFileStart(path, kMostOpenedFileBytes, &cut);
+  if (!contents) return std::nullopt;
+  return ReadOpenedSongs(*contents, cut);
 }
 
 }  // namespace
@@ -185,12 +203,8 @@ void OpenedSongs::Keep(std::vector<std::pair<Text, Text>> songs) {
 
 bool OpenedSongs::Save(std::string* problem) const {
   if (path_.empty()) return true;
-  std::string contents = std::string(kOpenedMark) + "\n";
-  for (const auto& [id, title] : songs_) {
-    contents += AnsiToUtf8(id).str() + "\t" + AnsiToUtf8(title).str() + "\n";
-  }
   // A failed write keeps the old file; the songs stay for this run.
-  return ReplaceFileContents(path_, contents, problem);
+  return ReplaceFileContents(path_, OpenedFileText(songs_), problem);
 }
 
 }  // namespace ktv

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,15 @@ inline constexpr std::size_t kMostOpenedTitleBytes = 256;
 // a larger one, its newest songs.
 inline constexpr std::size_t kMostOpenedFileBytes =
     sizeof kOpenedMark + kMostOpenedSongs * (kMostOpenedIdBytes + 1 + kMostOpenedTitleBytes + 1);
+
+// The songs that a file's contents hold, newest first, as a run keeps them
+// (GBK; an id may come twice); nullopt when the contents are not the tool's
+// (no mark line). `cut`: the contents are the start of a larger file, whose
+// last line may be cut through.
+std::optional<std::vector<std::pair<Text, Text>>> ReadOpenedSongs(std::string_view contents,
+                                                                  bool cut = false);
+// The file's contents for `songs`, as the writer writes them.
+std::string OpenedFileText(const std::vector<std::pair<Text, Text>>& songs);
 
 class OpenedSongs {
  public:
