@@ -94,8 +94,8 @@ run appstreamcli validate-tree --no-net --pedantic "$unpacked"
 run $sudo dpkg -i "$deb"
 reported=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ktvfinder --version 2>&1) || true
 echo "/usr/bin/ktvfinder --version: $reported"
-# A window start reaches the window program in its private folder (which,
-# with no display, then fails in the toolkit, not in the launcher).
+# A window start reaches the window program in its private folder, which,
+# with no display, says so in one line and ends with 1.
 windowed=$(ulimit -c 0; env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
            XDG_CONFIG_HOME="$PWD/$unpacked/config" /usr/bin/ktvfinder 2>&1) &&
   window_status=0 || window_status=$?
@@ -104,8 +104,8 @@ if [[ $reported != "ktvfinder $version" ]]; then
   echo "the installed ktvfinder should report version $version" >&2
   exit 1
 fi
-if [[ $window_status -eq 126 || $window_status -eq 127 || $windowed == *"ktvfinder: cannot"* ]]; then
-  echo "the installed ktvfinder did not start its window program: $windowed" >&2
+if [[ $window_status -ne 1 || $windowed != "ktvfinder: no display to show the window on "* ]]; then
+  echo "the installed ktvfinder did not start its window program, or it did not say it had no display (status $window_status): $windowed" >&2
   exit 1
 fi
 if dpkg-query -W -f='${Status}' ktvfinder 2>/dev/null | grep -q 'ok installed' || [ -e /usr/bin/ktvfinder ]; then

@@ -2,17 +2,27 @@
 // title's answer kept in the list's order whatever order the answers came in.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_client.h"
 #include "text/text.h"
+#include "web/request_status.h"
 
 namespace ktv {
 
+struct ListAnswers {
+  std::vector<SearchAnswer> answers;  // answers[i] is titles[i]'s
+  std::vector<bool> asked;            // false for a title not searched
+  // Set when the catalogue seemed down and the list stopped: the failure
+  // that said so. The titles not asked by then stay unasked.
+  std::optional<RequestStatus> down;
+};
+
 // Searches for every title, at most `inFlight` at once; blocks until all
-// have answered. answers[i] is titles[i]'s.
-std::vector<SearchAnswer> SearchEveryTitle(const Catalogue& catalogue,
-                                           const std::vector<Text>& titles, int inFlight);
+// have answered or the catalogue seems down (catalogue_down.h).
+ListAnswers SearchEveryTitle(const Catalogue& catalogue, const std::vector<Text>& titles,
+                             int inFlight);
 
 }  // namespace ktv

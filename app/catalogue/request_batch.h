@@ -52,9 +52,7 @@ class RequestBatch {
   // cancelled, and waiting ends.
   void Cancel() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    cancelled_ = true;
-    for (const auto& cancel : running_) cancel->Cancel();
-    changed_.notify_all();
+    CancelLocked();
   }
   bool Cancelled() const {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -87,6 +85,19 @@ class RequestBatch {
     taken.swap(answers_);
     return taken;
   }
+  // Tells `enough` of every request that ended and every one that ends from
+  // now, in the order they ended, each once, as it ends: on the worker's
+  // thread, before that worker takes the next item. Once it returns true,
+  // the batch stops as Cancel() stops it. Called under the batch's lock: it
+  // must be quick and must not call the batch. Before TakeAnswers only.
+  using Enough = std::function<bool(const Answer& answer, bool answered)>;
+  void StopWhen(Enough enough) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    enough_ = std::move(enough);
+    for (const std::size_t item : endOrder_) {
+      if (!cancelled_ && enough_(answers_[item], answered_[item])) CancelLocked();
+    }
+  }
   // Whether item i's request ended with an answer (false for an item never
   // asked, or one cancelled on the way).
   std::vector<bool> Answered() const {
@@ -99,11 +110,18 @@ class RequestBatch {
         items_(std::move(items)),
         ask_(std::move(ask)),
         answers_(items_.size()),
-        answered_(items_.size(), false) {}
+        answered_(items_.size(), false) {
+    endOrder_.reserve(items_.size());
+  }
   RequestBatch(const RequestBatch&) = delete;
   RequestBatch& operator=(const RequestBatch&) = delete;
 
  private:
+  void CancelLocked() {
+    cancelled_ = true;
+    for (const auto& cancel : running_) cancel->Cancel();
+    changed_.notify_all();
+  }
   bool Past(std::size_t ended) const {
     return ended_ > ended || ended_ >= items_.size() || cancelled_;
   }
@@ -122,7 +140,9 @@ class RequestBatch {
       std::erase(running_, cancel);
       answers_[index] = std::move(answer);
       answered_[index] = !cancel->Cancelled();
+      endOrder_.push_back(index);
       ++ended_;
+      if (enough_ && !cancelled_ && enough_(answers_[index], answered_[index])) CancelLocked();
       changed_.notify_all();
     }
   }
@@ -137,6 +157,8 @@ class RequestBatch {
   bool cancelled_ = false;
   std::vector<Answer> answers_;
   std::vector<bool> answered_;
+  std::vector<std::size_t> endOrder_;  // the items, in the order their requests ended
+  Enough enough_;
   std::vector<std::shared_ptr<RequestCancel>> running_;
 };
 

@@ -26,10 +26,38 @@ std::size_t GbkCharacters(std::string_view gbk) {
   return count;
 }
 
+// Whether `line` reads as code page 936: every lead byte has its trail.
+bool IsGbk(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!IsGbkLead(static_cast<unsigned char>(line[i]))) continue;
+    if (i + 1 == line.size() || !IsGbkTrail(static_cast<unsigned char>(line[i + 1]))) return false;
+    ++i;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The next line of `rest` and what follows its end (CR LF, LF or CR).
+std::string_view NextLine(std::string_view& rest) {
+  const std::size_t end = rest.find_first_of("\r\n");
+  const std::string_view line = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+  } else {
+    const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+    rest.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  return line;
+}
+
 }  // namespace
 
 bool IsSeveralLines(std::string_view text) {
-  const std::size_t end = text.find('\n');
+  const std::size_t end = text.find_first_of("\r\n");
   if (end == std::string_view::npos) return false;
   std::string_view rest = text.substr(end + 1);
   return std::any_of(rest.begin(), rest.end(),
@@ -47,19 +75,31 @@ SongList ReadSongList(std::string_view bytes) {
     return list;
   }
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
-  // Bytes that are not UTF-8 are taken as GBK as they stand.
-  const Text gbk = IsUtf8(bytes) ? BytesToText(ConvertCharset(Bytes(bytes), Text("UTF-8"),
-                                                              Text("GBK")))
-                                 : Text(bytes);
-  std::string_view rest = gbk.view();
+  // A UTF-8 file is converted whole; any other a line at a time.
+  std::string whole;
+  const bool utf8 = IsUtf8(bytes);
+  if (utf8) {
+    whole.assign(bytes);
+    Utf8ToGbkInPlace(whole);
+    bytes = whole;
+  }
   // The titles taken so far, sorted: at most kMostSongListTitles of them.
   std::vector<std::string> seen;
-  for (std::size_t line = 1; !rest.empty(); ++line) {
-    const std::size_t end = rest.find('\n');
-    std::string raw(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  for (std::size_t line = 1; !bytes.empty(); ++line) {
+    const std::string_view read = NextLine(bytes);
+    std::string raw(read);
+    if (utf8 || IsAscii(read)) {
+      // already GBK
+    } else if (IsUtf8(read)) {
+      Utf8ToGbkInPlace(raw);
+    } else if (!IsGbk(read)) {
+      // A comment need not be readable.
+      const std::string_view blank = TrimBlanks(read);
+      if (!blank.empty() && blank.front() != '#') list.unreadable.push_back(line);
+      continue;
+    }
     for (char& c : raw) {
-      if (IsControlByte(c)) c = ' ';  // a CR of CR LF too, trimmed below
+      if (IsControlByte(c)) c = ' ';
     }
     const Text title = TrimSpaces(Text(raw));
     if (title.empty() || title.view().front() == '#') continue;

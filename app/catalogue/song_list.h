@@ -30,16 +30,22 @@ struct SongList {
   std::vector<Text> titles;
   // Lines longer than a search box holds, skipped (1-based line numbers).
   std::vector<std::size_t> tooLong;
+  // Lines that are neither UTF-8 nor GBK, skipped (1-based line numbers).
+  std::vector<std::size_t> unreadable;
 };
 
-// One title a line, LF or CR LF; blank lines and lines starting with '#'
-// skipped; spaces (and the full-width space) around a title trimmed, control
-// characters inside it made spaces; a title seen before skipped. UTF-8, with
-// or without its byte-order mark, or else GBK as older Notepad saves it.
+// One title a line, ended by CR LF, LF or a bare CR; blank lines and lines
+// starting with '#' skipped; spaces (and the full-width space) around a title
+// trimmed, control characters inside it made spaces; a title seen before
+// skipped. A file that is UTF-8 throughout (with or without its byte-order
+// mark) is read as UTF-8; any other is read a line at a time, each line as
+// UTF-8 when it is, else as GBK as older Notepad saves it, so that lines
+// added in another editor read right too. A line that is neither is skipped
+// and named.
 SongList ReadSongList(std::string_view bytes);
 
 // Whether pasted text is a song list rather than one title: it holds a line
-// break with a title after it.
+// break (CR or LF) with a title after it.
 bool IsSeveralLines(std::string_view text);
 
 }  // namespace ktv

@@ -18,4 +18,9 @@ void SayStartNotes(const StartPlan& plan);
 // Returns the exit status.
 int FinishWithoutWindow(const StartPlan& plan);
 
+// The window could not be shown: no display the toolkit can use. Said in
+// one line on standard error; the exit status to end with.
+inline constexpr int kNoDisplayExitCode = 1;
+int SayNoDisplay();
+
 }  // namespace ktv::launch

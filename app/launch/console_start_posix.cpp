@@ -10,6 +10,7 @@
 
 #include "app/start/command_line.h"
 #include "app/user_files/user_files.h"
+#include "text/ascii.h"
 #include "text/text_ops.h"
 #include "web/curl/environment_proxy.h"
 #include "web/url.h"
@@ -67,6 +68,19 @@ int FinishWithoutWindow(const StartPlan& plan) {
   }
   std::fwrite(output.err.data(), 1, output.err.size(), stderr);
   return output.exitCode;
+}
+
+int SayNoDisplay() {
+  // The variable is the user's; shown made safe for the terminal.
+  const char* display = std::getenv("DISPLAY");
+  const std::string where = display && *display
+                                ? "DISPLAY=" + TerminalSafe(display) + " cannot be opened"
+                                : std::string("DISPLAY is not set");
+  std::fprintf(stderr,
+               "ktvfinder: no display to show the window on (%s); "
+               "ktvfinder --search and --help work without one\n",
+               where.c_str());
+  return kNoDisplayExitCode;
 }
 
 }  // namespace ktv::launch

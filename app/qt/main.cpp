@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "app/launch/console_start.h"
@@ -46,6 +48,17 @@ class AfterFirstPaint final : public QObject {
   std::function<void()> then_;
 };
 
+// Qt's messages while the application object is made, held back: when no
+// display can be used Qt says so in lines of its own and aborts (a core
+// dump, status 134); the tool says it in one line and ends with a status of
+// its own instead. Anything else Qt said is passed on once it has started.
+std::string* heldQtMessages = nullptr;
+
+void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) std::_Exit(ktv::launch::SayNoDisplay());
+  if (heldQtMessages) *heldQtMessages += message.toLocal8Bit().toStdString() + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +74,13 @@ int main(int argc, char** argv) {
   static char programName[] = "ktvfinder";
   char* qtArgv[] = {programName, nullptr};
   int qtArgc = 1;
+  std::string held;
+  heldQtMessages = &held;
+  const QtMessageHandler qtHandler = qInstallMessageHandler(WhileStarting);
   QApplication app(qtArgc, qtArgv);
+  qInstallMessageHandler(qtHandler);
+  heldQtMessages = nullptr;
+  std::fputs(held.c_str(), stderr);
   // Qt's own texts (the edit box's context menu) in Chinese, like the rest.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),

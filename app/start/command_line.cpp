@@ -12,6 +12,7 @@
 
 #include "app/catalogue/catalogue_client.h"
 #include "app/catalogue/list_search.h"
+#include "app/user_files/table_cells.h"
 #include "app/words/status_texts.h"
 #include "text/charset.h"
 #include "text/ascii.h"
@@ -20,14 +21,12 @@
 namespace ktv {
 namespace {
 
-// A catalogue's bytes as one TSV field: no control byte (a TAB or a line
-// break would make another column or row), UTF-8.
+// A catalogue's bytes as one TSV field, UTF-8. Scripts read this output, so
+// a title is not changed for spreadsheets; the export is what guards them.
 std::string Field(const Text& text) {
-  std::string utf8 = AnsiToUtf8(text).str();
-  for (char& c : utf8) {
-    if (IsControlByte(c)) c = ' ';
-  }
-  return utf8;
+  std::string out;
+  AppendTsvCell(out, AnsiToUtf8(text).view(), FormulaGuard::Off);
+  return out;
 }
 
 // A JSON string: quoted, every quote, backslash and control character escaped.
@@ -131,8 +130,8 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   Catalogue catalogue = given;
   catalogue.hold = std::make_shared<CatalogueHold>(
       [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
-  const std::vector<SearchAnswer> answers =
-      SearchEveryTitle(catalogue, titles, kMostDetailsInFlight);
+  ListAnswers searched = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight);
+  const std::vector<SearchAnswer>& answers = searched.answers;
 
   // Each title's outcome in the list's order, named on standard error when
   // it found nothing or failed.
@@ -144,9 +143,12 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   rows.reserve(first ? answers.size() : listedRows);
   int none = 0;
   int failed = 0;
+  int unasked = 0;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const SearchAnswer& answer = answers[i];
-    if (!status::Usable(answer.status)) {
+    if (!searched.asked[i]) {
+      ++unasked;  // the catalogue seemed down before its turn: said below
+    } else if (!status::Usable(answer.status)) {
       ++failed;
       err->Say(listed ? status::ListTitleFailed(titles[i], answer.status)
                       : status::SearchFailed(answer.status));
@@ -158,7 +160,10 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
       for (int row = 0; row < count; ++row) rows.push_back({i, row});
     }
   }
-  output.exitCode = failed > 0 ? kSearchFailedExitCode : none > 0 ? kNoResultsExitCode : 0;
+  if (searched.down) err->Say(status::CatalogueDown(*searched.down, unasked));
+  output.exitCode = failed > 0 || searched.down ? kSearchFailedExitCode
+                    : none > 0                  ? kNoResultsExitCode
+                                                : 0;
   if (!listed && failed > 0) {
     output.err = err->Take();
     return output;

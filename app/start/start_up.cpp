@@ -53,6 +53,10 @@ StartPlan WithSongList(const Text& file, StartPlan plan) {
     plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
                          " is longer than a search box holds; skipped");
   }
+  for (const std::size_t line : list.unreadable) {
+    plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
+                         " is neither UTF-8 nor GBK; skipped");
+  }
   plan.searchList = std::move(list.titles);
   return plan;
 }

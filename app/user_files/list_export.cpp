@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/user_files/table_cells.h"
 #include "app/user_files/user_files.h"
 #include "text/charset.h"
 
@@ -20,29 +21,6 @@ bool EndsWithNoCase(const std::string& path, std::string_view end) {
   return true;
 }
 
-// A spreadsheet reads a cell starting so as a formula (or, for tab and CR,
-// strips them and may then read one); a leading quote mark keeps it text.
-bool LooksLikeFormula(std::string_view cell) {
-  return !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
-                           cell[0] == '\t' || cell[0] == '\r');
-}
-
-void AppendCsvCell(std::string& out, std::string_view cell) {
-  const bool formula = LooksLikeFormula(cell);
-  const bool quoted = formula || cell.find_first_of(",\"\r\n") != std::string_view::npos;
-  if (quoted) out += '"';
-  if (formula) out += '\'';
-  for (const char c : cell) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  if (quoted) out += '"';
-}
-
-void AppendTsvCell(std::string& out, std::string_view cell) {
-  for (const char c : cell) out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-}
-
 }  // namespace
 
 ExportFormat ExportFormatFor(const std::string& path) {
@@ -56,7 +34,7 @@ std::string ExportBytes(const std::vector<ExportRow>& rows, ExportFormat format)
   if (format == ExportFormat::Titles) {
     for (const ExportRow& row : rows) {
       std::string title = AnsiToUtf8(row.title).str();
-      AppendTsvCell(out, title);  // one title a line, whatever it holds
+      AppendTsvCell(out, title, FormulaGuard::Off);  // one title a line, whatever it holds
       out += '\n';
     }
     return out;
@@ -71,7 +49,7 @@ std::string ExportBytes(const std::vector<ExportRow>& rows, ExportFormat format)
     for (const Text* cell : {&row.query, &row.id, &row.title, &row.netDisk, &row.line2}) {
       if (!std::exchange(first, false)) out += csv ? ',' : '\t';
       const std::string utf8 = AnsiToUtf8(*cell).str();
-      csv ? AppendCsvCell(out, utf8) : AppendTsvCell(out, utf8);
+      csv ? AppendCsvCell(out, utf8) : AppendTsvCell(out, utf8, FormulaGuard::On);
     }
     out += end;
   }
@@ -80,7 +58,8 @@ std::string ExportBytes(const std::vector<ExportRow>& rows, ExportFormat format)
 
 bool ExportRows(const std::string& path, const std::vector<ExportRow>& rows,
                 std::string* reason) {
-  return ReplaceFileContents(path, ExportBytes(rows, ExportFormatFor(path)), reason);
+  return ReplaceFileContents(path, ExportBytes(rows, ExportFormatFor(path)), reason,
+                             WriteStop::None, MissingFolder::Refuse);
 }
 
 }  // namespace ktv

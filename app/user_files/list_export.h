@@ -25,13 +25,14 @@ struct ExportRow {
 };
 
 // The file's bytes, UTF-8. CSV: a byte-order mark, the header row
-// query,id,title,netdisk,line2, RFC 4180 quoting and CR LF, and a cell that a
-// spreadsheet would read as a formula (starting with = + - @, a tab or CR)
-// led by a quote mark. TSV: the same columns, tabs and line breaks inside a
-// cell made spaces. Titles: one a line.
+// query,id,title,netdisk,line2, RFC 4180 quoting and CR LF. TSV: the same
+// columns, every control byte in a cell made a space. In both, a cell that a
+// spreadsheet would read as a formula is led by a quote mark (see
+// table_cells.h). Titles: one a line.
 std::string ExportBytes(const std::vector<ExportRow>& rows, ExportFormat format);
 
 // Writes the rows to `path` atomically; false with *reason (UTF-8) on failure.
+// Only a regular file (or a link to one) is replaced, and no folder is made.
 bool ExportRows(const std::string& path, const std::vector<ExportRow>& rows,
                 std::string* reason);
 

@@ -14,13 +14,43 @@
 namespace ktv {
 namespace {
 
-// An id or title longer than this is not a song the catalogue listed.
-constexpr std::size_t kMostIdBytes = 64;
-constexpr std::size_t kMostTitleBytes = 1024;
+bool Keepable(std::string_view utf8, std::size_t most) {
+  return !utf8.empty() && utf8.size() <= most &&
+         std::none_of(utf8.begin(), utf8.end(), IsControlByte);
+}
 
-bool Keepable(std::string_view bytes, std::size_t most) {
-  return !bytes.empty() && bytes.size() <= most &&
-         std::none_of(bytes.begin(), bytes.end(), IsControlByte);
+// A title of at most kMostOpenedTitleBytes, cut before a character that
+// would not fit whole.
+std::string_view CutTitle(std::string_view utf8) {
+  if (utf8.size() <= kMostOpenedTitleBytes) return utf8;
+  std::size_t end = kMostOpenedTitleBytes;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
+Text Gbk(std::string_view utf8) {
+  return BytesToText(ConvertCharset(Bytes(utf8), Text("UTF-8"), Text("GBK")));
+}
+
+// A song as this run keeps it (GBK) and the file holds it (UTF-8, the title
+// cut): a form that goes to the file and back unchanged. nullopt when the
+// id and title cannot be one.
+std::optional<std::pair<Text, Text>> StoredSong(std::string_view id, std::string_view title) {
+  if (!Keepable(id, kMostOpenedIdBytes) || !IsUtf8(id) || !IsUtf8(title)) return std::nullopt;
+  Text gbkId = Gbk(id);
+  if (AnsiToUtf8(gbkId).view() != id) return std::nullopt;  // no GBK for it: not the catalogue's
+  // A character with no GBK form, or two that share one, may change a
+  // title's length on the way back: cut again until it stands still.
+  std::string utf8(CutTitle(title));
+  Text gbkTitle = Gbk(utf8);
+  for (int pass = 0; pass < 4 && AnsiToUtf8(gbkTitle).view() != utf8; ++pass) {
+    utf8 = std::string(CutTitle(AnsiToUtf8(gbkTitle).view()));
+    gbkTitle = Gbk(utf8);
+  }
+  if (AnsiToUtf8(gbkTitle).view() != utf8 || !Keepable(utf8, kMostOpenedTitleBytes)) {
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(gbkId), std::move(gbkTitle));
 }
 
 bool StartsWithMark(std::string_view contents) {
@@ -30,14 +60,15 @@ bool StartsWithMark(std::string_view contents) {
           contents[mark.size()] == '\r');
 }
 
-// The songs of the file at `path`, newest first; nullopt when the file is
-// there but is not one the tool wrote (or cannot be read whole).
-std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& path) {
+}  // namespace
+
+std::optional<std::vector<std::pair<Text, Text>>> ReadOpenedSongs(std::string_view contents,
+                                                                  bool cut) {
+  if (!StartsWithMark(contents)) return std::nullopt;
   std::vector<std::pair<Text, Text>> songs;
-  if (!PathExists(path)) return songs;
-  const std::optional<std::string> contents = ReadSmallFile(path, kMostOpenedFileBytes);
-  if (!contents || !StartsWithMark(*contents)) return std::nullopt;
-  std::string_view rest = *contents;
+  std::string_view rest = contents;
+  // A line the limit cut through is not a song.
+  if (cut) rest = rest.substr(0, rest.find_last_of('\n') + 1);
   rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
   while (!rest.empty() && songs.size() < kMostOpenedSongs) {
     const std::size_t end = rest.find('\n');
@@ -45,14 +76,33 @@ std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& p
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos || !IsUtf8(line)) continue;
-    const std::string_view id = line.substr(0, tab);
-    const std::string_view title = line.substr(tab + 1);
-    if (!Keepable(id, kMostIdBytes) || !Keepable(title, kMostTitleBytes)) continue;
-    songs.emplace_back(BytesToText(ConvertCharset(Bytes(id), Text("UTF-8"), Text("GBK"))),
-                       BytesToText(ConvertCharset(Bytes(title), Text("UTF-8"), Text("GBK"))));
+    if (tab == std::string_view::npos) continue;
+    if (auto song = StoredSong(line.substr(0, tab), line.substr(tab + 1))) {
+      songs.push_back(std::move(*song));
+    }
   }
   return songs;
+}
+
+std::string OpenedFileText(const std::vector<std::pair<Text, Text>>& songs) {
+  std::string contents = std::string(kOpenedMark) + "\n";
+  for (const auto& [id, title] : songs) {
+    contents += AnsiToUtf8(id).str() + "\t" + AnsiToUtf8(title).str() + "\n";
+  }
+  return contents;
+}
+
+namespace {
+
+// The songs of the file at `path`, newest first; nullopt when the file is
+// there but is not one the tool wrote (or cannot be read). Of a file larger
+// than the writer makes, the songs of its first kMostOpenedFileBytes.
+std::optional<std::vector<std::pair<Text, Text>>> ReadSongs(const std::string& path) {
+  if (!PathExists(path)) return std::vector<std::pair<Text, Text>>();
+  bool cut = false;
+  const std::optional<std::string> contents = ReadFileStart(path, kMostOpenedFileBytes, &cut);
+  if (!contents) return std::nullopt;
+  return ReadOpenedSongs(*contents, cut);
 }
 
 }  // namespace
@@ -90,31 +140,37 @@ bool OpenedSongs::Contains(const Text& id) const {
   return std::binary_search(ids_.begin(), ids_.end(), id.view(), std::less<>());
 }
 
-void OpenedSongs::Add(const std::vector<std::pair<Text, Text>>& songs) {
-  if (!enabled_) return;
+bool OpenedSongs::Add(const std::vector<std::pair<Text, Text>>& songs, std::string* problem) {
+  if (!enabled_) return true;
   std::vector<std::pair<Text, Text>> merged;
-  for (const auto& song : songs) {
-    if (Keepable(song.first.view(), kMostIdBytes) && Keepable(song.second.view(), kMostTitleBytes)) {
-      merged.push_back(song);
+  for (const auto& [id, title] : songs) {
+    // As the file will hold it, so that this run and the next agree.
+    if (auto song = StoredSong(AnsiToUtf8(id).view(), AnsiToUtf8(title).view())) {
+      merged.push_back(std::move(*song));
     }
   }
-  if (merged.empty()) return;
+  if (merged.empty()) return true;
   std::reverse(merged.begin(), merged.end());  // the last given is the newest
   for (auto& song : songs_) merged.push_back(std::move(song));
-  std::optional<FileLock> lock;
-  if (!path_.empty()) {
-    // Another window may have added songs since this one read the file.
-    lock.emplace(path_ + ".lock");
-    if (lock->held()) {
-      if (auto read = ReadSongs(path_)) {
-        for (auto& song : *read) merged.push_back(std::move(song));
-      } else {
-        path_.clear();  // no longer the tool's file: never written over
-      }
-    }
+  if (path_.empty()) {
+    Keep(std::move(merged));
+    return true;
+  }
+  // Another window may have added songs since this one read the file; a
+  // write without the lock could drop them.
+  const FileLock lock(path_ + ".lock", 0);
+  if (!lock.held()) {
+    Keep(std::move(merged));
+    if (problem) *problem = lock.reason();
+    return false;
+  }
+  if (auto read = ReadSongs(path_)) {
+    for (auto& song : *read) merged.push_back(std::move(song));
+  } else {
+    path_.clear();  // no longer the tool's file: never written over
   }
   Keep(std::move(merged));
-  Save();
+  return Save(problem);
 }
 
 void OpenedSongs::Keep(std::vector<std::pair<Text, Text>> songs) {
@@ -145,14 +201,10 @@ void OpenedSongs::Keep(std::vector<std::pair<Text, Text>> songs) {
   }
 }
 
-void OpenedSongs::Save() const {
-  if (path_.empty()) return;
-  std::string contents = std::string(kOpenedMark) + "\n";
-  for (const auto& [id, title] : songs_) {
-    contents += AnsiToUtf8(id).str() + "\t" + AnsiToUtf8(title).str() + "\n";
-  }
+bool OpenedSongs::Save(std::string* problem) const {
+  if (path_.empty()) return true;
   // A failed write keeps the old file; the songs stay for this run.
-  ReplaceFileContents(path_, contents);
+  return ReplaceFileContents(path_, OpenedFileText(songs_), problem);
 }
 
 }  // namespace ktv

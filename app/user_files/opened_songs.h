@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,12 +15,28 @@
 namespace ktv {
 
 inline constexpr char kOpenedFileName[] = "opened";
-inline constexpr std::size_t kMostOpenedSongs = 10000;
-// Past this the file is not read at all: 10,000 songs are well under it.
-inline constexpr std::size_t kMostOpenedFileBytes = 4 * 1024 * 1024;
 // The first line of every such file: a file of that name that does not
 // start so is not the tool's and is never read, rewritten or removed.
 inline constexpr char kOpenedMark[] = "# ktvfinder opened songs";
+inline constexpr std::size_t kMostOpenedSongs = 10000;
+// A song's id and title in the file, UTF-8 bytes: a longer id is no song the
+// catalogue listed; a longer title is kept cut (only the id marks a row).
+inline constexpr std::size_t kMostOpenedIdBytes = 64;
+inline constexpr std::size_t kMostOpenedTitleBytes = 256;
+// The largest file the writer makes (its mark line, then each song's
+// "id TAB title LF"), and so what the reader takes of any file: the start of
+// a larger one, its newest songs.
+inline constexpr std::size_t kMostOpenedFileBytes =
+    sizeof kOpenedMark + kMostOpenedSongs * (kMostOpenedIdBytes + 1 + kMostOpenedTitleBytes + 1);
+
+// The songs that a file's contents hold, newest first, as a run keeps them
+// (GBK; an id may come twice); nullopt when the contents are not the tool's
+// (no mark line). `cut`: the contents are the start of a larger file, whose
+// last line may be cut through.
+std::optional<std::vector<std::pair<Text, Text>>> ReadOpenedSongs(std::string_view contents,
+                                                                  bool cut = false);
+// The file's contents for `songs`, as the writer writes them.
+std::string OpenedFileText(const std::vector<std::pair<Text, Text>>& songs);
 
 class OpenedSongs {
  public:
@@ -31,20 +49,25 @@ class OpenedSongs {
   static OpenedSongs Off();
   bool Enabled() const { return enabled_; }
 
-  // Reads the file: a damaged, huge or missing one gives no songs; lines
-  // that are not "id TAB title" in UTF-8 are skipped.
+  // Reads the file: a damaged or missing one gives no songs, a larger one
+  // its first kMostOpenedFileBytes; lines that are not "id TAB title" in
+  // UTF-8 are skipped.
   void Load();
   bool Contains(const Text& id) const;
   // Puts these songs first (GBK ids and titles; an id seen before moves up),
-  // keeps the newest kMostOpenedSongs, and writes the file once.
-  void Add(const std::vector<std::pair<Text, Text>>& songs);
+  // keeps the newest kMostOpenedSongs, and writes the file once, under its
+  // lock. The lock is tried, never waited for (the window's thread calls
+  // this): when another run holds it, or the write fails, the songs stay
+  // for this run and go to the file with the next Add; false then, with
+  // *problem (UTF-8) saying why.
+  bool Add(const std::vector<std::pair<Text, Text>>& songs, std::string* problem = nullptr);
   std::size_t Count() const { return songs_.size(); }
 
  private:
   // Keeps the first song of each id among `songs`, in their order, at most
   // kMostOpenedSongs of them, as this run's songs.
   void Keep(std::vector<std::pair<Text, Text>> songs);
-  void Save() const;
+  bool Save(std::string* problem) const;
 
   std::string path_;
   bool enabled_ = true;

@@ -146,10 +146,10 @@ std::string WithSetting(std::string_view contents, std::string_view key, std::st
 }
 
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
-                 std::string* reason) {
+                 std::string* reason, int lockWaitMs) {
   // Two runs saving at once would each write back what they read, and one
   // key would be lost while both say "saved".
-  const FileLock lock(path + ".lock");
+  const FileLock lock(path + ".lock", lockWaitMs);
   if (!lock.held()) {
     if (reason) *reason = lock.reason();
     return false;

@@ -52,8 +52,9 @@ std::string WithSetting(std::string_view contents, std::string_view key, std::st
 // of `path` + ".lock" so that runs saving at once each keep the other's
 // key. A file that
 // exists but cannot be read as settings (not UTF-8, too large) is not
-// overwritten: false, with *reason.
+// overwritten: false, with *reason. Another run's save is waited for up to
+// `lockWaitMs`.
 bool SaveSetting(const std::string& path, std::string_view key, std::string_view value,
-                 std::string* reason);
+                 std::string* reason, int lockWaitMs = 10000);
 
 }  // namespace ktv

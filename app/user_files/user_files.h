@@ -31,6 +31,11 @@ std::string TemporaryPathFor(const std::string& path, unsigned long processId);
 // given, then says whether it was larger).
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
                                          bool* tooLarge = nullptr);
+// The first `maxBytes` bytes of a regular file, all of it when it is no
+// larger; nullopt when it is missing, not a regular file or unreadable.
+// *cut, when given, says whether more followed.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes,
+                                         bool* cut = nullptr);
 // Standard input to its end, as bytes, when it is at most `maxBytes`; as
 // ReadSmallFile otherwise. Nothing is read past maxBytes + 1.
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge = nullptr);
@@ -39,13 +44,19 @@ std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarg
 // plays a crash at that step and leaves the temporary file behind.
 enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename };
 
+// Whether a replacement may make the folder its file goes in: the tool's own
+// folder, yes; a file the user named (an export), never.
+enum class MissingFolder { Create, Refuse };
+
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
-// the disk, and renames it over `path`; creates the folder when it is
-// missing. On Linux a symbolic link at `path` stays: the file it leads to is
-// the one replaced, in that file's folder. False (with *reason, when given)
-// on any failure, the old file then being untouched.
+// the disk, and renames it over `path`. A symbolic link at `path` stays: the
+// file it leads to is the one replaced, in that file's folder. Something at
+// `path` that is not a regular file (a folder, a FIFO, a device) is refused,
+// never replaced. False (with *reason, when given) on any failure, the old
+// file then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
-                         std::string* reason = nullptr, WriteStop stop = WriteStop::None);
+                         std::string* reason = nullptr, WriteStop stop = WriteStop::None,
+                         MissingFolder folder = MissingFolder::Create);
 
 // An exclusive lock on the file at `path` (created, with its folder, when
 // missing), for a read-modify-write that another run may do at the same

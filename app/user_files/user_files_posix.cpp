@@ -124,16 +124,55 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return ReadToEnd(fd.get(), maxBytes, tooLarge);  // it may still grow while read
 }
 
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes,
+                                         bool* cut) {
+  if (cut) *cut = false;
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string out(maxBytes + 1, '\0');  // one byte more tells a longer file
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > maxBytes) {
+    if (cut) *cut = true;
+    got = maxBytes;
+  }
+  out.resize(got);
+  return out;
+}
+
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   return ReadToEnd(STDIN_FILENO, maxBytes, tooLarge);
 }
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
-                         std::string* reason, WriteStop stop) {
+                         std::string* reason, WriteStop stop, MissingFolder missing) {
   const std::string path = FinalTarget(linkOrPath);
+  // A rename would put a regular file in place of a FIFO or a device; a link
+  // still here is one that loops or leads too far.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (reason) *reason = path + " is not a regular file";
+    return false;
+  }
   const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
+  if (missing == MissingFolder::Refuse) {
+    struct stat dir {};
+    if (!folder.empty() && (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))) {
+      if (reason) *reason = "the folder " + folder + " does not exist";
+      return false;
+    }
+  } else if (!MakeFolders(folder)) {
+    return Fail(reason, "cannot create the folder " + folder);
+  }
   const std::string temporary = TemporaryPathFor(path, static_cast<unsigned long>(::getpid()));
   Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.get() < 0) return Fail(reason, "cannot create " + temporary);

@@ -116,6 +116,35 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
   return ReadToEnd(file.get(), maxBytes, tooLarge);  // it may still grow while read
 }
 
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes,
+                                         bool* cut) {
+  if (cut) *cut = false;
+  const FileHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  std::string out(maxBytes + 1, '\0');  // one byte more tells a longer file
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::size_t left = out.size() - got;
+    const std::size_t ask = left < (1u << 20) ? left : (1u << 20);
+    DWORD n = 0;
+    if (!ReadFile(file.get(), out.data() + got, static_cast<DWORD>(ask), &n, nullptr)) {
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  if (got > maxBytes) {
+    if (cut) *cut = true;
+    got = maxBytes;
+  }
+  out.resize(got);
+  return out;
+}
+
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -123,10 +152,62 @@ std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarg
   return ReadToEnd(input, maxBytes, tooLarge);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason,
-                         WriteStop stop) {
+namespace {
+
+// The file a replacement of `path` writes: `path`, or through a symbolic link
+// the file it leads to. Empty, with *reason, when something other than a
+// regular file is there: a rename would put a file in place of a device, a
+// pipe or a folder.
+std::string TargetOf(const std::string& path, std::string* reason) {
+  const std::wstring wide = Utf8ToWide(path);
+  const FileHandle existing(CreateFileW(wide.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                        nullptr));
+  if (existing.get() == INVALID_HANDLE_VALUE) return path;  // none yet, or the rename will say
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(existing.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (reason) *reason = path + " is not a regular file";
+    return {};
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  // A link stays a link: its final file gets the new contents.
+  std::wstring final(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD got = GetFinalPathNameByHandleW(existing.get(), final.data(),
+                                                static_cast<DWORD>(final.size()), 0);
+    if (got == 0) break;
+    if (got < final.size()) {
+      final.resize(got);
+      return WideToUtf8(final);
+    }
+    final.resize(got + 1);
+  }
+  return path;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
+                         std::string* reason, WriteStop stop, MissingFolder missing) {
+  const std::string path = TargetOf(linkOrPath, reason);
+  if (path.empty()) return false;
   const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder)) return Fail(reason, "cannot create the folder " + folder);
+  if (missing == MissingFolder::Refuse) {
+    const DWORD attributes =
+        folder.empty() ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributesW(Utf8ToWide(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      if (reason) *reason = "the folder " + folder + " does not exist";
+      return false;
+    }
+  } else if (!MakeFolders(folder)) {
+    return Fail(reason, "cannot create the folder " + folder);
+  }
   const std::string temporary = TemporaryPathFor(path, GetCurrentProcessId());
   const std::wstring wideTemporary = Utf8ToWide(temporary);
   FileHandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -404,8 +404,8 @@ void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
       break;
     case RouteOutcome::Address:
       if (OpenChecked(window, answer->Link(route).url)) {
-        window.SetStatusText(status::Opened());
-        RememberOpened(window, {row});
+        const Text unsaved = RememberOpened(window, {row});
+        window.SetStatusText(status::Opened() + unsaved);
       } else {
         window.SetStatusText(status::NoBrowser(answer->Link(route).url));
       }
@@ -484,12 +484,13 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   if (action == RouteAction::Copy) {
     Text lines;
     for (const Text& url : urls) lines += url + "\n";
+    Text unsaved;
     if (!lines.empty()) {
       window.CopyToClipboard(lines);
-      RememberOpened(window, urlRows);
+      unsaved = RememberOpened(window, urlRows);
     }
     window.SetStatusText(status::CopiedAddresses(static_cast<int>(urls.size())) +
-                         status::RoutesTail(noLink, failed));
+                         status::RoutesTail(noLink, failed) + unsaved);
     return;
   }
   int opened = 0;
@@ -502,8 +503,8 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
       ++failed;
     }
   }
-  RememberOpened(window, openedRows);
-  window.SetStatusText(status::OpenedPages(opened) + status::RoutesTail(noLink, failed));
+  const Text unsaved = RememberOpened(window, openedRows);
+  window.SetStatusText(status::OpenedPages(opened) + status::RoutesTail(noLink, failed) + unsaved);
 }
 
 bool Commands::OnEscapePressed(MainWindow& window) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -158,7 +159,8 @@ class Commands {
   void ShowList(MainWindow& window);
   Text RowPrefix(int row) const;
   Text PlainTitle(MainWindow& window, int row) const;
-  void RememberOpened(MainWindow& window, const std::vector<int>& rows);
+  // Empty, or the status line's tail naming why the songs were not saved.
+  Text RememberOpened(MainWindow& window, const std::vector<int>& rows);
   void KeepFetched(const Text& id, const DetailAnswer& answer);
   const DetailAnswer* Fetched(const Text& id) const;
 
@@ -175,6 +177,9 @@ class Commands {
   // order; rowTitle_[r] is the index of row r's title (empty for a plain
   // search).
   std::vector<ListTitle> list_;
+  // Set when the list's last search stopped because the catalogue seemed
+  // down: the failure that said so.
+  std::optional<RequestStatus> listDown_;
   std::vector<int> rowTitle_;
   Text searched_;  // the title of the last plain search
   // Addresses fetched this run, sorted by song id, for the export. A sorted

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/catalogue/catalogue_down.h"
 #include "app/catalogue/song_list.h"
 #include "app/user_files/list_export.h"
 #include "app/user_files/settings_file.h"
@@ -89,6 +90,9 @@ bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
   window.SetSearchText(pastedListText_);
   Text said = status::ListReady(static_cast<int>(pastedList_.size()));
   if (!list.tooLong.empty()) said += status::ListSkippedLong(static_cast<int>(list.tooLong.size()));
+  if (!list.unreadable.empty()) {
+    said += status::ListSkippedUnreadable(static_cast<int>(list.unreadable.size()));
+  }
   window.SetStatusText(said);
   return true;
 }
@@ -129,6 +133,7 @@ void Commands::OnFileDropped(MainWindow& window, const std::string& path) {
 void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& which) {
   const Scope scope(*this, window);
   const int total = static_cast<int>(which.size());
+  listDown_.reset();
   ClearResults(window);
   for (const std::size_t i : which) list_[i] = ListTitle{list_[i].title};
   window.SetStatusText(status::ListSearching(0, total));
@@ -146,6 +151,7 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   activity_->cancel = [batch] { batch->Cancel(); };
   std::size_t ended = 0;
   int shown = 0;
+  const auto down = StopWhenDown(*batch);
   while (ended < batch->Size() && !batch->Cancelled() && !activity_->closing) {
     const Text saying = status::ListSearching(static_cast<int>(ended), total);
     AwaitAside(window, saying, shown, [batch, ended](std::chrono::steady_clock::duration most) {
@@ -159,6 +165,7 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   }
   activity_->cancel = nullptr;
   if (activity_->closing) return;
+  listDown_ = down->Down();
 
   // Answers that came in are kept, a cancel or not; the others stay unsearched.
   std::vector<SearchAnswer> answers = batch->TakeAnswers();
@@ -207,6 +214,12 @@ void Commands::ShowList(MainWindow& window) {
   const auto count = [this](State state) {
     return static_cast<int>(TitlesIn(list_, {state}).size());
   };
+  if (listDown_) {
+    window.SetStatusText(status::ListSumDown(*listDown_, static_cast<int>(list_.size()),
+                                             count(State::Found), count(State::NotFound),
+                                             count(State::Failed), count(State::Unsearched)));
+    return;
+  }
   window.SetStatusText(status::ListSum(static_cast<int>(list_.size()), count(State::Found),
                                        count(State::NotFound), count(State::Failed),
                                        count(State::Unsearched)));
@@ -241,7 +254,7 @@ Text Commands::SelectedTitlesText(MainWindow& window) const {
 }
 
 // Remembers the songs of `rows` as opened, and marks the rows.
-void Commands::RememberOpened(MainWindow& window, const std::vector<int>& rows) {
+Text Commands::RememberOpened(MainWindow& window, const std::vector<int>& rows) {
   std::vector<std::pair<Text, Text>> songs;
   std::vector<std::pair<int, Text>> titles;  // rows to mark, their titles
   for (const int row : rows) {
@@ -251,10 +264,12 @@ void Commands::RememberOpened(MainWindow& window, const std::vector<int>& rows) 
     if (!opened_.Contains(id)) titles.emplace_back(row, title);
     songs.emplace_back(id, title);
   }
-  opened_.Add(songs);
+  std::string problem;
+  const bool saved = opened_.Add(songs, &problem);
   for (const auto& [row, title] : titles) {
     if (opened_.Contains(results_.Id(row))) window.SetRowTitle(row, RowPrefix(row) + title);
   }
+  return saved ? Text() : status::OpenedNotSaved(FromUtf8(problem));
 }
 
 void Commands::KeepFetched(const Text& id, const DetailAnswer& answer) {
@@ -309,12 +324,14 @@ void Commands::OpenListMenu(MainWindow& window) {
 void Commands::ToggleListFirst(MainWindow& window) {
   if (activity_->command) return;
   listFirst_ = !listFirst_;
-  // Remembered for the next run; a file that cannot take it changes nothing now.
-  if (!settingsPath_.empty()) {
-    std::string reason;
-    SaveSetting(settingsPath_, kListFirstKey, listFirst_ ? "on" : "off", &reason);
-  }
+  // Remembered for the next run; a file that cannot take it changes nothing
+  // now, and the status line says why.
+  std::string reason;
+  const bool saved = settingsPath_.empty() ||
+                     SaveSetting(settingsPath_, kListFirstKey, listFirst_ ? "on" : "off", &reason,
+                                 /*lockWaitMs=*/0);  // the window's thread never waits
   if (!rowTitle_.empty() || !list_.empty()) ShowList(window);
+  if (!saved) window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
 }
 
 void Commands::CopyNotFoundTitles(MainWindow& window) {

@@ -109,7 +109,21 @@ Text ListSum(int titles, int found, int notFound, int failed, int unsearched) {
   if (unsearched > 0) sum += ui::Fill(ui::kListUnsearched, Number(unsearched));
   return sum;
 }
+Text CatalogueDown(const RequestStatus& why, int unasked) {
+  Text said = ui::Fill(ui::kCatalogueDown, Reason(why));
+  if (unasked > 0) said += ui::Fill(ui::kListNotAsked, Number(unasked));
+  return said;
+}
+Text ListSumDown(const RequestStatus& why, int titles, int found, int notFound, int failed,
+                 int unasked) {
+  Text sum = ListSum(titles, found, notFound, failed, 0);
+  if (unasked > 0) sum += ui::Fill(ui::kListNotAsked, Number(unasked));
+  return ui::Fill(ui::kListDownSum, ui::Fill(ui::kCatalogueDown, Reason(why)), sum);
+}
 Text ListSkippedLong(int lines) { return ui::Fill(ui::kListSkippedLong, Number(lines)); }
+Text ListSkippedUnreadable(int lines) {
+  return ui::Fill(ui::kListSkippedUnreadable, Number(lines));
+}
 Text ListTooLarge(int megabytes) { return ui::Fill(ui::kListTooLarge, Number(megabytes)); }
 Text ListNotText() { return ui::kListNotText; }
 Text ListTooMany(int most) { return ui::Fill(ui::kListTooMany, Number(most)); }
@@ -119,5 +133,7 @@ Text CopiedNotFound(int titles) { return ui::Fill(ui::kCopiedNotFound, Number(ti
 Text SelectedNotOpened(int rows) { return ui::Fill(ui::kSelectedNotOpened, Number(rows)); }
 Text Exported(int rows, const Text& path) { return ui::Fill(ui::kExported, Number(rows), path); }
 Text ExportFailed(const Text& why) { return ui::Fill(ui::kExportFailed, why); }
+Text OpenedNotSaved(const Text& why) { return ui::Fill(ui::kOpenedNotSaved, why); }
+Text SettingNotSaved(const Text& why) { return ui::Fill(ui::kSettingNotSaved, why); }
 
 }  // namespace ktv::status

@@ -44,7 +44,14 @@ Text ListSearching(int ended, int total);      // "正在搜索歌单 k/N…" an
 // The sum once a list has been searched: titles with rows, with none, that
 // failed, and that were never asked (a cancel), the last three only when not 0.
 Text ListSum(int titles, int found, int notFound, int failed, int unsearched);
+// A list stopped because the catalogue seemed down: "曲库似乎无法访问：…"
+// with the reason, and "，N 首没有搜索" for the titles not asked.
+Text CatalogueDown(const RequestStatus& why, int unasked);
+// The same in the window: the reason, then the list's sum in brackets.
+Text ListSumDown(const RequestStatus& why, int titles, int found, int notFound, int failed,
+                 int unasked);
 Text ListSkippedLong(int lines);               // "，跳过 N 行过长的歌名"
+Text ListSkippedUnreadable(int lines);         // "，跳过 N 行无法读取的歌名（…）"
 Text ListTooLarge(int megabytes);        // the list's limit, in MB
 Text ListNotText();
 Text ListTooMany(int most);              // the list's limit, in titles
@@ -54,6 +61,8 @@ Text CopiedNotFound(int titles);
 Text SelectedNotOpened(int rows);
 Text Exported(int rows, const Text& path);
 Text ExportFailed(const Text& why);
+Text OpenedNotSaved(const Text& why);   // "，没有记下已打开的歌：…"
+Text SettingNotSaved(const Text& why);  // "没有记住这项设置：…"
 
 // Whether a request's answer is one to use: it arrived whole with a status
 // below 400.

@@ -78,6 +78,10 @@ namespace ktv::ui {
   X(kListFailed, "，%1 首失败")                                       \
   X(kListUnsearched, "，%1 首没有搜索（已取消）")                     \
   X(kListSkippedLong, "，跳过 %1 行过长的歌名")                       \
+  X(kCatalogueDown, "曲库似乎无法访问：%1") /* a list stopped after failures in a row */ \
+  X(kListNotAsked, "，%1 首没有搜索")                                 \
+  X(kListDownSum, "%1（%2）") /* kCatalogueDown, then the list's sum */ \
+  X(kListSkippedUnreadable, "，跳过 %1 行无法读取的歌名（既不是 UTF-8 也不是 GBK）") \
   X(kListTooLarge, "歌单超过 %1 MB，没有搜索")                        \
   X(kListNotText, "歌单不是文本文件，没有搜索")                       \
   X(kListTooMany, "歌单超过 %1 首歌名，没有搜索")                     \
@@ -87,6 +91,8 @@ namespace ktv::ui {
   X(kSelectedNotOpened, "已选择 %1 个未打开的行")                     \
   X(kExported, "已导出 %1 行到 %2")                                   \
   X(kExportFailed, "导出失败：%1")                                    \
+  X(kOpenedNotSaved, "，没有记下已打开的歌：%1")                      \
+  X(kSettingNotSaved, "没有记住这项设置：%1")                         \
   /* the catalogue asked for a pause: the countdown, the command line's note */ \
   X(kBusyRetry, "曲库繁忙，%1 秒后重试")                              \
   X(kBusyRetryNote, "曲库繁忙，%1 秒后重试…")                         \

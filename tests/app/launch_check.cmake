@@ -57,6 +57,23 @@ run("--version does not look at the variable" 0 "^ktvfinder ${version_regex}\n$"
 unset(ENV{KTVFINDER_CATALOGUE_URL})
 run("an unknown option is refused" 2 "^$" "^ktvfinder: unknown option \"--bogus\"" --bogus)
 
+# The Linux window program with no display: one line of the tool's, status 1,
+# never Qt's abort (134) and its core dump.
+if(NOT PROGRAM MATCHES "\\.exe$")
+  set(config "${CMAKE_CURRENT_BINARY_DIR}/no_display_config")
+  file(REMOVE_RECURSE "${config}")
+  set(ENV{XDG_CONFIG_HOME} "${config}")
+  set(ENV{QT_QPA_PLATFORM} "xcb")
+  run("the window without a display says so and ends with 1" 1 "^$"
+      "^ktvfinder: no display to show the window on \\(DISPLAY is not set\\); [^\n]*\n$")
+  set(ENV{DISPLAY} ":97")  # nothing serves it
+  run("the window with a display that cannot be opened says so" 1 "^$"
+      "^ktvfinder: no display to show the window on \\(DISPLAY=:97 cannot be opened\\)")
+  unset(ENV{DISPLAY})
+  unset(ENV{QT_QPA_PLATFORM})
+  file(REMOVE_RECURSE "${config}")
+endif()
+
 # The Windows exe carries the same version in its version information: the
 # fixed part (signature 0xFEEF04BD, then the file version as two DWORDs) and
 # the FileVersion string (UTF-16).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/catalogue/catalogue_down.h"
+#include "app/catalogue/catalogue_hold.h"
 #include "app/user_files/opened_songs.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
@@ -136,6 +139,17 @@ TEST_F(ListTest, FirstResultOnlyIsShownAtOnceAndRemembered) {
   EXPECT_TRUE(window_.listMenus.back().firstOnly);
   EXPECT_EQ(window_.rows.size(), 3u);
   EXPECT_EQ(ReadSettingsFile(settings).settings.listFirst, std::optional<bool>(false));
+
+  // Another run holds the settings' lock: the window does not wait for it,
+  // shows the change now and says it was not remembered.
+  const FileLock other(settings + ".lock", 0);
+  ASSERT_TRUE(other.held());
+  commands_.OpenListMenu(window_);
+  EXPECT_TRUE(commands_.ListFirst());
+  EXPECT_EQ(window_.rows.size(), 2u);
+  const Text notSaved = status::SettingNotSaved(Text());
+  EXPECT_EQ(window_.LastStatus().view().substr(0, notSaved.view().size()), notSaved.view());
+  EXPECT_EQ(ReadSettingsFile(settings).settings.listFirst, std::optional<bool>(false));
 }
 
 TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
@@ -179,6 +193,32 @@ TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
   // History off drops the file.
   OpenedSongs::ForRun(false, path);
   EXPECT_FALSE(PathExists(path));
+}
+
+// Another run holds the opened file's lock: the window does not wait, the
+// row is marked for this run, the status line says the mark was not saved,
+// and the next route saves it with its own.
+TEST_F(ListTest, AnOpenedMarkNotSavedIsSaidAndSavedNextTime) {
+  const std::string path = folder_.File(kOpenedFileName);
+  commands_.KeepOpened(OpenedSongs::ForRun(true, path));
+  SearchList("天\n吻别\n");
+  window_.choice = MenuChoice::CopyNetDisk;
+  {
+    const FileLock other(path + ".lock", 0);
+    ASSERT_TRUE(other.held());
+    window_.selection = {0};
+    commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
+    EXPECT_EQ(window_.rows[0], Opened(Row("天", "晴天")));
+    const Text tail = status::OpenedNotSaved(Text());
+    EXPECT_NE(window_.LastStatus().view().find(tail.view()), std::string_view::npos);
+    EXPECT_FALSE(OpenedSongs::ForRun(true, path).Contains("1009"));
+  }
+  window_.selection = {2};
+  commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
+  EXPECT_EQ(window_.LastStatus(), status::CopiedAddresses(1));
+  const OpenedSongs saved = OpenedSongs::ForRun(true, path);
+  EXPECT_TRUE(saved.Contains("1009"));
+  EXPECT_TRUE(saved.Contains("1018"));
 }
 
 TEST_F(ListTest, NotFoundTitlesAreCopiedAndFailedOnesSearchedAgain) {
@@ -262,6 +302,38 @@ TEST(ListGate, APasteDuringARunningSearchIsRefusedAndEnterSearchesTheBoxsTitle) 
   EXPECT_EQ(window.searchText, ui::Fill(ui::kListInBox, Text("3")));
 }
 
+// A catalogue that is down (503 to everything, no Retry-After): the list
+// stops after a run of failures instead of asking every title with its
+// retries, names the reason, and leaves the rest unsearched for 重试失败的歌名.
+TEST(ListDown, ACatalogueThatIsDownStopsTheList) {
+  test::ServerProcess busy;
+  std::string script = "search=";
+  for (int i = 0; i < 200; ++i) script += "503,";
+  ASSERT_TRUE(test::StartBusyCatalogue(busy, script));
+  Commands commands;
+  commands.SetCatalogue(CatalogueAt(Text(busy.baseUrl())));
+  FakeWindow window;
+  std::string list;
+  for (int i = 0; i < 50; ++i) list += "title " + std::to_string(i) + "\n";
+  ASSERT_TRUE(commands.OnSearchBoxPaste(window, list));
+  commands.OnSearchClicked(window);
+
+  // Each title asked goes out 1 + kMostRetries times; fewer than the 50
+  // titles were asked, and the titles in flight when the run was seen may
+  // have failed too.
+  const std::size_t requests = test::BusyLogOf(test::BusyLog(busy), "search").size();
+  EXPECT_LE(requests, static_cast<std::size_t>((kFailuresWhenDown + kMostDetailsInFlight) *
+                                               (kMostRetries + 1)));
+  const RequestStatus busy503{RequestOutcome::Busy, 503, 0, -1};
+  bool said = false;
+  for (int failed = kFailuresWhenDown; failed <= kFailuresWhenDown + kMostDetailsInFlight; ++failed) {
+    said = said || window.LastStatus() == status::ListSumDown(busy503, 50, 0, 0, failed, 50 - failed);
+  }
+  EXPECT_TRUE(said) << window.LastStatus().str();
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_FALSE(commands.CommandRunning());
+}
+
 TEST_F(ListTest, DroppedFilesAreReadAsListsOrRefused) {
   const std::string list = folder_.File("party.txt");
   // GBK, as older Notepad saves it.
@@ -300,6 +372,7 @@ TEST_F(ListTest, ExportWritesTheSelectionOrEveryRowAndNamesAFailure) {
   commands_.OpenDownloadMenu(window_, MenuPlace::Pointer);
 
   window_.selection = {};
+  std::filesystem::create_directories(folder_.path());  // an export makes no folder
   window_.exportFile = folder_.File("party.csv");
   OnWindowKey(commands_, window_, WindowKey::Export);
   EXPECT_EQ(window_.LastStatus(), status::Exported(3, Text(window_.exportFile)));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/user_files/list_export.h"
+#include "app/user_files/user_files.h"
+#include "tests/support/temp_folder.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
 
@@ -34,6 +37,8 @@ TEST(ListExport, CsvQuotesAndNeutralisesFormulas) {
       {"\tlead", "\"'\tlead\""},
       {"\rlead", "\"'\rlead\""},
       {"a=b", "a=b"},
+      {"\"=1+1", "\"'\"\"=1+1\""},  // a quote a reader drops uncovers nothing
+      {" =1+1", "\"' =1+1\""},
   };
   for (const Case& c : cases) {
     const std::string csv = ExportBytes({{G("q"), "1", G(c.title), "", ""}}, ExportFormat::Csv);
@@ -55,12 +60,74 @@ TEST(ListExport, TsvAndTitlesKeepOneRowALine) {
   EXPECT_EQ(ExportBytes(rows, ExportFormat::Titles), "晴天\nx y\n");
 }
 
+// Every column is guarded, the query from the user's own list too, and the
+// guard is judged on the cell as written (control bytes already spaces).
+TEST(ListExport, TsvNeutralisesFormulasInEveryColumn) {
+  struct Case {
+    const char* cell;
+    const char* written;
+  } const cases[] = {
+      {"=1+1", "'=1+1"},
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+      {"\"=1+1", "'\"=1+1"},
+      {"\"\" =1", "'\"\" =1"},
+      {"+1", "'+1"},
+      {"-2", "'-2"},
+      {"@A1", "'@A1"},
+      {"\t=1", "' =1"},
+      {"\r-1", "' -1"},
+      {"\x1B[31m", " [31m"},
+      {"a\x7F=b", "a =b"},
+      {"a=b", "a=b"},
+      {"晴天", "晴天"},
+  };
+  for (const Case& c : cases) {
+    const std::string tsv =
+        ExportBytes({{G(c.cell), G(c.cell), G(c.cell), G(c.cell), G(c.cell)}}, ExportFormat::Tsv);
+    const std::string w = c.written;
+    EXPECT_EQ(tsv, "query\tid\ttitle\tnetdisk\tline2\n" + w + "\t" + w + "\t" + w + "\t" + w +
+                       "\t" + w + "\n")
+        << c.cell;
+    const std::string csv =
+        ExportBytes({{G(c.cell), "1", "t", "", ""}}, ExportFormat::Csv);
+    const bool guarded = c.written[0] == '\'';
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2, 2), guarded ? "\"'" : std::string(c.cell).substr(0, 2))
+        << c.cell;
+  }
+}
+
 TEST(ListExport, FormatFollowsTheExtension) {
   EXPECT_EQ(ExportFormatFor("a.csv"), ExportFormat::Csv);
   EXPECT_EQ(ExportFormatFor("a.TSV"), ExportFormat::Tsv);
   EXPECT_EQ(ExportFormatFor("a.Txt"), ExportFormat::Titles);
   EXPECT_EQ(ExportFormatFor("a"), ExportFormat::Csv);
   EXPECT_EQ(ExportFormatFor("txt"), ExportFormat::Csv);
+}
+
+// The user names the file: a regular one is replaced whole, a folder is
+// never made, and a folder where the file should be is named and kept.
+TEST(ListExport, WritesOnlyARegularFileInAFolderThatExists) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder.path());
+  const std::vector<ExportRow> rows = {{G("天"), "1009", G("晴天"), "", ""}};
+  std::string reason;
+
+  const std::string file = folder.File("list.txt");
+  ASSERT_TRUE(ReplaceFileContents(file, "old\n"));
+  EXPECT_TRUE(ExportRows(file, rows, &reason)) << reason;
+  EXPECT_EQ(ReadSmallFile(file, 100), "晴天\n");
+
+  const std::string missing = JoinPath(folder.File("no such"), "list.csv");
+  EXPECT_FALSE(ExportRows(missing, rows, &reason));
+  EXPECT_NE(reason.find("no such"), std::string::npos) << reason;
+  EXPECT_FALSE(PathExists(folder.File("no such")));
+
+  const std::string inner = folder.File("inner.csv");
+  std::filesystem::create_directories(inner);
+  EXPECT_FALSE(ExportRows(inner, rows, &reason));
+  EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+  EXPECT_TRUE(std::filesystem::is_directory(inner));
 }
 
 TEST(ListExport, TwentyThousandRows) {

@@ -118,6 +118,27 @@ def song_list(catalogue):
               "that found none",
               code == 1 and out == "\u5929\t1009\t\u6674\u5929\n" and "zzz-none" in err,
               "exit %s, out %r, err %r" % (code, out, err))
+        # Old Mac line ends, and a UTF-8 line added to a GBK file.
+        with open(listed, "wb") as f:
+            f.write("\u5929\r".encode("utf-8") + "\u543b\u522b\r".encode("gbk"))
+        code, out, err = run(["--catalogue", catalogue.url, "--search-file", host_path(listed),
+                              "--first"] + config)
+        check("a list with bare CR line ends, UTF-8 and GBK lines mixed: both titles read",
+              code == 0 and out == "\u5929\t1009\t\u6674\u5929\n\u543b\u522b\t1018\t\u543b\u522b\n",
+              "exit %s, out %r, err %r" % (code, out, err))
+        # Nothing listens on port 9: every title fails at once, and the list
+        # stops after a few instead of asking all 50.
+        with open(listed, "wb") as f:
+            f.write("".join("t%d\n" % i for i in range(50)).encode())
+        code, out, err = run(["--catalogue", "http://127.0.0.1:9", "--search-file",
+                              host_path(listed)] + config)
+        failed = err.count("\u641c\u7d22\u201c")  # 搜索“…”失败
+        check("a catalogue that is down stops a 50-title list: exit 3, the reason and the titles "
+              "not searched named",
+              code == 3 and out == "" and 5 <= failed <= 9 and
+              "\u66f2\u5e93\u4f3c\u4e4e\u65e0\u6cd5\u8bbf\u95ee\uff1a" in err and
+              "%d \u9996\u6ca1\u6709\u641c\u7d22" % (50 - failed) in err,
+              "exit %s, out %r, err %r" % (code, out, err))
         code, out, err = run(["--catalogue", catalogue.url, "--search-file", "-", "--json"] + config,
                              stdin="\ufeffLive\n".encode("utf-8"))
         check("a list on standard input, as JSON with the query",

@@ -26,6 +26,13 @@ TEST(SongList, TitlesAsTheListHoldsThem) {
       {"GBK as Notepad saved it", "\xC7\xE7\xCC\xEC\r\nabc\r\n", {"\xC7\xE7\xCC\xEC", "abc"}},
       {"control characters become spaces", "a\x1b[31mb\x07\n", {"a [31mb"}},
       {"a comment only at a line's start", "x # y\n#z\n", {"x # y"}},
+      {"bare CR, as old Mac exports end lines", "a\rb\r\rc", {"a", "b", "c"}},
+      {"CR LF, LF and CR mixed", "a\r\nb\nc\rd\n\re\r\n", {"a", "b", "c", "d", "e"}},
+      {"GBK with bare CR", "\xC7\xE7\xCC\xEC\rabc\r", {"\xC7\xE7\xCC\xEC", "abc"}},
+      // Lines added in another editor: each read as what it is.
+      {"UTF-8 and GBK lines mixed",
+       "\xE6\x99\xB4\xE5\xA4\xA9\r\n\xCE\xC7\xB1\xF0\r\n\xE5\x90\xBB\xE5\x88\xAB\n",
+       {"\xC7\xE7\xCC\xEC", "\xCE\xC7\xB1\xF0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,12 +82,24 @@ TEST(SongList, ALineLongerThanASearchBoxIsSkippedAndNamed) {
   EXPECT_EQ(list.tooLong, (std::vector<std::size_t>{2}));
 }
 
+// A line that is neither UTF-8 nor GBK (a lead byte with no trail, a
+// UTF-8 sequence cut short) is skipped and named; the rest is read.
+TEST(SongList, ALineNeitherUtf8NorGbkIsSkippedAndNamed) {
+  const SongList list =
+      ReadSongList("\xCE\xC7\xB1\xF0\n\xC7\n# \xC7 comment\n\xE6\x99\xB4\xE5\xA4\xA9\n"
+                   "\xE6\x99\xB4\xE5\xA4 x\nabc\n");
+  EXPECT_EQ(list.problem, SongListProblem::None);
+  EXPECT_EQ(list.titles, (std::vector<Text>{"\xCE\xC7\xB1\xF0", "\xC7\xE7\xCC\xEC", "abc"}));
+  EXPECT_EQ(list.unreadable, (std::vector<std::size_t>{2, 5}));
+}
+
 TEST(SongList, PastedTextIsAListOnlyWithASecondTitle) {
   EXPECT_FALSE(IsSeveralLines("one title"));
   EXPECT_FALSE(IsSeveralLines("one title\r\n"));
   EXPECT_FALSE(IsSeveralLines("one title\n  \n"));
   EXPECT_TRUE(IsSeveralLines("one\ntwo"));
   EXPECT_TRUE(IsSeveralLines("\none"));
+  EXPECT_TRUE(IsSeveralLines("one\rtwo"));
 }
 
 }  // namespace

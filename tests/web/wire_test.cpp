@@ -896,6 +896,10 @@ TEST_F(WireTest, StatusSaysWhyNoAnswerCame) {
        proxy},
       {"proxy hangs up on a tunnel", "https://hangup.invalid/status10",
        RequestOutcome::ConnectionLost, 0, proxy},
+      // Nor is an answer that is not HTTP (WinINet would take it for HTTP/0.9).
+      {"server answers no HTTP", Url("/status11/nothttp"), RequestOutcome::ConnectionLost, 0},
+      {"proxy answers no HTTP", "http://nothttp.invalid/status12",
+       RequestOutcome::ConnectionLost, 0, proxy},
       // The proxy's 407, for an http request and for an https tunnel.
       {"proxy wants a login", "http://proxylogin.invalid/status8", RequestOutcome::ProxyLogin,
        407, proxy},

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "web/inet.h"
 
@@ -49,6 +50,20 @@ void SetTimeouts(HINTERNET h) {
   SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, ReceiveTimeoutMs());
 }
 
+// WinINet takes an answer that does not open with a status line for
+// HTTP/0.9: the whole of it a body, under a status line of its own making
+// and no header at all. No catalogue or proxy answers so; libcurl refuses
+// such an answer, and so does the tool, as a connection that broke off.
+bool StatusLineMadeUp(HINTERNET request) {
+  char raw[64];
+  DWORD length = sizeof raw;
+  if (!::HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, raw, &length, nullptr)) {
+    return false;  // larger than a made-up block, or none
+  }
+  const std::string_view headers(raw, length);
+  return headers.substr(0, 9) == "HTTP/0.9 " || headers == "HTTP/1.0 200 OK\r\n\r\n";
+}
+
 }  // namespace
 
 Handle InternetOpenA(const char* agent, std::uint32_t accessType, const char* proxy,
@@ -87,13 +102,18 @@ bool HttpSendRequestA(Handle request, const char* headers, std::uint32_t headers
                                 bodyLength);
     });
   };
-  if (send()) return true;
+  bool sent = send() != FALSE;
   // A kept-alive connection the server has closed since fails at once as
   // "aborted". Windows and libcurl then send once more on a new connection;
   // Wine does not always, and a catalogue that went away would read as a
   // broken connection instead of a refused one.
-  if (GetLastError() != ERROR_INTERNET_CONNECTION_ABORTED) return false;
-  return send() != FALSE;
+  if (!sent && GetLastError() == ERROR_INTERNET_CONNECTION_ABORTED) sent = send() != FALSE;
+  if (!sent) return false;
+  if (StatusLineMadeUp(H(request))) {
+    SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+    return false;
+  }
+  return true;
 }
 
 bool InternetReadFile(Handle request, void* buffer, std::uint32_t toRead, std::uint32_t* read) {
