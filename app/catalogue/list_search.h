@@ -10,9 +10,11 @@
 
 namespace ktv {
 
-// Searches for every title, at most `inFlight` at once; blocks until all
-// have answered. answers[i] is titles[i]'s.
+// Searches for every title, at most `inFlight` at once, each forgiving when
+// asked (forgiving_search.h); blocks until all have answered. answers[i] is
+// titles[i]'s.
 std::vector<SearchAnswer> SearchEveryTitle(const Catalogue& catalogue,
-                                           const std::vector<Text>& titles, int inFlight);
+                                           const std::vector<Utf8>& titles, int inFlight,
+                                           bool forgiving);
 
 }  // namespace ktv

@@ -345,6 +345,8 @@ void QtMainWindow::MakeListButtonAndMenu() {
   openList_ = item(ui::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O));
   firstOnly_ = item(ui::kListFirstOnly);
   firstOnly_->setCheckable(true);
+  forgiving_ = item(ui::kForgiving);
+  forgiving_->setCheckable(true);
   listMenu_->addSeparator();
   copyNotFound_ = item(ui::kCopyNotFound);
   retryFailed_ = item(ui::kRetryFailed);
@@ -681,6 +683,7 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
 ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
   openList_->setEnabled(true);
   firstOnly_->setChecked(state.firstOnly);
+  forgiving_->setChecked(state.forgiving);
   copyNotFound_->setEnabled(state.canCopyNotFound);
   retryFailed_->setEnabled(state.canRetryFailed);
   selectNotOpened_->setEnabled(state.canSelectNotOpened);
@@ -692,6 +695,7 @@ ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
   const std::pair<const QAction*, ListMenuChoice> items[] = {
       {openList_, ListMenuChoice::OpenList},
       {firstOnly_, ListMenuChoice::FirstOnly},
+      {forgiving_, ListMenuChoice::Forgiving},
       {copyNotFound_, ListMenuChoice::CopyNotFound},
       {retryFailed_, ListMenuChoice::RetryFailed},
       {selectNotOpened_, ListMenuChoice::SelectNotOpened},

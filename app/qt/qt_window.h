@@ -160,6 +160,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QMenu* listMenu_ = nullptr;
   QAction* openList_ = nullptr;
   QAction* firstOnly_ = nullptr;
+  QAction* forgiving_ = nullptr;
   QAction* copyNotFound_ = nullptr;
   QAction* retryFailed_ = nullptr;
   QAction* selectNotOpened_ = nullptr;

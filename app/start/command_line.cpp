@@ -22,17 +22,18 @@ namespace {
 
 // A catalogue's bytes as one TSV field: no control byte (a TAB or a line
 // break would make another column or row), UTF-8.
-std::string Field(const Text& text) {
-  std::string utf8 = AnsiToUtf8(text).str();
+std::string Field(const Utf8& text) {
+  std::string utf8 = text.str();
   for (char& c : utf8) {
     if (IsControlByte(c)) c = ' ';
   }
   return utf8;
 }
+std::string Field(const Text& text) { return Field(Utf8Of(text)); }
 
 // A JSON string: quoted, every quote, backslash and control character escaped.
-std::string JsonString(const Text& text) {
-  const std::string utf8 = AnsiToUtf8(text).str();
+std::string JsonString(const Utf8& text) {
+  const std::string& utf8 = text.str();
   std::string out = "\"";
   for (const char c : utf8) {
     const auto b = static_cast<unsigned char>(c);
@@ -50,6 +51,7 @@ std::string JsonString(const Text& text) {
   }
   return out + "\"";
 }
+std::string JsonString(const Text& text) { return JsonString(Utf8Of(text)); }
 
 // The address a column shows: only one that passed the address check.
 const Text* Address(const DetailAnswer& answer, RouteKind route) {
@@ -122,9 +124,9 @@ struct OutputRow {
 
 // The search of one title (`listed` false: the output has no query column
 // and the exit status is a single search's) or of every title of a list.
-CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>& titles,
+CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>& titles,
                                  bool listed, LinkColumns links, bool json, bool first,
-                                 SayNow sayNow) {
+                                 bool forgiving, SayNow sayNow) {
   CommandLineOutput output;
   const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
   // A pause the catalogue asks for is said once, as its wait begins.
@@ -132,7 +134,7 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
   catalogue.hold = std::make_shared<CatalogueHold>(
       [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
   const std::vector<SearchAnswer> answers =
-      SearchEveryTitle(catalogue, titles, kMostDetailsInFlight);
+      SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, forgiving);
 
   // Each title's outcome in the list's order, named on standard error when
   // it found nothing or failed.
@@ -148,12 +150,15 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
     const SearchAnswer& answer = answers[i];
     if (!status::Usable(answer.status)) {
       ++failed;
-      err->Say(listed ? status::ListTitleFailed(titles[i], answer.status)
+      err->Say(listed ? status::ListTitleFailed(Utf8ToAnsi(titles[i]), answer.status)
                       : status::SearchFailed(answer.status));
     } else if (answer.results.RowCount() == 0) {
       ++none;
-      err->Say(status::NoResults(titles[i]));
+      err->Say(status::NoResults(Utf8ToAnsi(titles[i])));
     } else {
+      if (!answer.searched.empty()) {
+        err->Say(status::SearchedAsNote(Utf8ToAnsi(titles[i]), Utf8ToAnsi(answer.searched)));
+      }
       const int count = first ? 1 : answer.results.RowCount();
       for (int row = 0; row < count; ++row) rows.push_back({i, row});
     }
@@ -196,11 +201,13 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
     const int row = rows[k].row;
     const Text id = results.Id(row);
     const Text& shown = results.Titles()[static_cast<std::size_t>(row)];
-    const Text& query = titles[rows[k].query];
+    const Utf8& query = titles[rows[k].query];
+    const Utf8& searched = answers[rows[k].query].searched;
     if (json) {
       output.out += k == 0 ? "\n" : ",\n";
       output.out += "{";
       if (listed) output.out += "\"query\": " + JsonString(query) + ", ";
+      if (!searched.empty()) output.out += "\"searched\": " + JsonString(searched) + ", ";
       output.out += "\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
       for (const RouteKind route : routes) {
         const Text* url = Address(details[k], route);
@@ -225,15 +232,27 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
 
 }  // namespace
 
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
+                                       LinkColumns links, bool json, SayNow sayNow, bool first,
+                                       bool forgiving) {
+  return SearchAndPrint(catalogue, {title}, false, links, json, first, forgiving,
+                        std::move(sayNow));
+}
+
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow, bool first) {
-  return SearchAndPrint(catalogue, {title}, false, links, json, first, std::move(sayNow));
+                                       LinkColumns links, bool json, SayNow sayNow, bool first,
+                                       bool forgiving) {
+  return RunCommandLineSearch(catalogue, Utf8Of(title), links, json, std::move(sayNow), first,
+                              forgiving);
 }
 
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, LinkColumns links,
-                                           bool json, bool first, SayNow sayNow) {
-  return SearchAndPrint(catalogue, titles, true, links, json, first, std::move(sayNow));
+                                           bool json, bool first, SayNow sayNow, bool forgiving) {
+  std::vector<Utf8> utf8;
+  utf8.reserve(titles.size());
+  for (const Text& title : titles) utf8.push_back(Utf8Of(title));
+  return SearchAndPrint(catalogue, utf8, true, links, json, first, forgiving, std::move(sayNow));
 }
 
 }  // namespace ktv

@@ -35,6 +35,7 @@ MenuHandle MakeListMenu(const ListMenuState& state) {
   const bool ok =
       Append(m, ListMenuChoice::OpenList, true, ui::kOpenList, &ui::kOpenListShortcut.Gbk()) &&
       Append(m, ListMenuChoice::FirstOnly, true, ui::kListFirstOnly, nullptr, state.firstOnly) &&
+      Append(m, ListMenuChoice::Forgiving, true, ui::kForgiving, nullptr, state.forgiving) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
       Append(m, ListMenuChoice::CopyNotFound, state.canCopyNotFound, ui::kCopyNotFound) &&
       Append(m, ListMenuChoice::RetryFailed, state.canRetryFailed, ui::kRetryFailed) &&
@@ -47,7 +48,7 @@ MenuHandle MakeListMenu(const ListMenuState& state) {
 
 ListMenuChoice ListMenuChoiceOf(UINT_PTR id) {
   const UINT_PTR first = IdOf(ListMenuChoice::OpenList);
-  const UINT_PTR last = IdOf(ListMenuChoice::Export);
+  const UINT_PTR last = IdOf(ListMenuChoice::Forgiving);
   if (id < first || id > last) return ListMenuChoice::None;
   return static_cast<ListMenuChoice>(id - IDM_LIST_FIRST_ITEM);
 }

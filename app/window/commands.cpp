@@ -18,11 +18,13 @@
 #include <thread>
 #include <utility>
 
+#include "app/catalogue/forgiving_search.h"
 #include "app/catalogue/web_address.h"
 #include "app/window/command_activity.h"
 #include "app/window/list_title.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
+#include "text/charset.h"
 #include "text/timestamp.h"
 #include "web/request_cancel.h"
 
@@ -291,8 +293,8 @@ void Commands::SearchCatalogue(MainWindow& window) {
     // window's thread only fills the list.
     const bool finished =
         RunRequest(window, status::Searching(title),
-                   [answer, catalogue = catalogue_, title](RequestCancel& cancel) {
-                     *answer = SearchFor(catalogue, title, cancel);
+                   [answer, catalogue = catalogue_, title, forgiving = forgiving_](RequestCancel& cancel) {
+                     *answer = SearchForgiving(catalogue, Utf8Of(title), forgiving, cancel);
                    });
     activity_->searching = false;
     if (activity_->closing) return;
@@ -306,9 +308,11 @@ void Commands::SearchCatalogue(MainWindow& window) {
       const int rows = static_cast<int>(results_.RowsFound());
       const int listed = results_.RowCount();
       ShowPlainResults(window);
+      const Text asked =
+          answer->searched.empty() ? Text() : status::SearchedAs(title, Utf8ToAnsi(answer->searched));
       window.SetStatusText(rows == 0        ? status::NoResults(title)
-                           : rows > listed ? status::FoundMore(rows, listed)
-                                           : status::Found(rows));
+                           : rows > listed ? asked + status::FoundMore(rows, listed)
+                                           : asked + status::Found(rows));
     }
   } while (activity_->searchAgain);
 }

@@ -62,6 +62,10 @@ class Commands {
   // file that remembers a change of it (empty: not remembered).
   void SetListFirst(bool on, std::string settingsPath = {});
   bool ListFirst() const { return listFirst_; }
+  // Whether a title that found nothing is tried again in forgiving forms,
+  // and the settings file that remembers a change of it.
+  void SetForgiving(bool on, std::string settingsPath = {});
+  bool Forgiving() const { return forgiving_; }
 
   void OnMainWindowCreated(MainWindow& window);
   void OnPromoLabelClicked(MainWindow& window);
@@ -108,6 +112,7 @@ class Commands {
   // The "歌单" button: pops the song-list menu up and runs what is chosen.
   void OpenListMenu(MainWindow& window);
   void ToggleListFirst(MainWindow& window);
+  void ToggleForgiving(MainWindow& window);
   // The titles of the last list that found no row, one a line, to the clipboard.
   void CopyNotFoundTitles(MainWindow& window);
   // Searches again the titles of the last list whose search failed (or was
@@ -167,6 +172,7 @@ class Commands {
   SearchResults results_;
   OpenedSongs opened_;
   bool listFirst_ = false;
+  bool forgiving_ = true;
   std::string settingsPath_;
   // The song list in the box, until the box's text changes.
   std::vector<Text> pastedList_;

@@ -21,6 +21,7 @@ struct Commands::ListTitle {
   State state = State::Unsearched;
   RequestStatus why;
   SearchResults results;  // Found: its rows, the titles kept
+  Utf8 searched;          // Found: the forgiving form that found them, if one did
 };
 
 }  // namespace ktv

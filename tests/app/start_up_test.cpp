@@ -48,12 +48,12 @@ TEST(StartUp, AnswersThatEndTheProgram) {
   }
 }
 
-TEST(StartUp, SearchTakesItsTitleAsUtf8AndAsksInGbk) {
+TEST(StartUp, SearchKeepsItsTitleAsUtf8) {
   test::TempFolder folder;
   const StartPlan plan = Plan({"--search", "\xE6\x99\xB4\xE5\xA4\xA9", "--links", "both", "--json"},
                               folder.path(), Text("http://192.0.2.7:81"));
   EXPECT_EQ(plan.then, StartThen::Search);
-  EXPECT_EQ(plan.searchTitle, Text("\xC7\xE7\xCC\xEC"));
+  EXPECT_EQ(plan.searchTitle, Utf8("晴天"));
   EXPECT_EQ(plan.links, LinkColumns::Both);
   EXPECT_TRUE(plan.json);
   EXPECT_EQ(plan.catalogue.searchUrl, Text("http://192.0.2.7:81/isearch.asp"));
