@@ -555,6 +555,8 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 
 Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
 
+Utf8 QtMainWindow::SearchTextUtf8() { return Utf8(edit_->text().toStdString()); }
+
 // setText is no edit of the user's: the recent-searches drop-down stays shut.
 void QtMainWindow::SetSearchText(const Text& text) {
   recent_->Close();

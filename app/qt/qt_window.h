@@ -76,6 +76,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void Centre();
 
   Text SearchText() override;
+  Utf8 SearchTextUtf8() override;
   void SetSearchText(const Text& text) override;
   void DeleteAllRows() override;
   void SetRows(std::vector<Text> titles) override;

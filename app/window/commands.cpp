@@ -277,6 +277,7 @@ void Commands::SearchCatalogue(MainWindow& window) {
     ClearResults(window);
     list_.clear();
     const Text title = window.SearchText();
+    const Utf8 typed = window.SearchTextUtf8();
     searched_ = title;
     recent_.Add(title);
     window.SetStatusText(status::Searching(title));
@@ -293,8 +294,8 @@ void Commands::SearchCatalogue(MainWindow& window) {
     // window's thread only fills the list.
     const bool finished =
         RunRequest(window, status::Searching(title),
-                   [answer, catalogue = catalogue_, title, forgiving = forgiving_](RequestCancel& cancel) {
-                     *answer = SearchForgiving(catalogue, Utf8Of(title), forgiving, cancel);
+                   [answer, catalogue = catalogue_, typed, forgiving = forgiving_](RequestCancel& cancel) {
+                     *answer = SearchForgiving(catalogue, typed, forgiving, cancel);
                    });
     activity_->searching = false;
     if (activity_->closing) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/charset.h"
 #include "text/text.h"
 
 namespace ktv {
@@ -44,6 +45,9 @@ class MainWindow {
 
   // The edit box's text exactly as typed, untrimmed.
   virtual Text SearchText() = 0;
+  // The same in UTF-8, holding what GBK has no form for (an emoji, 𠮷,
+  // Hangul): what a search sends.
+  virtual Utf8 SearchTextUtf8() { return Utf8Of(SearchText()); }
   // Replaces the edit box's text, the caret at its end.
   virtual void SetSearchText(const Text& text) = 0;
   virtual void DeleteAllRows() = 0;
