@@ -246,13 +246,21 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
                               forgiving);
 }
 
+CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
+                                               const std::vector<Utf8>& titles, LinkColumns links,
+                                               bool json, bool first, SayNow sayNow,
+                                               bool forgiving) {
+  return SearchAndPrint(catalogue, titles, true, links, json, first, forgiving, std::move(sayNow));
+}
+
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, LinkColumns links,
                                            bool json, bool first, SayNow sayNow, bool forgiving) {
   std::vector<Utf8> utf8;
   utf8.reserve(titles.size());
   for (const Text& title : titles) utf8.push_back(Utf8Of(title));
-  return SearchAndPrint(catalogue, utf8, true, links, json, first, forgiving, std::move(sayNow));
+  return RunCommandLineListSearchUtf8(catalogue, utf8, links, json, first, std::move(sayNow),
+                                      forgiving);
 }
 
 }  // namespace ktv

@@ -53,6 +53,12 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
 // [TAB links]; JSON: "query" first). Each title that found nothing or failed
 // is named on err. Exit status: 0 when every title found rows, 1 when some
 // found none and none failed, 3 when any failed (the rest still printed).
+// The titles as the list writes them (UTF-8) are what is searched and what
+// the query column shows; the GBK form takes a list's GBK titles.
+CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
+                                               const std::vector<Utf8>& titles, LinkColumns links,
+                                               bool json, bool first, SayNow sayNow = nullptr,
+                                               bool forgiving = true);
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, LinkColumns links,
                                            bool json, bool first, SayNow sayNow = nullptr,

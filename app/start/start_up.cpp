@@ -53,7 +53,7 @@ StartPlan WithSongList(const Text& file, StartPlan plan) {
     plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
                          " is longer than a search box holds; skipped");
   }
-  plan.searchList = std::move(list.titles);
+  plan.searchList = std::move(list.typed);
   return plan;
 }
 
@@ -104,7 +104,7 @@ StartPlan PlanStart(const StartInputs& inputs) {
 
 CommandLineOutput RunPlannedSearch(const StartPlan& plan, SayNow sayNow) {
   if (plan.searchList) {
-    return RunCommandLineListSearch(plan.catalogue, *plan.searchList, plan.links, plan.json,
+    return RunCommandLineListSearchUtf8(plan.catalogue, *plan.searchList, plan.links, plan.json,
                                     plan.first, std::move(sayNow), plan.forgiving);
   }
   return RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json,

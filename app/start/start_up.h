@@ -55,7 +55,7 @@ struct StartPlan {
   bool forgiving = true;
   Utf8 searchTitle;       // Search: as given, never empty, when no list was given
   // Search with --search-file: the list's titles, GBK, each once, never none.
-  std::optional<std::vector<Text>> searchList;
+  std::optional<std::vector<Utf8>> searchList;
   LinkColumns links = LinkColumns::None;
   bool json = false;
   bool first = false;

@@ -262,9 +262,11 @@ void Commands::SearchCatalogue(MainWindow& window) {
     if (window.SearchText() == pastedListText_) {
       list_.clear();
       std::vector<std::size_t> every;
-      for (const Text& title : pastedList_) {
+      for (std::size_t i = 0; i < pastedList_.size(); ++i) {
         every.push_back(list_.size());
-        list_.push_back(ListTitle{title});
+        ListTitle entry{pastedList_[i]};
+        if (i < pastedTyped_.size()) entry.typed = pastedTyped_[i];
+        list_.push_back(std::move(entry));
       }
       SearchList(window, every);
       return;

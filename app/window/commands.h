@@ -176,6 +176,7 @@ class Commands {
   std::string settingsPath_;
   // The song list in the box, until the box's text changes.
   std::vector<Text> pastedList_;
+  std::vector<Utf8> pastedTyped_;  // the same titles as the list writes them
   Text pastedListText_;
   // The last list searched: each title's state and rows, in the list's
   // order; rowTitle_[r] is the index of row r's title (empty for a plain

@@ -90,6 +90,7 @@ bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
       return false;
   }
   pastedList_ = std::move(list.titles);
+  pastedTyped_ = std::move(list.typed);
   pastedListText_ = ui::Fill(ui::kListInBox, Text(std::to_string(pastedList_.size()).c_str()));
   window.SetSearchText(pastedListText_);
   Text said = status::ListReady(static_cast<int>(pastedList_.size()));
@@ -132,7 +133,11 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   const Scope scope(*this, window);
   const int total = static_cast<int>(which.size());
   ClearResults(window);
-  for (const std::size_t i : which) list_[i] = ListTitle{list_[i].title};
+  for (const std::size_t i : which) {
+    ListTitle fresh{list_[i].title};
+    fresh.typed = std::move(list_[i].typed);
+    list_[i] = std::move(fresh);
+  }
   window.SetStatusText(status::ListSearching(0, total));
   if (!WaitForRoom(window, 1, status::ListSearching(0, total))) {
     if (activity_->closing) return;
@@ -141,7 +146,9 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   }
   std::vector<Utf8> titles;
   titles.reserve(which.size());
-  for (const std::size_t i : which) titles.push_back(Utf8Of(list_[i].title));
+  for (const std::size_t i : which) {
+    titles.push_back(list_[i].typed.empty() ? Utf8Of(list_[i].title) : list_[i].typed);
+  }
   const int room = kMostRequestsAlive - alive_->load();
   const auto batch = StartSearchBatch(catalogue_, std::move(titles),
                                       std::min(kMostDetailsInFlight, room), alive_, forgiving_);

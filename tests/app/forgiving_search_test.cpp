@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,9 +151,19 @@ TEST_F(ForgivingTest, TheWindowSaysWhatWasSearched) {
   EXPECT_EQ(Utf8Of(window.LastStatus()),
             Utf8("歌单 3 首：2 首找到结果，1 首改写后找到，1 首没有找到"));
 
+  // A list's line goes out as the list writes it, also what GBK cannot hold.
+  std::size_t before = SearchBodies().size();
+  ASSERT_TRUE(commands.OnSearchBoxPaste(window, "🎤朋友🎤\n사랑\n"));
+  commands.OnSearchClicked(window);
+  std::vector<std::string> bodies = SearchBodies();
+  bodies.erase(bodies.begin(), bodies.begin() + static_cast<std::ptrdiff_t>(before));
+  std::sort(bodies.begin(), bodies.end());  // four at a time: any order
+  EXPECT_EQ(bodies, (std::vector<std::string>{Encoded("朋友"), Encoded("사랑"), Encoded("🎤朋友🎤")}));
+  EXPECT_EQ(window.rows, std::vector<Text>{Utf8ToAnsi(Utf8("【?朋友? → 朋友】 朋友"))});
+
   // Off: the list is searched as written, each title once.
   commands.SetForgiving(false);
-  const std::size_t before = SearchBodies().size();
+  before = SearchBodies().size();
   ASSERT_TRUE(commands.OnSearchBoxPaste(window, "海闊天空\n吻别\n"));
   commands.OnSearchClicked(window);
   EXPECT_EQ(SearchBodies().size(), before + 2);
