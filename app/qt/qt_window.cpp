@@ -345,14 +345,15 @@ void QtMainWindow::MakeListButtonAndMenu() {
   openList_ = item(ui::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O));
   firstOnly_ = item(ui::kListFirstOnly);
   firstOnly_->setCheckable(true);
-  forgiving_ = item(ui::kForgiving);
-  forgiving_->setCheckable(true);
   listMenu_->addSeparator();
   copyNotFound_ = item(ui::kCopyNotFound);
   retryFailed_ = item(ui::kRetryFailed);
   selectNotOpened_ = item(ui::kSelectNotOpened);
   listMenu_->addSeparator();
   exportList_ = item(ui::kExportList, QKeySequence(Qt::CTRL | Qt::Key_S));
+  listMenu_->addSeparator();
+  forgiving_ = item(ui::kForgiving);
+  forgiving_->setCheckable(true);
 }
 
 // Ctrl+O and Ctrl+S wherever the focus is in the window.

@@ -35,14 +35,15 @@ MenuHandle MakeListMenu(const ListMenuState& state) {
   const bool ok =
       Append(m, ListMenuChoice::OpenList, true, ui::kOpenList, &ui::kOpenListShortcut.Gbk()) &&
       Append(m, ListMenuChoice::FirstOnly, true, ui::kListFirstOnly, nullptr, state.firstOnly) &&
-      Append(m, ListMenuChoice::Forgiving, true, ui::kForgiving, nullptr, state.forgiving) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
       Append(m, ListMenuChoice::CopyNotFound, state.canCopyNotFound, ui::kCopyNotFound) &&
       Append(m, ListMenuChoice::RetryFailed, state.canRetryFailed, ui::kRetryFailed) &&
       Append(m, ListMenuChoice::SelectNotOpened, state.canSelectNotOpened, ui::kSelectNotOpened) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
       Append(m, ListMenuChoice::Export, state.canExport, ui::kExportList,
-             &ui::kExportShortcut.Gbk());
+             &ui::kExportShortcut.Gbk()) &&
+      AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
+      Append(m, ListMenuChoice::Forgiving, true, ui::kForgiving, nullptr, state.forgiving);
   return ok ? std::move(menu) : nullptr;
 }
 

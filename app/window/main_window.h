@@ -27,16 +27,16 @@ enum class ListMenuChoice {
   RetryFailed,      // 重试失败的歌名
   SelectNotOpened,  // 选择未打开的行
   Export,           // 导出列表… (Ctrl+S)
-  Forgiving,        // 改写没有找到的歌名, a check item shown below FirstOnly
+  Forgiving,        // 改写没有找到的歌名, a check item, last
 };
 // What the song-list menu offers when it pops up; OpenList is always there.
 struct ListMenuState {
   bool firstOnly = false;  // the check on FirstOnly
-  bool forgiving = true;   // the check on Forgiving
   bool canCopyNotFound = false;
   bool canRetryFailed = false;
   bool canSelectNotOpened = false;
   bool canExport = false;
+  bool forgiving = true;  // the check on Forgiving
 };
 
 class MainWindow {
