@@ -89,6 +89,46 @@ TEST_F(ForgivingTest, ATitleThatFoundNothingIsTriedInItsForms) {
   }
 }
 
+// Lines as people write them in a list, each against the song the catalogue
+// holds under its plain title: every one finds it, and the rows shown are
+// the catalogue's for the form that found them.
+TEST_F(ForgivingTest, LinesWrittenEveryWayFindTheirSong) {
+  const struct {
+    const char* line;
+    const char* song;
+  } cases[] = {
+      {"1. 晴天", "晴天"}, {"02、七里香", "七里香"}, {"3) 稻香", "稻香"}, {"④ 演员", "演员"},
+      {"No.5 后来", "后来"}, {"[8] 童话", "童话"}, {"- 吻别", "吻别"}, {"• 朋友", "朋友"},
+      {"* 青花瓷", "青花瓷"}, {"海阔天空 - Beyond", "海阔天空"}, {"Beyond - 光辉岁月", "光辉岁月"},
+      {"陈奕迅《十年》", "十年"}, {"小幸运 (Live)", "小幸运"}, {"光年之外【伴奏】", "光年之外"},
+      {"甜蜜蜜[DJ版]", "甜蜜蜜"}, {"起风了（完整版）", "起风了"}, {"告白气球 周杰伦", "告白气球"},
+      {"海闊天空", "海阔天空"}, {"光輝歲月", "光辉岁月"}, {"吻別", "吻别"}, {"童話", "童话"},
+      {"ｈｏｔｅｌ　ｃａｌｉｆｏｒｎｉａ", "Hotel California"}, {"🎤朋友🎤", "朋友"},
+      {"♪ 月亮代表我的心 ★", "月亮代表我的心"}, {"平凡之路。", "平凡之路"}, {"小苹果！", "小苹果"},
+      {"Let It Go~", "Let It Go"}, {"同 桌 的 你", "同桌的你"}, {"恭喜发财——刘德华", "恭喜发财"},
+      {"Someone Like You by Adele", "Someone Like You"}, {"Shape of You - Ed Sheeran", "Shape of You"},
+      {"七里香/周杰伦", "七里香"}, {"江南 (Live)", "江南 (Live)"},
+      {"A-Lin 给我一个理由忘记", "A-Lin 给我一个理由忘记"}, {"小酒窝 & 林俊杰", "小酒窝 & 林俊杰"},
+      {"北京欢迎你 2008", "北京欢迎你 2008"}, {"爱情买卖 DJ版", "爱情买卖 DJ版"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    RequestCancel cancel;
+    const SearchAnswer answer = SearchForgiving(catalogue_, Utf8(c.line), true, cancel);
+    const std::vector<Text>& titles = answer.results.Titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), Utf8ToAnsi(Utf8(c.song))), titles.end());
+    // Each row holds what was searched, as this catalogue matches.
+    const Utf8 searched = answer.searched.empty() ? Utf8(c.line) : answer.searched;
+    for (const Text& title : titles) {
+      std::string shown = Utf8Of(title).str(), asked = searched.str();
+      for (std::string* s : {&shown, &asked}) {
+        for (char& ch : *s) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+      }
+      EXPECT_NE(shown.find(asked), std::string::npos) << shown;
+    }
+  }
+}
+
 // What is typed goes out as its UTF-8 bytes, also outside GBK; a GBK title
 // sends what it always sent.
 TEST_F(ForgivingTest, ATitleIsSentExactlyAsTyped) {
