@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 # Writes the Traditional-to-Simplified character table the core compiles in,
 # from OpenCC's TSCharacters dictionary as `opencc_dict -t text` prints it
-# ("traditional<TAB>simplified [alternatives]" a line). Only pairs whose two
-# characters both have a GBK form are kept: the tool's texts are GBK, and a
-# form no GBK text can hold could never be searched for from one.
+# ("traditional<TAB>simplified [alternatives]" a line), the first
+# alternative being OpenCC's choice. Only pairs whose two characters both
+# have a GBK form are kept (the tool's texts are GBK, and the table's pairs
+# must show and type alike in both builds), and only those whose Traditional
+# character is one of Big5's frequently used characters (its first level,
+# A440..C67E): what people write in titles. The rest, mostly rare names of
+# fish, birds and elements, would cost the size-bounded exe some 2 KB.
 #
-# The table is packed small: the Traditional characters, sorted, as the steps
-# between them (one byte; a zero byte then two bytes, high first, for a step
-# over 255), and the Simplified character of each as a 16-bit unit.
+# The table is packed small, since it goes into a size-bounded exe: the
+# pairs sorted by the Traditional character, each written as two numbers,
+# the step from the previous Traditional character and the step from the
+# previous Simplified one (zigzag: 0, -1, 1, -2...), each number in 4-bit
+# units holding 3 bits and a "more follows" bit (8), low bits first; two
+# units a byte, the first in the low half.
 import sys
 
 
@@ -17,6 +24,14 @@ def has_gbk_form(ch):
     except UnicodeEncodeError:
         return False
     return True
+
+
+def is_frequent_traditional(ch):
+    try:
+        big5 = ch.encode("big5")
+    except UnicodeEncodeError:
+        return False
+    return len(big5) == 2 and 0xA440 <= (big5[0] << 8 | big5[1]) <= 0xC67E
 
 
 def main(source, target):
@@ -29,35 +44,43 @@ def main(source, target):
             traditional, simplified = fields[0], fields[1].split(" ")[0]
             if len(traditional) != 1 or len(simplified) != 1 or traditional == simplified:
                 continue
-            if has_gbk_form(traditional) and has_gbk_form(simplified):
+            if (has_gbk_form(traditional) and has_gbk_form(simplified)
+                    and is_frequent_traditional(traditional)):
                 pairs[ord(traditional)] = ord(simplified)
-    if len(pairs) < 1000:
+    if len(pairs) < 1500:
         sys.exit(f"{source}: only {len(pairs)} pairs; is it OpenCC's TSCharacters as text?")
 
-    steps = []
-    last = 0
-    for code in sorted(pairs):
-        step = code - last
-        if 0 < step < 256:
-            steps.append(step)
-        else:
-            steps += [0, code >> 8, code & 0xFF]
-        last = code
-    simplified = [pairs[code] for code in sorted(pairs)]
+    units = []
 
-    def rows(values, form, per_line):
+    def put(number):
+        while True:
+            low = number & 7
+            number >>= 3
+            units.append(low | (8 if number else 0))
+            if not number:
+                return
+
+    last_traditional = last_simplified = 0
+    for code in sorted(pairs):
+        put(code - last_traditional)
+        step = pairs[code] - last_simplified
+        put(2 * step if step >= 0 else -2 * step - 1)
+        last_traditional, last_simplified = code, pairs[code]
+    if len(units) % 2:
+        units.append(0)
+    packed = [units[i] | (units[i + 1] << 4) for i in range(0, len(units), 2)]
+
+    def rows(values, per_line):
         return "\n".join(
-            "    " + " ".join(form.format(v) + "," for v in values[i : i + per_line])
+            "    " + " ".join(f"{v}," for v in values[i : i + per_line])
             for i in range(0, len(values), per_line))
 
     with open(target, "w", encoding="ascii") as out:
         out.write("// Generated at build time by text/make_simplified_table.py from OpenCC's\n"
                   "// TSCharacters dictionary (Apache License 2.0). Do not edit.\n")
         out.write(f"inline constexpr unsigned kSimplifiedPairs = {len(pairs)};\n")
-        out.write("inline constexpr unsigned char kTraditionalSteps[] = {\n")
-        out.write(rows(steps, "{}", 24) + "\n};\n")
-        out.write("inline constexpr char16_t kSimplifiedUnits[] = {\n")
-        out.write(rows(simplified, "0x{:04X}", 12) + "\n};\n")
+        out.write("inline constexpr unsigned char kSimplifiedPacked[] = {\n")
+        out.write(rows(packed, 20) + "\n};\n")
 
 
 if __name__ == "__main__":

@@ -22,6 +22,11 @@ bool IsHan(char32_t c) {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
+// Where `c` is in `set` (npos: not there). One out-of-line search for every
+// set of signs below keeps the exe small.
+[[gnu::noinline]] std::size_t IndexIn(std::u32string_view set, char32_t c) { return set.find(c); }
+bool In(std::u32string_view set, char32_t c) { return IndexIn(set, c) != std::u32string_view::npos; }
+
 // Emoji, pictographs and the joiners and selectors that build them: signs
 // people put around a title, never part of one a catalogue holds.
 bool IsPictograph(char32_t c) {
@@ -73,11 +78,11 @@ std::size_t NumberingLength(const Points& s) {
     return 1;
   }
   static constexpr std::u32string_view kBullets = U"-*•·・‧>+‣⁃∙→";
-  if (kBullets.find(c) != std::u32string_view::npos) return 1;
+  if (In(kBullets, c)) return 1;
   // [8], (8), 【8】, 〔8〕
   static constexpr std::u32string_view kOpen = U"[(【〔";
   static constexpr std::u32string_view kClose = U"])】〕";
-  if (const auto kind = kOpen.find(c); kind != std::u32string_view::npos) {
+  if (const auto kind = IndexIn(kOpen, c); kind != std::u32string_view::npos) {
     std::size_t i = 1;
     while (i < s.size() && i <= 4 && IsDigit(s[i])) ++i;
     return i > 1 && i < s.size() && s[i] == kClose[kind] ? i + 1 : 0;
@@ -93,11 +98,11 @@ std::size_t NumberingLength(const Points& s) {
     while (i < s.size() && IsDigit(s[i])) ++i;
     if (i == digits || i >= s.size()) return 0;
     if (s[i] == ' ' || IsHan(s[i])) return i;
-    return kAfterNumber.find(s[i]) != std::u32string_view::npos ? i + 1 : 0;
+    return In(kAfterNumber, s[i]) ? i + 1 : 0;
   }
   while (i < s.size() && i < 5 && IsDigit(s[i])) ++i;
   if (i == 0 || i > 4 || i + 1 >= s.size()) return 0;
-  if (kAfterNumber.find(s[i]) == std::u32string_view::npos) return 0;
+  if (!In(kAfterNumber, s[i])) return 0;
   if (IsDigit(s[i + 1])) return 0;
   return i + 1;
 }
@@ -120,7 +125,7 @@ bool DropEndNote(Points& s) {
   static constexpr std::u32string_view kOpen = U"([【〔{〖";
   static constexpr std::u32string_view kClose = U")]】〕}〗";
   if (s.empty()) return false;
-  const auto kind = kClose.find(s.back());
+  const auto kind = IndexIn(kClose, s.back());
   if (kind == std::u32string_view::npos) return false;
   int depth = 0;
   for (std::size_t i = s.size(); i-- > 0;) {
@@ -139,7 +144,7 @@ bool DropEndNote(Points& s) {
 bool DropEndPunctuation(Points& s) {
   static constexpr std::u32string_view kEnds = U"。!~?.…,、;";
   bool dropped = false;
-  while (s.size() > 1 && kEnds.find(s.back()) != std::u32string_view::npos) {
+  while (s.size() > 1 && In(kEnds, s.back())) {
     s.pop_back();
     TrimBack(s);
     dropped = true;
@@ -173,7 +178,10 @@ Points WithoutHanSpaces(const Points& s) {
 Points Tidied(const Points& title) { return WithoutHanSpaces(Loosened(title)); }
 
 bool AllHan(const Points& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), IsHan);
+  for (const char32_t c : s) {
+    if (!IsHan(c)) return false;
+  }
+  return !s.empty();
 }
 
 bool EqualsIgnoringCase(char32_t a, char32_t b) {
@@ -223,16 +231,18 @@ std::string ToUtf8(const Points& s) {
 std::vector<Utf8> ForgivingForms(const Utf8& title) {
   const Points written = Utf8CodePoints(title.view());
   const Points loose = Loosened(written);
-  std::vector<Points> candidates{WithoutHanSpaces(loose)};
-  const Points& tidied = candidates.front();
+  // The tidied title, the title in 《》, the two sides of a separator.
+  Points candidates[4];
+  candidates[0] = WithoutHanSpaces(loose);
+  const Points& tidied = candidates[0];
   if (const auto open = tidied.find(U'《'); open != Points::npos) {
     if (const auto close = tidied.find(U'》', open + 1); close != Points::npos) {
-      candidates.push_back(Tidied(tidied.substr(open + 1, close - open - 1)));
+      candidates[1] = Tidied(tidied.substr(open + 1, close - open - 1));
     }
   }
   if (const Cut cut = SeparatorIn(loose); cut.length > 0) {
-    candidates.push_back(Tidied(loose.substr(0, cut.at)));
-    candidates.push_back(Tidied(loose.substr(cut.at + cut.length)));
+    candidates[2] = Tidied(loose.substr(0, cut.at));
+    candidates[3] = Tidied(loose.substr(cut.at + cut.length));
   }
 
   std::vector<Utf8> forms;
@@ -240,11 +250,9 @@ std::vector<Utf8> ForgivingForms(const Utf8& title) {
     if (forms.size() == kMostForgivingForms) break;
     if (candidate.empty()) continue;
     Utf8 form(ToUtf8(candidate));
-    if (form.view().size() > title.view().size() || form == title ||
-        std::find(forms.begin(), forms.end(), form) != forms.end()) {
-      continue;
-    }
-    forms.push_back(std::move(form));
+    bool fresh = form.view().size() <= title.view().size() && form != title;
+    for (const Utf8& earlier : forms) fresh = fresh && form != earlier;
+    if (fresh) forms.push_back(std::move(form));
   }
   return forms;
 }
