@@ -3,7 +3,6 @@
 // "&", "DJ版", a year and brackets in the middle of a title stay as they are.
 #include "app/catalogue/title_forms.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,8 @@ bool IsHan(char32_t c) {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// Where `c` is in `set` (npos: not there). One out-of-line search for every
-// set of signs below keeps the exe small.
-[[gnu::noinline]] std::size_t IndexIn(std::u32string_view set, char32_t c) { return set.find(c); }
+// Where `c` is in `set` (npos: not there).
+std::size_t IndexIn(std::u32string_view set, char32_t c) { return set.find(c); }
 bool In(std::u32string_view set, char32_t c) { return IndexIn(set, c) != std::u32string_view::npos; }
 
 // Emoji, pictographs and the joiners and selectors that build them: signs
