@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/start/command_line.h"
+#include "app/user_files/settings_file.h"
 #include "app/window/commands.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "tests/app/fake_window.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 #include "text/charset.h"
 #include "text/percent.h"
 #include "web/request_cancel.h"
@@ -201,8 +204,16 @@ TEST_F(ForgivingTest, TheWindowSaysWhatWasSearched) {
   EXPECT_EQ(bodies, (std::vector<std::string>{Encoded("朋友"), Encoded("사랑"), Encoded("🎤朋友🎤")}));
   EXPECT_EQ(window.rows, std::vector<Text>{Utf8ToAnsi(Utf8("【?朋友? → 朋友】 朋友"))});
 
-  // Off: the list is searched as written, each title once.
-  commands.SetForgiving(false);
+  // Off from the 歌单 menu, remembered in the settings file: the list is
+  // searched as written, each title once.
+  test::TempFolder folder;
+  const std::string settings = folder.File(kSettingsFileName);
+  commands.SetForgiving(true, settings);
+  window.listChoice = ListMenuChoice::Forgiving;
+  commands.OpenListMenu(window);
+  EXPECT_TRUE(window.listMenus.back().forgiving);
+  EXPECT_FALSE(commands.Forgiving());
+  EXPECT_EQ(ReadSettingsFile(settings).settings.forgiving, std::optional<bool>(false));
   before = SearchBodies().size();
   ASSERT_TRUE(commands.OnSearchBoxPaste(window, "海闊天空\n吻别\n"));
   commands.OnSearchClicked(window);

@@ -81,6 +81,24 @@ TEST(StartUp, WindowGetsTheSettingsHistoryAndNotes) {
   EXPECT_FALSE(PathExists(history));
 }
 
+// Forgiving searches: on unless the settings file or --exact says otherwise,
+// for the window and the command line alike.
+TEST(StartUp, ForgivingComesFromTheSettingsAndExact) {
+  test::TempFolder folder;
+  const std::string settings = folder.File(kSettingsFileName);
+  EXPECT_TRUE(Plan({}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--exact"}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--search", "x", "--exact"}, folder.path()).forgiving);
+  ASSERT_TRUE(ReplaceFileContents(settings, "forgiving = off\n"));
+  EXPECT_FALSE(Plan({}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--search", "x"}, folder.path()).forgiving);
+  ASSERT_TRUE(ReplaceFileContents(settings, "forgiving = maybe\n"));
+  const StartPlan plan = Plan({}, folder.path());
+  EXPECT_TRUE(plan.forgiving);
+  ASSERT_EQ(plan.notes.size(), 1u);
+  EXPECT_NE(plan.notes[0].find("cannot use \"maybe\" for forgiving"), std::string::npos);
+}
+
 TEST(StartUp, WindowDecidedOnlyLeavesTheWindowsFilesAlone) {
   test::TempFolder folder;
   const std::string history = folder.File(kHistoryFileName);
