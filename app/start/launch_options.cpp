@@ -264,7 +264,7 @@ Text HelpText() {
          "  --first          with a search: only the first result of each title\n"
          "  --exact          search each title only as written; without it a title\n"
          "                   that finds nothing is searched again rewritten (see the\n"
-         "                   manual) and standard error says 改搜“…”找到结果\n"
+         "                   README or manual) and standard error says 改搜“…”找到结果\n"
          "  --links WHICH    with a search: add the address of each song's netdisk or\n"
          "                   line2 route, or both, as further TAB columns (empty when\n"
          "                   there is none)\n"
