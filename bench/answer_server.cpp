@@ -14,6 +14,7 @@
 #endif
 
 #include <iterator>
+#include <string_view>
 
 namespace ktv::bench {
 namespace {
@@ -93,9 +94,18 @@ std::string ResultsAnswer(int rows) {
   return page;
 }
 
-AnswerServer::AnswerServer(const std::string& body, std::chrono::milliseconds delay)
-    : reply_("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-             std::to_string(body.size()) + "\r\n\r\n" + body),
+namespace {
+std::string Reply(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+}  // namespace
+
+AnswerServer::AnswerServer(const std::string& body, std::chrono::milliseconds delay,
+                           const std::string& missMarker, const std::string& missBody)
+    : reply_(Reply(body)),
+      missMarker_(missMarker),
+      missReply_(Reply(missBody)),
       delay_(delay),
       listener_(static_cast<std::intptr_t>(kNoSocket)) {
   if (!StartSockets()) return;
@@ -170,10 +180,13 @@ void AnswerServer::Serve(std::intptr_t socket) {
     const std::size_t whole = end + 4 + BodyLength(pending.substr(0, end));
     while (open && pending.size() < whole) open = receive();
     if (!open) break;
+    const std::string_view request = std::string_view(pending).substr(0, whole);
+    const bool miss = !missMarker_.empty() && request.find(missMarker_) != std::string_view::npos;
     pending.erase(0, whole);
     ++requests_;
     if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
-    if (!SendAll(s, reply_.data(), reply_.size())) break;
+    const std::string& reply = miss ? missReply_ : reply_;
+    if (!SendAll(s, reply.data(), reply.size())) break;
   }
   const std::lock_guard<std::mutex> hold(lock_);
   std::erase(open_, socket);

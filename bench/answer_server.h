@@ -24,8 +24,11 @@ class AnswerServer {
   // Listens on a free port; every request (any method, path and body) gets
   // 200 with `body`, Content-Length set, the connection kept open; each
   // answer `delay` after its request, as a distant catalogue would.
+  // A request whose bytes hold `missMarker` (when not empty) gets `missBody`
+  // instead: a catalogue that has some titles and not others.
   explicit AnswerServer(const std::string& body,
-                        std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+                        std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                        const std::string& missMarker = {}, const std::string& missBody = {});
   ~AnswerServer();  // closes every socket and joins every thread
   AnswerServer(const AnswerServer&) = delete;
   AnswerServer& operator=(const AnswerServer&) = delete;
@@ -40,6 +43,8 @@ class AnswerServer {
   void Serve(std::intptr_t socket);
 
   std::string reply_;  // status line, headers and body, sent in one call
+  std::string missMarker_;
+  std::string missReply_;
   std::chrono::milliseconds delay_;
   std::intptr_t listener_;
   int port_ = 0;

@@ -32,7 +32,7 @@ step() {
 # The linux preset also configures the tests and benchmarks, hence gtest and
 # benchmark; qt6-qpa-plugins holds the X11/Wayland platform plugins.
 packages=(
-  g++ cmake make python3
+  g++ cmake make python3 opencc libopencc-data
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei xdg-utils

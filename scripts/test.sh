@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake make pkg-config python3 openssl
+  g++ cmake make pkg-config python3 openssl opencc libopencc-data
   clang-14 libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev
   qt6-base-dev libcurl4-openssl-dev

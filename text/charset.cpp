@@ -456,6 +456,34 @@ Charset CharsetNamed(const Text& name, Charset omitted) {
 
 Text AnsiToUtf8(const Text& text) { return Text(GbkToUtf8(text.view())); }
 
+Utf8 Utf8Of(const Text& text) { return Utf8(GbkToUtf8(text.view())); }
+
+Text Utf8ToAnsi(const Utf8& text) {
+  std::string gbk;
+  Utf8ToGbk(text.view(), gbk);
+  return Text(std::move(gbk));
+}
+
+Utf8 ValidUtf8(std::string_view bytes) {
+  if (IsUtf8(bytes)) return Utf8(bytes);
+  std::string out;
+  for (const char32_t code : Utf8CodePoints(bytes)) AppendUtf8(code, out);
+  return Utf8(std::move(out));
+}
+
+std::u32string Utf8CodePoints(std::string_view utf8) {
+  std::u32string points;
+  points.reserve(utf8.size());
+  while (!utf8.empty()) {
+    char32_t code = 0;
+    std::size_t bad = 1;
+    const std::size_t length = Utf8Sequence(utf8, code, bad);
+    points.push_back(length == 0 ? char32_t{kQuestion} : code);
+    utf8.remove_prefix(length == 0 ? bad : length);
+  }
+  return points;
+}
+
 // Only code pages 936 (and 0, which is 936 here) and 65001 are known; any
 // other gives a wide form holding just the zero unit.
 Bytes TextToWide(const Text& text, int codePage) {

@@ -15,6 +15,10 @@ constexpr int kCodePageGbk = 936;
 constexpr int kCodePageUtf8 = 65001;
 
 Text AnsiToUtf8(const Text& text);
+// The same conversions between the two text types: GBK to UTF-8 loses
+// nothing; UTF-8 to GBK makes "?" of what GBK has no form for.
+Utf8 Utf8Of(const Text& text);
+Text Utf8ToAnsi(const Utf8& text);
 
 // UTF-16LE code units of `text` read in `codePage`, ending in one zero unit.
 Bytes TextToWide(const Text& text, int codePage = kCodePageUtf8);
@@ -42,6 +46,11 @@ inline constexpr std::size_t kWideFlushUnits = 16384;
 // replaces kWideFlushUnits (tests reach the block edges with small ones).
 void Utf8ToGbkInPlace(std::string& bytes, AsciiBytes ascii = AsciiBytes::kKept,
                       std::size_t flushAt = kWideFlushUnits);
+
+// `bytes` as a UTF-8 text: each invalid sequence becomes one "?".
+Utf8 ValidUtf8(std::string_view bytes);
+// The code points of `utf8`; each invalid sequence becomes one "?".
+std::u32string Utf8CodePoints(std::string_view utf8);
 
 // Appends the UTF-8 bytes of one code point (at most 0x10FFFF, no surrogate).
 void AppendUtf8(char32_t code, std::string& out);

@@ -15,14 +15,11 @@ bool IsSafe(unsigned char v) {
          (v >= 'a' && v <= 'z');
 }
 
-}  // namespace
-
-Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
-  if (text.empty()) return Text();
-  const Bytes bytes = TextToBytes(utf8 ? AnsiToUtf8(text) : text);
+// "%XX" for every byte (with keepSafe, the safe ones as they are).
+Text EncodeBytes(std::string_view bytes, bool keepSafe) {
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (char c : bytes.view()) {
+  for (char c : bytes) {
     const auto v = static_cast<unsigned char>(c);
     if (keepSafe && IsSafe(v)) {
       out.push_back(c);
@@ -32,7 +29,16 @@ Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
       out.push_back(kHexDigits[v & 0xF]);
     }
   }
-  return Text(std::string_view(out));
+  return Text(std::move(out));
 }
+
+}  // namespace
+
+Text PercentEncode(const Text& text, bool keepSafe, bool utf8) {
+  if (text.empty()) return Text();
+  return EncodeBytes(TextToBytes(utf8 ? AnsiToUtf8(text) : text).view(), keepSafe);
+}
+
+Text PercentEncode(const Utf8& text) { return EncodeBytes(text.view(), false); }
 
 }  // namespace ktv

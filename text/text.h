@@ -1,4 +1,5 @@
-// Text (GBK bytes, never a zero byte), Bytes (any bytes) and TextArray.
+// Text (GBK bytes, never a zero byte), Utf8 (UTF-8 bytes, never a zero
+// byte), Bytes (any bytes) and TextArray.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,28 @@ class Text {
 
   friend Text operator+(Text a, const Text& b) { return a += b; }
   friend bool operator==(const Text&, const Text&) = default;
+
+ private:
+  std::string s_;
+};
+
+// A text in UTF-8, as a person typed it or a list file holds it: it can
+// carry characters GBK has no form for. A type of its own, so that it is
+// never taken for a Text; it holds no zero byte either.
+class Utf8 {
+ public:
+  Utf8() = default;
+  explicit Utf8(const char* s) : Utf8(std::string_view(s ? s : "")) {}
+  explicit Utf8(std::string_view bytes) : s_(bytes.substr(0, bytes.find('\0'))) {}
+  explicit Utf8(std::string&& bytes) : s_(std::move(bytes)) {
+    if (const auto zero = s_.find('\0'); zero != std::string::npos) s_.resize(zero);
+  }
+
+  std::string_view view() const { return s_; }
+  const std::string& str() const { return s_; }
+  bool empty() const { return s_.empty(); }
+
+  friend bool operator==(const Utf8&, const Utf8&) = default;
 
  private:
   std::string s_;

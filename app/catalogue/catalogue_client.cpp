@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "app/catalogue/catalogue.h"
+#include "app/catalogue/forgiving_search.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "app/catalogue/web_address.h"
+#include "text/charset.h"
 #include "text/percent.h"
 #include "web/field_list.h"
 #include "web/request_cancel.h"
@@ -111,8 +113,12 @@ Text RouteName(RouteKind route) {
 }
 
 SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel) {
+  return SearchFor(catalogue, Utf8Of(title), cancel);
+}
+
+SearchAnswer SearchFor(const Catalogue& catalogue, const Utf8& title, RequestCancel& cancel) {
   SearchAnswer answer;
-  const Text body = Text("ktv=") + PercentEncode(title, false, /*utf8=*/true);
+  const Text body = Text("ktv=") + PercentEncode(title);
   Bytes bytes = AskCatalogue(catalogue, catalogue.searchUrl,
                              {.method = kMethodPost, .postText = body,
                               .headers = BrowserHeaderText(), .proxy = catalogue.proxy,
@@ -145,9 +151,13 @@ std::shared_ptr<DetailBatch> StartDetailBatch(const Catalogue& catalogue, std::v
   return DetailBatch::Start(catalogue, std::move(ids), inFlight, std::move(alive), FetchDetail);
 }
 
-std::shared_ptr<SearchBatch> StartSearchBatch(const Catalogue& catalogue, std::vector<Text> titles,
-                                              int inFlight, AliveCount alive) {
-  return SearchBatch::Start(catalogue, std::move(titles), inFlight, std::move(alive), SearchFor);
+std::shared_ptr<SearchBatch> StartSearchBatch(const Catalogue& catalogue, std::vector<Utf8> titles,
+                                              int inFlight, AliveCount alive, bool forgiving) {
+  return SearchBatch::Start(
+      catalogue, std::move(titles), inFlight, std::move(alive),
+      [forgiving](const Catalogue& at, const Utf8& title, RequestCancel& cancel) {
+        return SearchForgiving(at, title, forgiving, cancel);
+      });
 }
 
 }  // namespace ktv

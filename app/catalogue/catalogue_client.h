@@ -24,10 +24,15 @@ Text RouteName(RouteKind route);  // as the menu names it, GBK
 struct SearchAnswer {
   RequestStatus status;
   SearchResults results;  // empty unless status::Usable(status)
+  // The forgiving form of the title that found these rows (forgiving_search.h);
+  // empty when the title as written did, or nothing did.
+  Utf8 searched;
 };
 // Both requests wait out the pause the catalogue asked for (its hold), and
 // answer a 429 or 503 by waiting and asking again (catalogue_hold.h); past
-// that the status says Busy.
+// that the status says Busy. The body carries the title's UTF-8 bytes as
+// they are; a GBK title is sent as its UTF-8 form.
+SearchAnswer SearchFor(const Catalogue& catalogue, const Utf8& title, RequestCancel& cancel);
 SearchAnswer SearchFor(const Catalogue& catalogue, const Text& title, RequestCancel& cancel);
 
 // A song's detail page read for both routes.
@@ -55,12 +60,13 @@ inline constexpr int kMostRequestsAlive = 8;
 inline constexpr int kMostDetailsInFlight = 4;
 
 using DetailBatch = RequestBatch<DetailAnswer>;
-using SearchBatch = RequestBatch<SearchAnswer>;
+using SearchBatch = RequestBatch<SearchAnswer, Utf8>;
 // Fetches the detail page of every id, at most `inFlight` at once.
 std::shared_ptr<DetailBatch> StartDetailBatch(const Catalogue& catalogue, std::vector<Text> ids,
                                               int inFlight, AliveCount alive);
-// Searches for every title, at most `inFlight` at once.
-std::shared_ptr<SearchBatch> StartSearchBatch(const Catalogue& catalogue, std::vector<Text> titles,
-                                              int inFlight, AliveCount alive);
+// Searches for every title, at most `inFlight` at once; with `forgiving`, a
+// title that finds nothing is tried in its forgiving forms on the same worker.
+std::shared_ptr<SearchBatch> StartSearchBatch(const Catalogue& catalogue, std::vector<Utf8> titles,
+                                              int inFlight, AliveCount alive, bool forgiving);
 
 }  // namespace ktv

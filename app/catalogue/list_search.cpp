@@ -10,12 +10,12 @@
 
 namespace ktv {
 
-ListAnswers SearchEveryTitle(const Catalogue& catalogue, const std::vector<Text>& titles,
-                             int inFlight) {
+ListAnswers SearchEveryTitle(const Catalogue& catalogue, const std::vector<Utf8>& titles,
+                             int inFlight, bool forgiving) {
   // The command line has its own time-outs: only a catalogue that is down
   // cancels.
   const AliveCount alive = std::make_shared<std::atomic<int>>(0);
-  const auto batch = StartSearchBatch(catalogue, titles, inFlight, alive);
+  const auto batch = StartSearchBatch(catalogue, titles, inFlight, alive, forgiving);
   const auto down = StopWhenDown(*batch);
   for (std::size_t ended = 0; ended < batch->Size() && !batch->Cancelled();) {
     ended = batch->WaitPast(ended);

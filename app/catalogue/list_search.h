@@ -20,9 +20,10 @@ struct ListAnswers {
   std::optional<RequestStatus> down;
 };
 
-// Searches for every title, at most `inFlight` at once; blocks until all
-// have answered or the catalogue seems down (catalogue_down.h).
-ListAnswers SearchEveryTitle(const Catalogue& catalogue, const std::vector<Text>& titles,
-                             int inFlight);
+// Searches for every title, at most `inFlight` at once, each forgiving when
+// asked (forgiving_search.h); blocks until all have answered or the
+// catalogue seems down (catalogue_down.h).
+ListAnswers SearchEveryTitle(const Catalogue& catalogue, const std::vector<Utf8>& titles,
+                             int inFlight, bool forgiving);
 
 }  // namespace ktv

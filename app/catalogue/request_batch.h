@@ -24,16 +24,16 @@ namespace ktv {
 // request that outlives its owner still counts itself out.
 using AliveCount = std::shared_ptr<std::atomic<int>>;
 
-template <class Answer>
+template <class Answer, class Item = Text>
 class RequestBatch {
  public:
-  using Ask = std::function<Answer(const Catalogue&, const Text&, RequestCancel&)>;
+  using Ask = std::function<Answer(const Catalogue&, const Item&, RequestCancel&)>;
 
   // Asks `ask` for every item, at most `inFlight` at once, each worker on a
   // detached thread of its own: a worker whose request the transport holds
   // after a cancel runs on to its end by itself, owning what it touches.
   // The batch lives as long as its owner or its last worker.
-  static std::shared_ptr<RequestBatch> Start(const Catalogue& catalogue, std::vector<Text> items,
+  static std::shared_ptr<RequestBatch> Start(const Catalogue& catalogue, std::vector<Item> items,
                                              int inFlight, AliveCount alive, Ask ask) {
     auto batch = std::make_shared<RequestBatch>(catalogue, std::move(items), std::move(ask));
     const std::size_t workers =
@@ -105,7 +105,7 @@ class RequestBatch {
     return answered_;
   }
 
-  RequestBatch(const Catalogue& catalogue, std::vector<Text> items, Ask ask)  // use Start
+  RequestBatch(const Catalogue& catalogue, std::vector<Item> items, Ask ask)  // use Start
       : catalogue_(std::make_unique<Catalogue>(catalogue)),
         items_(std::move(items)),
         ask_(std::move(ask)),
@@ -148,7 +148,7 @@ class RequestBatch {
   }
 
   const std::unique_ptr<Catalogue> catalogue_;
-  const std::vector<Text> items_;
+  const std::vector<Item> items_;
   const Ask ask_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

@@ -54,6 +54,25 @@ std::string_view NextLine(std::string_view& rest) {
   return line;
 }
 
+// A line of a UTF-8 list as its title: control characters made spaces,
+// spaces and the full-width space trimmed at both ends.
+Utf8 TypedTitle(std::string_view line) {
+  std::string title(line);
+  for (char& c : title) {
+    if (IsControlByte(c)) c = ' ';
+  }
+  constexpr std::string_view kWideSpace = "\xE3\x80\x80";
+  std::string_view t = title;
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view space : {std::string_view(" "), kWideSpace}) {
+      if (t.starts_with(space)) t.remove_prefix(space.size()), trimmed = true;
+      if (t.ends_with(space)) t.remove_suffix(space.size()), trimmed = true;
+    }
+  }
+  return Utf8(t);
+}
+
 }  // namespace
 
 bool IsSeveralLines(std::string_view text) {
@@ -75,22 +94,16 @@ SongList ReadSongList(std::string_view bytes) {
     return list;
   }
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
-  // A UTF-8 file is converted whole; any other a line at a time.
-  std::string whole;
+  // A file that is UTF-8 throughout is read as UTF-8; any other a line at a
+  // time. A line read as UTF-8 keeps its own bytes beside its GBK title.
   const bool utf8 = IsUtf8(bytes);
-  if (utf8) {
-    whole.assign(bytes);
-    Utf8ToGbkInPlace(whole);
-    bytes = whole;
-  }
   // The titles taken so far, sorted: at most kMostSongListTitles of them.
   std::vector<std::string> seen;
   for (std::size_t line = 1; !bytes.empty(); ++line) {
     const std::string_view read = NextLine(bytes);
     std::string raw(read);
-    if (utf8 || IsAscii(read)) {
-      // already GBK
-    } else if (IsUtf8(read)) {
+    const bool utf8Line = utf8 || IsAscii(read) || IsUtf8(read);
+    if (utf8Line) {
       Utf8ToGbkInPlace(raw);
     } else if (!IsGbk(read)) {
       // A comment need not be readable.
@@ -112,10 +125,12 @@ SongList ReadSongList(std::string_view bytes) {
     if (list.titles.size() == kMostSongListTitles) {
       list.problem = SongListProblem::TooManyTitles;
       list.titles.clear();
+      list.typed.clear();
       return list;
     }
     seen.insert(at, title.str());
     list.titles.push_back(title);
+    list.typed.push_back(utf8Line ? TypedTitle(read) : Utf8Of(title));
   }
   if (list.titles.empty()) list.problem = SongListProblem::NoTitles;
   return list;

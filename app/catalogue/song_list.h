@@ -28,6 +28,9 @@ struct SongList {
   SongListProblem problem = SongListProblem::None;
   // GBK, in the list's order, each once; empty unless problem is None.
   std::vector<Text> titles;
+  // The same titles as the list writes them, in UTF-8: what a search sends,
+  // with what GBK has no form for (an emoji, 𠮷, Hangul) kept.
+  std::vector<Utf8> typed;
   // Lines longer than a search box holds, skipped (1-based line numbers).
   std::vector<std::size_t> tooLong;
   // Lines that are neither UTF-8 nor GBK, skipped (1-based line numbers).

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   ktv::qt::QtMainWindow window(plan.catalogue, std::move(plan.recent));
   window.commands().KeepOpened(std::move(plan.opened));
   window.commands().SetListFirst(plan.listFirst, plan.settingsPath);
+  window.commands().SetForgiving(plan.forgiving, plan.settingsPath);
   window.Centre();
   window.show();
   // Starting the promotional site's opener forks this process, and opening

@@ -351,6 +351,9 @@ void QtMainWindow::MakeListButtonAndMenu() {
   selectNotOpened_ = item(ui::kSelectNotOpened);
   listMenu_->addSeparator();
   exportList_ = item(ui::kExportList, QKeySequence(Qt::CTRL | Qt::Key_S));
+  listMenu_->addSeparator();
+  forgiving_ = item(ui::kForgiving);
+  forgiving_->setCheckable(true);
 }
 
 // Ctrl+O and Ctrl+S wherever the focus is in the window.
@@ -553,6 +556,8 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
 
 Text QtMainWindow::SearchText() { return FromQString(edit_->text()); }
 
+Utf8 QtMainWindow::SearchTextUtf8() { return Utf8(edit_->text().toStdString()); }
+
 // setText is no edit of the user's: the recent-searches drop-down stays shut.
 void QtMainWindow::SetSearchText(const Text& text) {
   recent_->Close();
@@ -681,6 +686,7 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
 ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
   openList_->setEnabled(true);
   firstOnly_->setChecked(state.firstOnly);
+  forgiving_->setChecked(state.forgiving);
   copyNotFound_->setEnabled(state.canCopyNotFound);
   retryFailed_->setEnabled(state.canRetryFailed);
   selectNotOpened_->setEnabled(state.canSelectNotOpened);
@@ -692,6 +698,7 @@ ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
   const std::pair<const QAction*, ListMenuChoice> items[] = {
       {openList_, ListMenuChoice::OpenList},
       {firstOnly_, ListMenuChoice::FirstOnly},
+      {forgiving_, ListMenuChoice::Forgiving},
       {copyNotFound_, ListMenuChoice::CopyNotFound},
       {retryFailed_, ListMenuChoice::RetryFailed},
       {selectNotOpened_, ListMenuChoice::SelectNotOpened},

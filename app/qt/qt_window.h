@@ -76,6 +76,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   void Centre();
 
   Text SearchText() override;
+  Utf8 SearchTextUtf8() override;
   void SetSearchText(const Text& text) override;
   void DeleteAllRows() override;
   void SetRows(std::vector<Text> titles) override;
@@ -160,6 +161,7 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QMenu* listMenu_ = nullptr;
   QAction* openList_ = nullptr;
   QAction* firstOnly_ = nullptr;
+  QAction* forgiving_ = nullptr;
   QAction* copyNotFound_ = nullptr;
   QAction* retryFailed_ = nullptr;
   QAction* selectNotOpened_ = nullptr;

@@ -23,15 +23,16 @@ namespace {
 
 // A catalogue's bytes as one TSV field, UTF-8. Scripts read this output, so
 // a title is not changed for spreadsheets; the export is what guards them.
-std::string Field(const Text& text) {
+std::string Field(const Utf8& text) {
   std::string out;
-  AppendTsvCell(out, AnsiToUtf8(text).view(), FormulaGuard::Off);
+  AppendTsvCell(out, text.view(), FormulaGuard::Off);
   return out;
 }
+std::string Field(const Text& text) { return Field(Utf8Of(text)); }
 
 // A JSON string: quoted, every quote, backslash and control character escaped.
-std::string JsonString(const Text& text) {
-  const std::string utf8 = AnsiToUtf8(text).str();
+std::string JsonString(const Utf8& text) {
+  const std::string& utf8 = text.str();
   std::string out = "\"";
   for (const char c : utf8) {
     const auto b = static_cast<unsigned char>(c);
@@ -49,6 +50,7 @@ std::string JsonString(const Text& text) {
   }
   return out + "\"";
 }
+std::string JsonString(const Text& text) { return JsonString(Utf8Of(text)); }
 
 // The address a column shows: only one that passed the address check.
 const Text* Address(const DetailAnswer& answer, RouteKind route) {
@@ -121,16 +123,16 @@ struct OutputRow {
 
 // The search of one title (`listed` false: the output has no query column
 // and the exit status is a single search's) or of every title of a list.
-CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>& titles,
+CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>& titles,
                                  bool listed, LinkColumns links, bool json, bool first,
-                                 SayNow sayNow) {
+                                 bool forgiving, SayNow sayNow) {
   CommandLineOutput output;
   const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
   // A pause the catalogue asks for is said once, as its wait begins.
   Catalogue catalogue = given;
   catalogue.hold = std::make_shared<CatalogueHold>(
       [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
-  ListAnswers searched = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight);
+  ListAnswers searched = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, forgiving);
   const std::vector<SearchAnswer>& answers = searched.answers;
 
   // Each title's outcome in the list's order, named on standard error when
@@ -150,12 +152,15 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
       ++unasked;  // the catalogue seemed down before its turn: said below
     } else if (!status::Usable(answer.status)) {
       ++failed;
-      err->Say(listed ? status::ListTitleFailed(titles[i], answer.status)
+      err->Say(listed ? status::ListTitleFailed(Utf8ToAnsi(titles[i]), answer.status)
                       : status::SearchFailed(answer.status));
     } else if (answer.results.RowCount() == 0) {
       ++none;
-      err->Say(status::NoResults(titles[i]));
+      err->Say(status::NoResults(Utf8ToAnsi(titles[i])));
     } else {
+      if (!answer.searched.empty()) {
+        err->Say(status::SearchedAsNote(Utf8ToAnsi(titles[i]), Utf8ToAnsi(answer.searched)));
+      }
       const int count = first ? 1 : answer.results.RowCount();
       for (int row = 0; row < count; ++row) rows.push_back({i, row});
     }
@@ -201,11 +206,13 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
     const int row = rows[k].row;
     const Text id = results.Id(row);
     const Text& shown = results.Titles()[static_cast<std::size_t>(row)];
-    const Text& query = titles[rows[k].query];
+    const Utf8& query = titles[rows[k].query];
+    const Utf8& searched = answers[rows[k].query].searched;
     if (json) {
       output.out += k == 0 ? "\n" : ",\n";
       output.out += "{";
       if (listed) output.out += "\"query\": " + JsonString(query) + ", ";
+      if (!searched.empty()) output.out += "\"searched\": " + JsonString(searched) + ", ";
       output.out += "\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
       for (const RouteKind route : routes) {
         const Text* url = Address(details[k], route);
@@ -230,15 +237,35 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Text>
 
 }  // namespace
 
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
+                                       LinkColumns links, bool json, SayNow sayNow, bool first,
+                                       bool forgiving) {
+  return SearchAndPrint(catalogue, {title}, false, links, json, first, forgiving,
+                        std::move(sayNow));
+}
+
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow, bool first) {
-  return SearchAndPrint(catalogue, {title}, false, links, json, first, std::move(sayNow));
+                                       LinkColumns links, bool json, SayNow sayNow, bool first,
+                                       bool forgiving) {
+  return RunCommandLineSearch(catalogue, Utf8Of(title), links, json, std::move(sayNow), first,
+                              forgiving);
+}
+
+CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
+                                               const std::vector<Utf8>& titles, LinkColumns links,
+                                               bool json, bool first, SayNow sayNow,
+                                               bool forgiving) {
+  return SearchAndPrint(catalogue, titles, true, links, json, first, forgiving, std::move(sayNow));
 }
 
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, LinkColumns links,
-                                           bool json, bool first, SayNow sayNow) {
-  return SearchAndPrint(catalogue, titles, true, links, json, first, std::move(sayNow));
+                                           bool json, bool first, SayNow sayNow, bool forgiving) {
+  std::vector<Utf8> utf8;
+  utf8.reserve(titles.size());
+  for (const Text& title : titles) utf8.push_back(Utf8Of(title));
+  return RunCommandLineListSearchUtf8(catalogue, utf8, links, json, first, std::move(sayNow),
+                                      forgiving);
 }
 
 }  // namespace ktv

@@ -35,9 +35,17 @@ using SayNow = std::function<void(const std::string& line)>;
 // the exit status stays 0. Nothing on err can steer a terminal. With
 // `sayNow` the lines go there as they are said (a wait as it begins), and
 // err stays empty.
+//
+// With `forgiving`, a title that found nothing is searched again in its
+// forgiving forms (forgiving_search.h); a title found so is named on err
+// once, with the form that found it, and JSON gives that form as
+// "searched". The title goes to the catalogue as its UTF-8 bytes.
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
+                                       LinkColumns links, bool json, SayNow sayNow = nullptr,
+                                       bool first = false, bool forgiving = true);
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
                                        LinkColumns links, bool json, SayNow sayNow = nullptr,
-                                       bool first = false);
+                                       bool first = false, bool forgiving = true);
 
 // Searches every title of a song list (GBK, each once), four at a time, and
 // prints every title's rows in the list's order whatever order the answers
@@ -45,8 +53,15 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
 // [TAB links]; JSON: "query" first). Each title that found nothing or failed
 // is named on err. Exit status: 0 when every title found rows, 1 when some
 // found none and none failed, 3 when any failed (the rest still printed).
+// The titles as the list writes them (UTF-8) are what is searched and what
+// the query column shows; the GBK form takes a list's GBK titles.
+CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
+                                               const std::vector<Utf8>& titles, LinkColumns links,
+                                               bool json, bool first, SayNow sayNow = nullptr,
+                                               bool forgiving = true);
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
                                            const std::vector<Text>& titles, LinkColumns links,
-                                           bool json, bool first, SayNow sayNow = nullptr);
+                                           bool json, bool first, SayNow sayNow = nullptr,
+                                           bool forgiving = true);
 
 }  // namespace ktv

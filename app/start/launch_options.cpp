@@ -87,6 +87,7 @@ struct GivenArgs {
   std::optional<Text> links;
   bool json = false;
   bool first = false;
+  bool exact = false;
 };
 
 // Reads every argument into *given; an answer when one ends the reading
@@ -129,6 +130,8 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
       given->json = true;
     } else if (arg == "--first") {
       given->first = true;
+    } else if (arg == "--exact") {
+      given->exact = true;
     } else if (arg == kCatalogueOption) {
       if (i + 1 == args.size()) {
         return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
@@ -212,6 +215,7 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
     return Answer(LaunchAction::Refuse,
                   Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
   }
+  options.exact = given.exact;
   if (std::optional<LaunchOptions> refusal = TakeSearch(given, &options)) return *refusal;
   if (!chosen) return options;  // the built-in catalogue
   Text reason;
@@ -234,6 +238,7 @@ Text HelpText() {
              "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
              "       ktvfinder [options] --search TITLE [--links WHICH] [--json]\n"
              "       ktvfinder [options] --search-file FILE [--first] [--links WHICH] [--json]\n"
+             "       (and --exact with any of them)\n"
              "Finds songs and music videos in a karaoke catalogue.\n"
              "\n"
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
@@ -257,11 +262,16 @@ Text HelpText() {
          "                   title searched; exit status 0 when every title found\n"
          "                   rows, 1 when some found none, 3 when any failed\n"
          "  --first          with a search: only the first result of each title\n"
+         "  --exact          search each title only as written; without it a title\n"
+         "                   that finds nothing is searched again rewritten (see the\n"
+         "                   README or manual) and standard error says 改搜“…”找到结果\n"
          "  --links WHICH    with a search: add the address of each song's netdisk or\n"
          "                   line2 route, or both, as further TAB columns (empty when\n"
          "                   there is none)\n"
          "  --json           with a search: print one JSON array of objects with \"id\",\n"
-         "                   \"title\" and the asked \"netdisk\"/\"line2\" (null when none)\n"
+         "                   \"title\" and the asked \"netdisk\"/\"line2\" (null when none),\n"
+         "                   and \"searched\" (the rewritten title that found the row)\n"
+         "                   when the title as written found nothing\n"
          "  --help           show this text and exit\n"
          "  --version        show the version and exit\n"
          "\n"
@@ -279,6 +289,8 @@ Text HelpText() {
          "                         off also deletes them\n"
          "  list_first = on|off    a song list in the window keeps each title's first\n"
          "                         result only (off)\n"
+         "  forgiving = on|off     search a title that found nothing again rewritten\n"
+         "                         (on); off: as --exact\n"
          "A line that cannot be used is skipped and named; the rest still counts.\n"
          "Recent searches are kept in the file \"history\" beside it, opened songs\n"
          "in the file \"opened\".\n";

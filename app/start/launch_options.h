@@ -44,6 +44,9 @@ struct LaunchOptions {
   LinkColumns links = LinkColumns::None;
   bool json = false;
   bool first = false;
+  // --exact: every title searched only as written, never in a forgiving
+  // form (a search, or the window of this run).
+  bool exact = false;
   // PrintHelp, PrintVersion: the text for standard output; Refuse: the
   // reason, for standard error or a message box. Ends with a line break.
   Text message;

@@ -80,6 +80,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
   }
   start.history = file.settings.history.value_or(true);
   start.listFirst = file.settings.listFirst.value_or(false);
+  start.forgiving = file.settings.forgiving.value_or(true);
   return start;
 }
 

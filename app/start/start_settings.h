@@ -24,6 +24,7 @@ struct StartSettings {
   Text proxy;          // empty: none
   bool history = true;
   bool listFirst = false;
+  bool forgiving = true;
   std::string settingsPath;  // the file read (or written)
   std::string historyPath;   // beside it
   std::string openedPath;    // beside it too

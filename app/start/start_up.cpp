@@ -57,7 +57,7 @@ StartPlan WithSongList(const Text& file, StartPlan plan) {
     plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
                          " is neither UTF-8 nor GBK; skipped");
   }
-  plan.searchList = std::move(list.titles);
+  plan.searchList = std::move(list.typed);
   return plan;
 }
 
@@ -85,14 +85,16 @@ StartPlan PlanStart(const StartInputs& inputs) {
   for (const std::string& note : start.notes) plan.notes.push_back("ktvfinder: " + note);
   if (start.insecure) TrustAnyCertificate(true);
   plan.catalogue = CatalogueFor(start);
+  plan.forgiving = start.forgiving && !launch.exact;
   if (launch.action == LaunchAction::Search) {
-    // Titles arrive as UTF-8; the catalogue is asked in GBK.
+    // A title arrives as UTF-8 and goes to the catalogue as it is; a song
+    // list's titles are read into GBK.
     plan.then = StartThen::Search;
     plan.links = launch.links;
     plan.json = launch.json;
     plan.first = launch.first;
     if (launch.searchFile) return WithSongList(*launch.searchFile, std::move(plan));
-    plan.searchTitle = BytesToText(ConvertCharset(Bytes(launch.searchTitle.view())));
+    plan.searchTitle = ValidUtf8(launch.searchTitle.view());
     return plan;
   }
   plan.then = StartThen::Window;
@@ -106,11 +108,11 @@ StartPlan PlanStart(const StartInputs& inputs) {
 
 CommandLineOutput RunPlannedSearch(const StartPlan& plan, SayNow sayNow) {
   if (plan.searchList) {
-    return RunCommandLineListSearch(plan.catalogue, *plan.searchList, plan.links, plan.json,
-                                    plan.first, std::move(sayNow));
+    return RunCommandLineListSearchUtf8(plan.catalogue, *plan.searchList, plan.links, plan.json,
+                                    plan.first, std::move(sayNow), plan.forgiving);
   }
   return RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json,
-                              std::move(sayNow), plan.first);
+                              std::move(sayNow), plan.first, plan.forgiving);
 }
 
 }  // namespace ktv

@@ -49,10 +49,13 @@ struct StartPlan {
   RecentSearches recent;  // Window
   OpenedSongs opened;     // Window
   bool listFirst = false;    // Window: a song list keeps each title's first row only
-  std::string settingsPath;  // Window: where a change of listFirst is saved
-  Text searchTitle;       // Search: GBK, never empty, when no list was given
+  std::string settingsPath;  // Window: where a change of listFirst or forgiving is saved
+  // Search, Window: a title that found nothing is searched again in its
+  // forgiving forms (the settings file's "forgiving", unless --exact).
+  bool forgiving = true;
+  Utf8 searchTitle;       // Search: as given, never empty, when no list was given
   // Search with --search-file: the list's titles, GBK, each once, never none.
-  std::optional<std::vector<Text>> searchList;
+  std::optional<std::vector<Utf8>> searchList;
   LinkColumns links = LinkColumns::None;
   bool json = false;
   bool first = false;

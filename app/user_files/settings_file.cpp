@@ -83,10 +83,11 @@ SettingsRead ParseSettings(std::string_view contents) {
         read.settings.proxy = std::move(proxy);
         continue;
       }
-    } else if (key == kHistoryKey || key == kListFirstKey) {
+    } else if (key == kHistoryKey || key == kListFirstKey || key == kForgivingKey) {
       if (EqualsNoCase(value, "on") || EqualsNoCase(value, "off")) {
-        (key == kHistoryKey ? read.settings.history : read.settings.listFirst) =
-            EqualsNoCase(value, "on");
+        (key == kHistoryKey     ? read.settings.history
+         : key == kListFirstKey ? read.settings.listFirst
+                                : read.settings.forgiving) = EqualsNoCase(value, "on");
         continue;
       }
       reason = Text("it must be on or off");

@@ -23,12 +23,14 @@ inline constexpr char kCatalogueKey[] = "catalogue";
 inline constexpr char kProxyKey[] = "proxy";
 inline constexpr char kHistoryKey[] = "history";
 inline constexpr char kListFirstKey[] = "list_first";
+inline constexpr char kForgivingKey[] = "forgiving";
 
 struct FileSettings {
   std::optional<Text> catalogueBase;  // checked, as CheckCatalogueBase gives it
   std::optional<Text> proxy;          // checked, "host:port"
   std::optional<bool> history;
   std::optional<bool> listFirst;  // a song list keeps each title's first row only
+  std::optional<bool> forgiving;  // a title that found nothing is tried in forgiving forms
 };
 
 struct SettingsRead {

@@ -41,13 +41,15 @@ MenuHandle MakeListMenu(const ListMenuState& state) {
       Append(m, ListMenuChoice::SelectNotOpened, state.canSelectNotOpened, ui::kSelectNotOpened) &&
       AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
       Append(m, ListMenuChoice::Export, state.canExport, ui::kExportList,
-             &ui::kExportShortcut.Gbk());
+             &ui::kExportShortcut.Gbk()) &&
+      AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
+      Append(m, ListMenuChoice::Forgiving, true, ui::kForgiving, nullptr, state.forgiving);
   return ok ? std::move(menu) : nullptr;
 }
 
 ListMenuChoice ListMenuChoiceOf(UINT_PTR id) {
   const UINT_PTR first = IdOf(ListMenuChoice::OpenList);
-  const UINT_PTR last = IdOf(ListMenuChoice::Export);
+  const UINT_PTR last = IdOf(ListMenuChoice::Forgiving);
   if (id < first || id > last) return ListMenuChoice::None;
   return static_cast<ListMenuChoice>(id - IDM_LIST_FIRST_ITEM);
 }

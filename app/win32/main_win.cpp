@@ -55,6 +55,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       ktv::win32::MakeMainWindow(instance, plan.catalogue, std::move(plan.recent));
   window->commands().KeepOpened(std::move(plan.opened));
   window->commands().SetListFirst(plan.listFirst, plan.settingsPath);
+  window->commands().SetForgiving(plan.forgiving, plan.settingsPath);
   if (!window->Create()) return 1;
   window->Show();
   window->RunCreatedEvent();

@@ -33,6 +33,7 @@
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "app/window/window_layout.h"
+#include "text/charset.h"
 #include "text/text.h"
 
 namespace ktv {
@@ -234,6 +235,7 @@ class Win32MainWindow final : public win32::Win32Window {
 
   // MainWindow
   Text SearchText() override;
+  Utf8 SearchTextUtf8() override;
   void SetSearchText(const Text& text) override;
   void DeleteAllRows() override;
   void SetRows(std::vector<Text> titles) override;
@@ -265,6 +267,7 @@ class Win32MainWindow final : public win32::Win32Window {
   void StopWaiting() override { stopWaiting_ = true; }
 
  private:
+  std::wstring EditText();  // the search box's text, UTF-16
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   // The search box's own messages first: a paste may be a song list.
   static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
@@ -850,13 +853,17 @@ void Win32MainWindow::SetStatusText(const Text& text) {
   SetWindowTextW(status_, ToWide(text).c_str());
 }
 
-Text Win32MainWindow::SearchText() {
+std::wstring Win32MainWindow::EditText() {
   const int length = GetWindowTextLengthW(edit_);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int got = GetWindowTextW(edit_, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return FromWide(text);
+  return text;
 }
+
+Text Win32MainWindow::SearchText() { return FromWide(EditText()); }
+
+Utf8 Win32MainWindow::SearchTextUtf8() { return ValidUtf8(WideToUtf8(EditText())); }
 
 void Win32MainWindow::DeleteAllRows() {
   // Emptied now (the memory goes back), painted empty only once the request

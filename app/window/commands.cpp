@@ -18,11 +18,13 @@
 #include <thread>
 #include <utility>
 
+#include "app/catalogue/forgiving_search.h"
 #include "app/catalogue/web_address.h"
 #include "app/window/command_activity.h"
 #include "app/window/list_title.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
+#include "text/charset.h"
 #include "text/timestamp.h"
 #include "web/request_cancel.h"
 
@@ -260,9 +262,11 @@ void Commands::SearchCatalogue(MainWindow& window) {
     if (window.SearchText() == pastedListText_) {
       list_.clear();
       std::vector<std::size_t> every;
-      for (const Text& title : pastedList_) {
+      for (std::size_t i = 0; i < pastedList_.size(); ++i) {
         every.push_back(list_.size());
-        list_.push_back(ListTitle{title});
+        ListTitle entry{pastedList_[i]};
+        if (i < pastedTyped_.size()) entry.typed = pastedTyped_[i];
+        list_.push_back(std::move(entry));
       }
       SearchList(window, every);
       return;
@@ -275,6 +279,7 @@ void Commands::SearchCatalogue(MainWindow& window) {
     ClearResults(window);
     list_.clear();
     const Text title = window.SearchText();
+    const Utf8 typed = window.SearchTextUtf8();
     searched_ = title;
     recent_.Add(title);
     window.SetStatusText(status::Searching(title));
@@ -291,8 +296,8 @@ void Commands::SearchCatalogue(MainWindow& window) {
     // window's thread only fills the list.
     const bool finished =
         RunRequest(window, status::Searching(title),
-                   [answer, catalogue = catalogue_, title](RequestCancel& cancel) {
-                     *answer = SearchFor(catalogue, title, cancel);
+                   [answer, catalogue = catalogue_, typed, forgiving = forgiving_](RequestCancel& cancel) {
+                     *answer = SearchForgiving(catalogue, typed, forgiving, cancel);
                    });
     activity_->searching = false;
     if (activity_->closing) return;
@@ -306,9 +311,11 @@ void Commands::SearchCatalogue(MainWindow& window) {
       const int rows = static_cast<int>(results_.RowsFound());
       const int listed = results_.RowCount();
       ShowPlainResults(window);
+      const Text asked =
+          answer->searched.empty() ? Text() : status::SearchedAs(title, Utf8ToAnsi(answer->searched));
       window.SetStatusText(rows == 0        ? status::NoResults(title)
-                           : rows > listed ? status::FoundMore(rows, listed)
-                                           : status::Found(rows));
+                           : rows > listed ? asked + status::FoundMore(rows, listed)
+                                           : asked + status::Found(rows));
     }
   } while (activity_->searchAgain);
 }

@@ -63,6 +63,10 @@ class Commands {
   // file that remembers a change of it (empty: not remembered).
   void SetListFirst(bool on, std::string settingsPath = {});
   bool ListFirst() const { return listFirst_; }
+  // Whether a title that found nothing is tried again in forgiving forms,
+  // and the settings file that remembers a change of it.
+  void SetForgiving(bool on, std::string settingsPath = {});
+  bool Forgiving() const { return forgiving_; }
 
   void OnMainWindowCreated(MainWindow& window);
   void OnPromoLabelClicked(MainWindow& window);
@@ -109,6 +113,7 @@ class Commands {
   // The "歌单" button: pops the song-list menu up and runs what is chosen.
   void OpenListMenu(MainWindow& window);
   void ToggleListFirst(MainWindow& window);
+  void ToggleForgiving(MainWindow& window);
   // The titles of the last list that found no row, one a line, to the clipboard.
   void CopyNotFoundTitles(MainWindow& window);
   // Searches again the titles of the last list whose search failed (or was
@@ -169,9 +174,11 @@ class Commands {
   SearchResults results_;
   OpenedSongs opened_;
   bool listFirst_ = false;
+  bool forgiving_ = true;
   std::string settingsPath_;
   // The song list in the box, until the box's text changes.
   std::vector<Text> pastedList_;
+  std::vector<Utf8> pastedTyped_;  // the same titles as the list writes them
   Text pastedListText_;
   // The last list searched: each title's state and rows, in the list's
   // order; rowTitle_[r] is the index of row r's title (empty for a plain

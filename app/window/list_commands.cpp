@@ -65,6 +65,11 @@ void Commands::SetListFirst(bool on, std::string settingsPath) {
   settingsPath_ = std::move(settingsPath);
 }
 
+void Commands::SetForgiving(bool on, std::string settingsPath) {
+  forgiving_ = on;
+  settingsPath_ = std::move(settingsPath);
+}
+
 // Reads a song list; on success the box holds it (a search searches it), on
 // failure the status line says why. Nothing is asked of the catalogue here.
 bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
@@ -86,6 +91,7 @@ bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
       return false;
   }
   pastedList_ = std::move(list.titles);
+  pastedTyped_ = std::move(list.typed);
   pastedListText_ = ui::Fill(ui::kListInBox, Text(std::to_string(pastedList_.size()).c_str()));
   window.SetSearchText(pastedListText_);
   Text said = status::ListReady(static_cast<int>(pastedList_.size()));
@@ -135,19 +141,25 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
   const int total = static_cast<int>(which.size());
   listDown_.reset();
   ClearResults(window);
-  for (const std::size_t i : which) list_[i] = ListTitle{list_[i].title};
+  for (const std::size_t i : which) {
+    ListTitle fresh{list_[i].title};
+    fresh.typed = std::move(list_[i].typed);
+    list_[i] = std::move(fresh);
+  }
   window.SetStatusText(status::ListSearching(0, total));
   if (!WaitForRoom(window, 1, status::ListSearching(0, total))) {
     if (activity_->closing) return;
     ShowList(window);
     return;
   }
-  std::vector<Text> titles;
+  std::vector<Utf8> titles;
   titles.reserve(which.size());
-  for (const std::size_t i : which) titles.push_back(list_[i].title);
+  for (const std::size_t i : which) {
+    titles.push_back(list_[i].typed.empty() ? Utf8Of(list_[i].title) : list_[i].typed);
+  }
   const int room = kMostRequestsAlive - alive_->load();
-  const auto batch =
-      StartSearchBatch(catalogue_, std::move(titles), std::min(kMostDetailsInFlight, room), alive_);
+  const auto batch = StartSearchBatch(catalogue_, std::move(titles),
+                                      std::min(kMostDetailsInFlight, room), alive_, forgiving_);
   activity_->cancel = [batch] { batch->Cancel(); };
   std::size_t ended = 0;
   int shown = 0;
@@ -181,6 +193,7 @@ void Commands::SearchList(MainWindow& window, const std::vector<std::size_t>& wh
     } else {
       entry.state = State::Found;
       entry.results = std::move(answers[k].results);
+      entry.searched = std::move(answers[k].searched);
     }
   }
   ShowList(window);
@@ -220,9 +233,12 @@ void Commands::ShowList(MainWindow& window) {
                                              count(State::Failed), count(State::Unsearched)));
     return;
   }
+  const auto rewritten = std::count_if(list_.begin(), list_.end(), [](const ListTitle& entry) {
+    return entry.state == State::Found && !entry.searched.empty();
+  });
   window.SetStatusText(status::ListSum(static_cast<int>(list_.size()), count(State::Found),
                                        count(State::NotFound), count(State::Failed),
-                                       count(State::Unsearched)));
+                                       count(State::Unsearched), static_cast<int>(rewritten)));
 }
 
 // What the list shows before a row's title: the mark of an opened song, and
@@ -231,7 +247,10 @@ Text Commands::RowPrefix(int row) const {
   Text prefix;
   if (opened_.Count() > 0 && opened_.Contains(results_.Id(row))) prefix += ui::kOpenedMark;
   if (row >= 0 && row < static_cast<int>(rowTitle_.size())) {
-    prefix += ui::Fill(ui::kListRowQuery, list_[static_cast<std::size_t>(rowTitle_[row])].title);
+    const ListTitle& entry = list_[static_cast<std::size_t>(rowTitle_[row])];
+    prefix += entry.searched.empty()
+                  ? ui::Fill(ui::kListRowQuery, entry.title)
+                  : ui::Fill(ui::kListRowQueryAs, entry.title, Utf8ToAnsi(entry.searched));
   }
   return prefix;
 }
@@ -291,6 +310,7 @@ void Commands::OpenListMenu(MainWindow& window) {
   if (activity_->command) return;
   ListMenuState state;
   state.firstOnly = listFirst_;
+  state.forgiving = forgiving_;
   state.canCopyNotFound = !TitlesIn(list_, {State::NotFound}).empty();
   state.canRetryFailed = !TitlesIn(list_, {State::Failed, State::Unsearched}).empty();
   for (int row = 0; row < window.RowCount() && !state.canSelectNotOpened; ++row) {
@@ -303,6 +323,9 @@ void Commands::OpenListMenu(MainWindow& window) {
       break;
     case ListMenuChoice::FirstOnly:
       ToggleListFirst(window);
+      break;
+    case ListMenuChoice::Forgiving:
+      ToggleForgiving(window);
       break;
     case ListMenuChoice::CopyNotFound:
       CopyNotFoundTitles(window);
@@ -331,6 +354,17 @@ void Commands::ToggleListFirst(MainWindow& window) {
                      SaveSetting(settingsPath_, kListFirstKey, listFirst_ ? "on" : "off", &reason,
                                  /*lockWaitMs=*/0);  // the window's thread never waits
   if (!rowTitle_.empty() || !list_.empty()) ShowList(window);
+  if (!saved) window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
+}
+
+// Takes effect from the next search; the rows shown stay as they were found.
+void Commands::ToggleForgiving(MainWindow& window) {
+  if (activity_->command) return;
+  forgiving_ = !forgiving_;
+  std::string reason;
+  const bool saved = settingsPath_.empty() ||
+                     SaveSetting(settingsPath_, kForgivingKey, forgiving_ ? "on" : "off", &reason,
+                                 /*lockWaitMs=*/0);  // the window's thread never waits
   if (!saved) window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
 }
 

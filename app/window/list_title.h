@@ -18,9 +18,11 @@ struct Commands::ListTitle {
     Failed,      // the search failed (why says how)
   };
   Text title;
+  Utf8 typed;  // the title as the list writes it, UTF-8: what is searched
   State state = State::Unsearched;
   RequestStatus why;
   SearchResults results;  // Found: its rows, the titles kept
+  Utf8 searched;          // Found: the forgiving form that found them, if one did
 };
 
 }  // namespace ktv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/charset.h"
 #include "text/text.h"
 
 namespace ktv {
@@ -26,6 +27,7 @@ enum class ListMenuChoice {
   RetryFailed,      // 重试失败的歌名
   SelectNotOpened,  // 选择未打开的行
   Export,           // 导出列表… (Ctrl+S)
+  Forgiving,        // 改写没有找到的歌名, a check item, last
 };
 // What the song-list menu offers when it pops up; OpenList is always there.
 struct ListMenuState {
@@ -34,6 +36,7 @@ struct ListMenuState {
   bool canRetryFailed = false;
   bool canSelectNotOpened = false;
   bool canExport = false;
+  bool forgiving = true;  // the check on Forgiving
 };
 
 class MainWindow {
@@ -42,6 +45,9 @@ class MainWindow {
 
   // The edit box's text exactly as typed, untrimmed.
   virtual Text SearchText() = 0;
+  // The same in UTF-8, holding what GBK has no form for (an emoji, 𠮷,
+  // Hangul): what a search sends.
+  virtual Utf8 SearchTextUtf8() { return Utf8Of(SearchText()); }
   // Replaces the edit box's text, the caret at its end.
   virtual void SetSearchText(const Text& text) = 0;
   virtual void DeleteAllRows() = 0;

@@ -60,6 +60,12 @@ Text FoundMore(int rows, int listed) {
   return Found(rows) + ui::Fill(ui::kListedOnly, Number(listed));
 }
 Text NoResults(const Text& title) { return ui::Fill(ui::kNoResults, title); }
+Text SearchedAs(const Text& title, const Text& searched) {
+  return ui::Fill(ui::kSearchedAs, title, searched);
+}
+Text SearchedAsNote(const Text& title, const Text& searched) {
+  return ui::Fill(ui::kSearchedAsNote, title, searched);
+}
 Text SearchFailed(const RequestStatus& why) { return ui::Fill(ui::kSearchFailed, Reason(why)); }
 Text Cancelled() { return ui::kCancelled; }
 Text Opening() { return Text(ui::kOpening) + StopHint(); }
@@ -102,8 +108,9 @@ Text ListReady(int titles) { return ui::Fill(ui::kListReady, Number(titles), ui:
 Text ListSearching(int ended, int total) {
   return ui::Fill(ui::kListSearching, Number(ended), Number(total)) + StopHint();
 }
-Text ListSum(int titles, int found, int notFound, int failed, int unsearched) {
+Text ListSum(int titles, int found, int notFound, int failed, int unsearched, int rewritten) {
   Text sum = ui::Fill(ui::kListSum, Number(titles), Number(found));
+  if (rewritten > 0) sum += ui::Fill(ui::kListRewritten, Number(rewritten));
   if (notFound > 0) sum += ui::Fill(ui::kListNotFound, Number(notFound));
   if (failed > 0) sum += ui::Fill(ui::kListFailed, Number(failed));
   if (unsearched > 0) sum += ui::Fill(ui::kListUnsearched, Number(unsearched));

@@ -11,6 +11,10 @@ Text Searching(const Text& title);
 Text Found(int rows);
 Text FoundMore(int rows, int listed);  // more rows than the list holds
 Text NoResults(const Text& title);
+// A title that found nothing as written, found as `searched`: "没有找到“T”，
+// 改搜“S”：" before Found or FoundMore; SearchedAsNote is the command line's.
+Text SearchedAs(const Text& title, const Text& searched);
+Text SearchedAsNote(const Text& title, const Text& searched);
 Text SearchFailed(const RequestStatus& why);
 Text Cancelled();
 Text Opening();
@@ -42,8 +46,9 @@ Text RowBadAddress(const Text& id, const Text& routeName);
 Text ListReady(int titles);                    // "歌单共 N 首歌名，按 Enter 或点“搜索”搜索"
 Text ListSearching(int ended, int total);      // "正在搜索歌单 k/N…" and the stop hint
 // The sum once a list has been searched: titles with rows, with none, that
-// failed, and that were never asked (a cancel), the last three only when not 0.
-Text ListSum(int titles, int found, int notFound, int failed, int unsearched);
+// failed, and that were never asked (a cancel), the last three only when not
+// 0; after the found ones, how many of them a forgiving form found, when not 0.
+Text ListSum(int titles, int found, int notFound, int failed, int unsearched, int rewritten = 0);
 // A list stopped because the catalogue seemed down: "曲库似乎无法访问：…"
 // with the reason, and "，N 首没有搜索" for the titles not asked.
 Text CatalogueDown(const RequestStatus& why, int unasked);

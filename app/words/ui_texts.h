@@ -31,6 +31,7 @@ namespace ktv::ui {
   X(kRetryFailed, "重试失败的歌名")                                   \
   X(kSelectNotOpened, "选择未打开的行")                               \
   X(kExportList, "导出列表…")                                         \
+  X(kForgiving, "改写没有找到的歌名") /* a check item, on by default */ \
   X(kOpenListDialog, "打开歌单")                                      \
   X(kExportDialog, "导出列表")                                        \
   X(kListFiles, "歌单（每行一首歌名）")                               \
@@ -41,6 +42,7 @@ namespace ktv::ui {
   X(kOpenedMark, "〔已打开〕")                                        \
   X(kListInBox, "〔歌单：%1 首歌名〕")                                \
   X(kListRowQuery, "【%1】 ") /* before a song list's row: its title searched */ \
+  X(kListRowQueryAs, "【%1 → %2】 ") /* the same, found as the form %2 */ \
   X(kOpenListShortcut, "Ctrl+O") /* beside 打开歌单… in the menu */   \
   X(kExportShortcut, "Ctrl+S")   /* beside 导出列表… */                \
   /* names for screen readers only; the window's caption stays empty */ \
@@ -54,6 +56,7 @@ namespace ktv::ui {
   X(kFound, "找到 %1 个结果")                                         \
   X(kListedOnly, "，只列出前 %1 个")                                  \
   X(kNoResults, "没有找到“%1”")                                       \
+  X(kSearchedAs, "没有找到“%1”，改搜“%2”：") /* before 找到 N 个结果 */ \
   X(kSearchFailed, "搜索失败：%1")                                    \
   X(kCancelled, "已取消")                                             \
   X(kOpening, "正在打开下载页")                                       \
@@ -74,6 +77,7 @@ namespace ktv::ui {
   X(kListReady, "歌单共 %1 首歌名，按 Enter 或点“%2”搜索")            \
   X(kListSearching, "正在搜索歌单 %1/%2")                             \
   X(kListSum, "歌单 %1 首：%2 首找到结果")                            \
+  X(kListRewritten, "，%1 首改写后找到")                             \
   X(kListNotFound, "，%1 首没有找到")                                 \
   X(kListFailed, "，%1 首失败")                                       \
   X(kListUnsearched, "，%1 首没有搜索（已取消）")                     \
@@ -99,6 +103,7 @@ namespace ktv::ui {
   /* the command line's note for a row whose links it could not get */ \
   X(kRowFailed, "取得下载页失败（id %1）：%2")                        \
   X(kListTitleFailed, "搜索“%1”失败：%2")                             \
+  X(kSearchedAsNote, "没有找到“%1”，改搜“%2”找到结果")                \
   X(kRowBadAddress, "下载地址无效，没有列出（id %1，%2）")            \
   /* why a request failed, after "搜索失败：" or "打开下载页失败：" */ \
   X(kRefused, "曲库拒绝连接")                                         \

@@ -221,12 +221,14 @@ TEST_F(CatalogueTest, SearchSendsEveryByteEscaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
+    const std::size_t before = Log().size();
     Search(window, c.title);
     const std::vector<std::string> log = Log();
-    ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(Contains(log.back(), std::string("\"body\": \"") + c.body + "\"")) << log.back();
-    EXPECT_TRUE(Contains(log.back(), "\"method\": \"POST\", \"path\": \"/isearch.asp\""))
-        << log.back();
+    // The title as written goes first; a forgiving form may follow it.
+    ASSERT_GT(log.size(), before);
+    const std::string& first = log[before];
+    EXPECT_TRUE(Contains(first, std::string("\"body\": \"") + c.body + "\"")) << first;
+    EXPECT_TRUE(Contains(first, "\"method\": \"POST\", \"path\": \"/isearch.asp\"")) << first;
   }
 }
 

@@ -42,6 +42,16 @@ TEST(SongList, TitlesAsTheListHoldsThem) {
   }
 }
 
+// Each title also as the list writes it, in UTF-8: what GBK has no form for
+// is kept there, trimmed and cleaned as the GBK title is.
+TEST(SongList, TitlesAsTheListWritesThem) {
+  const SongList utf8 = ReadSongList("\xEF\xBB\xBF 🎤朋友🎤 \r\n\n# x\n\xE3\x80\x80사랑\t\n𠮷a\x07" "b\n");
+  EXPECT_EQ(utf8.titles, (std::vector<Text>{"?\xC5\xF3\xD3\xD1?", "??", "?a b"}));
+  EXPECT_EQ(utf8.typed, (std::vector<Utf8>{Utf8("🎤朋友🎤"), Utf8("사랑"), Utf8("𠮷a b")}));
+  const SongList gbk = ReadSongList("\xC7\xE7\xCC\xEC\r\nabc\r\n");
+  EXPECT_EQ(gbk.typed, (std::vector<Utf8>{Utf8("晴天"), Utf8("abc")}));
+}
+
 TEST(SongList, RefusedWhole) {
   std::string thousand, more;
   for (int i = 0; i < 1000; ++i) thousand += "t" + std::to_string(i) + "\n";

@@ -48,12 +48,12 @@ TEST(StartUp, AnswersThatEndTheProgram) {
   }
 }
 
-TEST(StartUp, SearchTakesItsTitleAsUtf8AndAsksInGbk) {
+TEST(StartUp, SearchKeepsItsTitleAsUtf8) {
   test::TempFolder folder;
   const StartPlan plan = Plan({"--search", "\xE6\x99\xB4\xE5\xA4\xA9", "--links", "both", "--json"},
                               folder.path(), Text("http://192.0.2.7:81"));
   EXPECT_EQ(plan.then, StartThen::Search);
-  EXPECT_EQ(plan.searchTitle, Text("\xC7\xE7\xCC\xEC"));
+  EXPECT_EQ(plan.searchTitle, Utf8("晴天"));
   EXPECT_EQ(plan.links, LinkColumns::Both);
   EXPECT_TRUE(plan.json);
   EXPECT_EQ(plan.catalogue.searchUrl, Text("http://192.0.2.7:81/isearch.asp"));
@@ -79,6 +79,24 @@ TEST(StartUp, WindowGetsTheSettingsHistoryAndNotes) {
   EXPECT_FALSE(plan.recent.Enabled());
   EXPECT_TRUE(plan.recent.Titles().empty());
   EXPECT_FALSE(PathExists(history));
+}
+
+// Forgiving searches: on unless the settings file or --exact says otherwise,
+// for the window and the command line alike.
+TEST(StartUp, ForgivingComesFromTheSettingsAndExact) {
+  test::TempFolder folder;
+  const std::string settings = folder.File(kSettingsFileName);
+  EXPECT_TRUE(Plan({}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--exact"}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--search", "x", "--exact"}, folder.path()).forgiving);
+  ASSERT_TRUE(ReplaceFileContents(settings, "forgiving = off\n"));
+  EXPECT_FALSE(Plan({}, folder.path()).forgiving);
+  EXPECT_FALSE(Plan({"--search", "x"}, folder.path()).forgiving);
+  ASSERT_TRUE(ReplaceFileContents(settings, "forgiving = maybe\n"));
+  const StartPlan plan = Plan({}, folder.path());
+  EXPECT_TRUE(plan.forgiving);
+  ASSERT_EQ(plan.notes.size(), 1u);
+  EXPECT_NE(plan.notes[0].find("cannot use \"maybe\" for forgiving"), std::string::npos);
 }
 
 TEST(StartUp, WindowDecidedOnlyLeavesTheWindowsFilesAlone) {

@@ -150,14 +150,16 @@ struct MenuCase {
 TEST_F(QtWindowTest, ListMenuItemsFollowTheStateAndReturnTheChoice) {
   const ListMenuState none{};
   const ListMenuState all{true, true, true, true, true};
-  const ListMenuState exportOnly{false, false, false, false, true};
+  const ListMenuState exportOnly{false, false, false, false, true, false};
   const MenuCase cases[] = {
       {"Esc dismisses", all, {Qt::Key_Escape}, ListMenuChoice::None},
       {"first item", none, {Qt::Key_Down, Qt::Key_Return}, ListMenuChoice::OpenList},
       {"check item", none, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, ListMenuChoice::FirstOnly},
       {"across the separator", all, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
        ListMenuChoice::CopyNotFound},
-      {"last item", all, {Qt::Key_Up, Qt::Key_Return}, ListMenuChoice::Export},
+      {"last item", all, {Qt::Key_Up, Qt::Key_Return}, ListMenuChoice::Forgiving},
+      {"across the last separator", all, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return},
+       ListMenuChoice::Export},
       {"disabled items skipped", exportOnly,
        {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, ListMenuChoice::Export},
       {"fifth item", all, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
@@ -165,11 +167,13 @@ TEST_F(QtWindowTest, ListMenuItemsFollowTheStateAndReturnTheChoice) {
   };
   const QString texts[] = {Ui(ktv::ui::kOpenList),      Ui(ktv::ui::kListFirstOnly),
                            Ui(ktv::ui::kCopyNotFound),  Ui(ktv::ui::kRetryFailed),
-                           Ui(ktv::ui::kSelectNotOpened), Ui(ktv::ui::kExportList)};
+                           Ui(ktv::ui::kSelectNotOpened), Ui(ktv::ui::kExportList),
+                           Ui(ktv::ui::kForgiving)};
   for (const MenuCase& c : cases) {
     std::vector<QAction*> items;
     std::vector<bool> enabled;
     bool checked = false;
+    bool forgivingChecked = false;
     WhenShown([&](QWidget* popup) {
       for (QAction* action : popup->actions()) {
         if (action->isSeparator()) continue;
@@ -177,17 +181,20 @@ TEST_F(QtWindowTest, ListMenuItemsFollowTheStateAndReturnTheChoice) {
         enabled.push_back(action->isEnabled());
       }
       checked = !items.empty() && items[1]->isChecked();
+      forgivingChecked = !items.empty() && items.back()->isChecked();
       for (const int key : c.keys) QTest::keyClick(popup, static_cast<Qt::Key>(key));
     }, true);
     EXPECT_EQ(window_.PopupListMenu(c.state), c.want) << c.name;
-    ASSERT_EQ(items.size(), 6u) << c.name;
+    ASSERT_EQ(items.size(), 7u) << c.name;
     for (std::size_t i = 0; i < items.size(); ++i) {
       EXPECT_EQ(items[i]->text().section(QLatin1Char('\t'), 0, 0), texts[i]) << c.name;
     }
     EXPECT_TRUE(items[1]->isCheckable()) << c.name;
+    EXPECT_TRUE(items[6]->isCheckable()) << c.name;
     EXPECT_EQ(checked, c.state.firstOnly) << c.name;
+    EXPECT_EQ(forgivingChecked, c.state.forgiving) << c.name;
     EXPECT_EQ(enabled, (std::vector<bool>{true, true, c.state.canCopyNotFound, c.state.canRetryFailed,
-                                          c.state.canSelectNotOpened, c.state.canExport}))
+                                          c.state.canSelectNotOpened, c.state.canExport, true}))
         << c.name;
     // The keys show the desktop's way; the window's own shortcuts take them.
     EXPECT_EQ(items[0]->text().section(QLatin1Char('\t'), 1),

@@ -52,6 +52,7 @@ TEST(ListMenuWinTest, ItemsFollowTheChoicesWithShortcutsChecksAndGreying) {
   };
   ListMenuState everything;
   everything.firstOnly = true;
+  everything.forgiving = false;
   everything.canCopyNotFound = everything.canRetryFailed = true;
   everything.canSelectNotOpened = everything.canExport = true;
   ListMenuState someOf;
@@ -68,7 +69,7 @@ TEST(ListMenuWinTest, ItemsFollowTheChoicesWithShortcutsChecksAndGreying) {
     for (const Item& item : items) {
       if (!item.separator) chosen.push_back(item);
     }
-    ASSERT_EQ(chosen.size(), 6u);
+    ASSERT_EQ(chosen.size(), 7u);
     EXPECT_FALSE(items.front().separator);
     EXPECT_FALSE(items.back().separator);
 
@@ -87,6 +88,7 @@ TEST(ListMenuWinTest, ItemsFollowTheChoicesWithShortcutsChecksAndGreying) {
          c.state.canSelectNotOpened},
         {ListMenuChoice::Export, ToWide(ui::kExportList) + L"\t" + ToWide(ui::kExportShortcut),
          c.state.canExport},
+        {ListMenuChoice::Forgiving, ToWide(ui::kForgiving), true},
     };
     for (std::size_t i = 0; i < chosen.size(); ++i) {
       SCOPED_TRACE(i);
@@ -94,7 +96,8 @@ TEST(ListMenuWinTest, ItemsFollowTheChoicesWithShortcutsChecksAndGreying) {
       EXPECT_EQ(chosen[i].text, want[i].text);
       EXPECT_EQ(chosen[i].greyed, !want[i].enabled);
       EXPECT_EQ(chosen[i].checked,
-                want[i].choice == ListMenuChoice::FirstOnly && c.state.firstOnly);
+                (want[i].choice == ListMenuChoice::FirstOnly && c.state.firstOnly) ||
+                    (want[i].choice == ListMenuChoice::Forgiving && c.state.forgiving));
     }
   }
 }
