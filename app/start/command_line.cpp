@@ -132,8 +132,8 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>
   Catalogue catalogue = given;
   catalogue.hold = std::make_shared<CatalogueHold>(
       [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
-  ListAnswers searched = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, forgiving);
-  const std::vector<SearchAnswer>& answers = searched.answers;
+  ListAnswers listAnswers = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, forgiving);
+  const std::vector<SearchAnswer>& answers = listAnswers.answers;
 
   // Each title's outcome in the list's order, named on standard error when
   // it found nothing or failed.
@@ -148,7 +148,7 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>
   int unasked = 0;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const SearchAnswer& answer = answers[i];
-    if (!searched.asked[i]) {
+    if (!listAnswers.asked[i]) {
       ++unasked;  // the catalogue seemed down before its turn: said below
     } else if (!status::Usable(answer.status)) {
       ++failed;
@@ -165,8 +165,8 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>
       for (int row = 0; row < count; ++row) rows.push_back({i, row});
     }
   }
-  if (searched.down) err->Say(status::CatalogueDown(*searched.down, unasked));
-  output.exitCode = failed > 0 || searched.down ? kSearchFailedExitCode
+  if (listAnswers.down) err->Say(status::CatalogueDown(*listAnswers.down, unasked));
+  output.exitCode = failed > 0 || listAnswers.down ? kSearchFailedExitCode
                     : none > 0                  ? kNoResultsExitCode
                                                 : 0;
   if (!listed && failed > 0) {
