@@ -4,10 +4,7 @@
 # ("traditional<TAB>simplified [alternatives]" a line), the first
 # alternative being OpenCC's choice. Only pairs whose two characters both
 # have a GBK form are kept (the tool's texts are GBK, and the table's pairs
-# must show and type alike in both builds), and only those whose Traditional
-# character is one of Big5's frequently used characters (its first level,
-# A440..C67E): what people write in titles. The rest, mostly rare names of
-# fish, birds and elements, would cost the size-bounded exe some 2 KB.
+# must show and type alike in both builds).
 #
 # The table is packed small, since it goes into a size-bounded exe: the
 # pairs sorted by the Traditional character, each written as two numbers,
@@ -26,14 +23,6 @@ def has_gbk_form(ch):
     return True
 
 
-def is_frequent_traditional(ch):
-    try:
-        big5 = ch.encode("big5")
-    except UnicodeEncodeError:
-        return False
-    return len(big5) == 2 and 0xA440 <= (big5[0] << 8 | big5[1]) <= 0xC67E
-
-
 def main(source, target):
     pairs = {}
     with open(source, encoding="utf-8") as lines:
@@ -44,10 +33,9 @@ def main(source, target):
             traditional, simplified = fields[0], fields[1].split(" ")[0]
             if len(traditional) != 1 or len(simplified) != 1 or traditional == simplified:
                 continue
-            if (has_gbk_form(traditional) and has_gbk_form(simplified)
-                    and is_frequent_traditional(traditional)):
+            if has_gbk_form(traditional) and has_gbk_form(simplified):
                 pairs[ord(traditional)] = ord(simplified)
-    if len(pairs) < 1500:
+    if len(pairs) < 2500:
         sys.exit(f"{source}: only {len(pairs)} pairs; is it OpenCC's TSCharacters as text?")
 
     units = []
