@@ -165,6 +165,7 @@ class Commands {
   Text RowPrefix(int row) const;
   Text PlainTitle(MainWindow& window, int row) const;
   // Empty, or the status line's tail naming why the songs were not saved.
+  void RememberSwitch(MainWindow& window, std::string_view key, bool on);
   Text RememberOpened(MainWindow& window, const std::vector<int>& rows);
   void KeepFetched(const Text& id, const DetailAnswer& answer);
   const DetailAnswer* Fetched(const Text& id) const;

@@ -344,28 +344,29 @@ void Commands::OpenListMenu(MainWindow& window) {
   }
 }
 
+// A check item's new state, remembered for the next run; a file that cannot
+// take it changes nothing now, and the status line says why.
+void Commands::RememberSwitch(MainWindow& window, std::string_view key, bool on) {
+  if (settingsPath_.empty()) return;
+  std::string reason;
+  if (!SaveSetting(settingsPath_, key, on ? "on" : "off", &reason,
+                   /*lockWaitMs=*/0)) {  // the window's thread never waits
+    window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
+  }
+}
+
 void Commands::ToggleListFirst(MainWindow& window) {
   if (activity_->command) return;
   listFirst_ = !listFirst_;
-  // Remembered for the next run; a file that cannot take it changes nothing
-  // now, and the status line says why.
-  std::string reason;
-  const bool saved = settingsPath_.empty() ||
-                     SaveSetting(settingsPath_, kListFirstKey, listFirst_ ? "on" : "off", &reason,
-                                 /*lockWaitMs=*/0);  // the window's thread never waits
   if (!rowTitle_.empty() || !list_.empty()) ShowList(window);
-  if (!saved) window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
+  RememberSwitch(window, kListFirstKey, listFirst_);
 }
 
 // Takes effect from the next search; the rows shown stay as they were found.
 void Commands::ToggleForgiving(MainWindow& window) {
   if (activity_->command) return;
   forgiving_ = !forgiving_;
-  std::string reason;
-  const bool saved = settingsPath_.empty() ||
-                     SaveSetting(settingsPath_, kForgivingKey, forgiving_ ? "on" : "off", &reason,
-                                 /*lockWaitMs=*/0);  // the window's thread never waits
-  if (!saved) window.SetStatusText(status::SettingNotSaved(FromUtf8(reason)));
+  RememberSwitch(window, kForgivingKey, forgiving_);
 }
 
 void Commands::CopyNotFoundTitles(MainWindow& window) {
