@@ -26,7 +26,7 @@ bool WellFormedGbk(std::string_view s) {
 }
 
 // Shortest forms, no surrogates, nothing past U+10FFFF.
-bool ValidUtf8(std::string_view s) {
+bool IsWellFormedUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // GBK (any bytes) to UTF-8, and back when nothing was replaced.
   const Bytes utf8 = ConvertCharset(in, "GBK", "UTF-8");
-  Expect(ValidUtf8(utf8.view()), "GBK to UTF-8 gives valid UTF-8", utf8.view());
+  Expect(IsWellFormedUtf8(utf8.view()), "GBK to UTF-8 gives valid UTF-8", utf8.view());
   if (Questions(utf8.view()) == Questions(v) && !utf8.view().starts_with("\xEF\xBB\xBF")) {
     const Bytes back = ConvertCharset(utf8);
     Expect(back == in, "GBK survives the trip through UTF-8", back.view(), v);
