@@ -38,7 +38,7 @@ void BM_SongList100(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     const ktv::CommandLineOutput out =
-        ktv::RunCommandLineListSearch(catalogue, titles, ktv::LinkColumns::None, false, false);
+        ktv::RunCommandLineListSearch(catalogue, titles, {});
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     if (out.exitCode != 0) state.SkipWithError("a title found no rows");
     state.SetIterationTime(took);
@@ -74,7 +74,7 @@ void BM_SongList100HalfForgiving(benchmark::State& state) {
     const long before = server.requests();
     const auto start = Clock::now();
     const ktv::CommandLineOutput out =
-        ktv::RunCommandLineListSearch(catalogue, titles, ktv::LinkColumns::None, false, false);
+        ktv::RunCommandLineListSearch(catalogue, titles, {});
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     if (out.exitCode != 0) state.SkipWithError("a title found no rows");
     if (server.requests() - before != requests) state.SkipWithError("not the requests expected");

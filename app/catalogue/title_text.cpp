@@ -36,7 +36,7 @@ Text CharacterText(std::uint32_t code) {
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "?";
   std::string utf8;
   AppendUtf8(static_cast<char32_t>(code), utf8);
-  return BytesToText(ConvertCharset(Bytes(std::string_view(utf8))));
+  return Utf8ToAnsi(Utf8(std::move(utf8)));
 }
 
 // Decodes the reference at the start of `v` ("&...;"), setting `used` to its

@@ -21,15 +21,6 @@
 namespace ktv {
 namespace {
 
-// A catalogue's bytes as one TSV field, UTF-8. Scripts read this output, so
-// a title is not changed for spreadsheets; the export is what guards them.
-std::string Field(const Utf8& text) {
-  std::string out;
-  AppendTsvCell(out, text.view(), FormulaGuard::Off);
-  return out;
-}
-std::string Field(const Text& text) { return Field(Utf8Of(text)); }
-
 // A JSON string: quoted, every quote, backslash and control character escaped.
 std::string JsonString(const Utf8& text) {
   const std::string& utf8 = text.str();
@@ -50,7 +41,6 @@ std::string JsonString(const Utf8& text) {
   }
   return out + "\"";
 }
-std::string JsonString(const Text& text) { return JsonString(Utf8Of(text)); }
 
 // The address a column shows: only one that passed the address check.
 const Text* Address(const DetailAnswer& answer, RouteKind route) {
@@ -80,7 +70,7 @@ class ErrorLines {
  public:
   explicit ErrorLines(SayNow sayNow) : sayNow_(std::move(sayNow)) {}
   void Say(const Text& gbk) {
-    const std::string line = TerminalSafe(AnsiToUtf8(gbk).str()) + "\n";
+    const std::string line = TerminalSafe(Utf8Of(gbk).str()) + "\n";
     const std::lock_guard<std::mutex> lock(mutex_);
     if (sayNow_) {
       sayNow_(line);
@@ -121,116 +111,144 @@ struct OutputRow {
   int row;
 };
 
-// The search of one title (`listed` false: the output has no query column
-// and the exit status is a single search's) or of every title of a list.
-CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>& titles,
-                                 bool listed, LinkColumns links, bool json, bool first,
-                                 bool forgiving, SayNow sayNow) {
-  CommandLineOutput output;
-  const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
-  // A pause the catalogue asks for is said once, as its wait begins.
-  Catalogue catalogue = given;
-  catalogue.hold = std::make_shared<CatalogueHold>(
-      [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
-  ListAnswers listAnswers = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, forgiving);
-  const std::vector<SearchAnswer>& answers = listAnswers.answers;
-
-  // Each title's outcome in the list's order, named on standard error when
-  // it found nothing or failed.
+// Everything a search gathered before anything is written: each title's
+// answer, the rows to print and, when asked, each row's detail answer.
+struct Gathered {
+  ListAnswers answers;
   std::vector<OutputRow> rows;
+  std::vector<DetailAnswer> details;  // one for each row, when links are asked
+  int exitCode = 0;
+  bool printed = true;  // false: a single search failed, nothing is printed
+};
+
+// Each title's outcome in the list's order, named on standard error when it
+// found nothing or failed, and the rows it adds to the output. `listed`:
+// the titles are a song list (a single search says its failure alone).
+Gathered GatherAnswers(const Catalogue& catalogue, const std::vector<Utf8>& titles, bool listed,
+                       const CommandLineAsk& ask, ErrorLines& err) {
+  Gathered got;
+  got.answers = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, ask.forgiving);
+  const std::vector<SearchAnswer>& answers = got.answers.answers;
   std::size_t listedRows = 0;
   for (const SearchAnswer& answer : answers) {
     listedRows += static_cast<std::size_t>(answer.results.RowCount());
   }
-  rows.reserve(first ? answers.size() : listedRows);
+  got.rows.reserve(ask.first ? answers.size() : listedRows);
   int none = 0;
   int failed = 0;
   int unasked = 0;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const SearchAnswer& answer = answers[i];
-    if (!listAnswers.asked[i]) {
+    if (!got.answers.asked[i]) {
       ++unasked;  // the catalogue seemed down before its turn: said below
     } else if (!status::Usable(answer.status)) {
       ++failed;
-      err->Say(listed ? status::ListTitleFailed(Utf8ToAnsi(titles[i]), answer.status)
-                      : status::SearchFailed(answer.status));
+      err.Say(listed ? status::ListTitleFailed(Utf8ToAnsi(titles[i]), answer.status)
+                     : status::SearchFailed(answer.status));
     } else if (answer.results.RowCount() == 0) {
       ++none;
-      err->Say(status::NoResults(Utf8ToAnsi(titles[i])));
+      err.Say(status::NoResults(Utf8ToAnsi(titles[i])));
     } else {
       if (!answer.searched.empty()) {
-        err->Say(status::SearchedAsNote(Utf8ToAnsi(titles[i]), Utf8ToAnsi(answer.searched)));
+        err.Say(status::SearchedAsNote(Utf8ToAnsi(titles[i]), Utf8ToAnsi(answer.searched)));
       }
-      const int count = first ? 1 : answer.results.RowCount();
-      for (int row = 0; row < count; ++row) rows.push_back({i, row});
+      const int count = ask.first ? 1 : answer.results.RowCount();
+      for (int row = 0; row < count; ++row) got.rows.push_back({i, row});
     }
   }
-  if (listAnswers.down) err->Say(status::CatalogueDown(*listAnswers.down, unasked));
-  output.exitCode = failed > 0 || listAnswers.down ? kSearchFailedExitCode
-                    : none > 0                  ? kNoResultsExitCode
-                                                : 0;
-  if (!listed && failed > 0) {
-    output.err = err->Take();
-    return output;
-  }
+  if (got.answers.down) err.Say(status::CatalogueDown(*got.answers.down, unasked));
+  got.exitCode = failed > 0 || got.answers.down ? kSearchFailedExitCode
+                 : none > 0                    ? kNoResultsExitCode
+                                               : 0;
+  got.printed = listed || failed == 0;
+  return got;
+}
 
+// The detail answers of every row, a few at a time, when a link column is
+// asked; what kept a row's links empty is named on err.
+void GatherDetails(const Catalogue& catalogue, const std::vector<RouteKind>& routes,
+                   Gathered& got, ErrorLines& err) {
+  if (routes.empty() || got.rows.empty()) return;
+  std::vector<Text> ids;
+  ids.reserve(got.rows.size());
+  for (const OutputRow& r : got.rows) ids.push_back(got.answers.answers[r.query].results.Id(r.row));
+  const auto batch = StartDetailBatch(catalogue, ids, kMostDetailsInFlight,
+                                      std::make_shared<std::atomic<int>>(0));
+  for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
+  got.details = batch->TakeAnswers();
+  for (std::size_t k = 0; k < got.rows.size(); ++k) SayRowTrouble(err, ids[k], got.details[k], routes);
+}
+
+// The gathered rows written out: TSV lines for scripts or one JSON array.
+std::string Format(const Gathered& got, const std::vector<Utf8>& titles, bool listed,
+                   const CommandLineAsk& ask, const std::vector<RouteKind>& routes) {
+  const std::vector<SearchAnswer>& answers = got.answers.answers;
   const auto resultsOf = [&](const OutputRow& r) -> const SearchResults& {
     return answers[r.query].results;
   };
-  const std::vector<RouteKind> routes = Routes(links);
-  std::vector<DetailAnswer> details;
-  if (!routes.empty() && !rows.empty()) {
-    std::vector<Text> ids;
-    for (const OutputRow& r : rows) ids.push_back(resultsOf(r).Id(r.row));
-    const auto batch = StartDetailBatch(catalogue, std::move(ids), kMostDetailsInFlight,
-                                          std::make_shared<std::atomic<int>>(0));
-    for (std::size_t ended = 0; ended < batch->Size();) ended = batch->WaitPast(ended);
-    details = batch->TakeAnswers();
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-      SayRowTrouble(*err, resultsOf(rows[k]).Id(rows[k].row), details[k], routes);
-    }
-  }
-
   // Room for the whole output at once: a 10,000-row answer would otherwise
   // be copied into ever larger blocks, each touched afresh. Room never used
   // costs no memory.
   std::size_t room = 8;
-  for (const OutputRow& r : rows) {
+  for (const OutputRow& r : got.rows) {
     room += 2 * resultsOf(r).Titles()[static_cast<std::size_t>(r.row)].view().size() + 64 +
             (listed ? 2 * titles[r.query].view().size() : 0) + 512 * routes.size();
   }
-  output.out.reserve(room);
-  if (json) output.out = "[";
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const SearchResults& results = resultsOf(rows[k]);
-    const int row = rows[k].row;
-    const Text id = results.Id(row);
-    const Text& shown = results.Titles()[static_cast<std::size_t>(row)];
-    const Utf8& query = titles[rows[k].query];
-    const Utf8& searched = answers[rows[k].query].searched;
-    if (json) {
-      output.out += k == 0 ? "\n" : ",\n";
-      output.out += "{";
-      if (listed) output.out += "\"query\": " + JsonString(query) + ", ";
-      if (!searched.empty()) output.out += "\"searched\": " + JsonString(searched) + ", ";
-      output.out += "\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
+  std::string out;
+  out.reserve(room);
+  if (ask.json) out = "[";
+  TableRowWriter tsv(out, TableStyle::ScriptTsv);
+  for (std::size_t k = 0; k < got.rows.size(); ++k) {
+    const SearchResults& results = resultsOf(got.rows[k]);
+    const int row = got.rows[k].row;
+    const Utf8 id = Utf8Of(results.Id(row));
+    const Utf8 shown = Utf8Of(results.Titles()[static_cast<std::size_t>(row)]);
+    const Utf8& query = titles[got.rows[k].query];
+    const Utf8& searched = answers[got.rows[k].query].searched;
+    if (ask.json) {
+      out += k == 0 ? "\n" : ",\n";
+      out += "{";
+      if (listed) out += "\"query\": " + JsonString(query) + ", ";
+      if (!searched.empty()) out += "\"searched\": " + JsonString(searched) + ", ";
+      out += "\"id\": " + JsonString(id) + ", \"title\": " + JsonString(shown);
       for (const RouteKind route : routes) {
-        const Text* url = Address(details[k], route);
-        output.out += std::string(", \"") + JsonName(route) + "\": " +
-                      (url ? JsonString(*url) : std::string("null"));
+        const Text* url = Address(got.details[k], route);
+        out += std::string(", \"") + JsonName(route) + "\": " +
+               (url ? JsonString(Utf8Of(*url)) : std::string("null"));
       }
-      output.out += "}";
+      out += "}";
     } else {
-      if (listed) output.out += Field(query) + "\t";
-      output.out += Field(id) + "\t" + Field(shown);
+      if (listed) tsv.Cell(query.view());
+      tsv.Cell(id.view());
+      tsv.Cell(shown.view());
       for (const RouteKind route : routes) {
-        const Text* url = Address(details[k], route);
-        output.out += "\t" + (url ? Field(*url) : std::string());
+        const Text* url = Address(got.details[k], route);
+        tsv.Cell(url ? Utf8Of(*url).view() : std::string_view());
       }
-      output.out += "\n";
+      tsv.End();
     }
   }
-  if (json) output.out += rows.empty() ? "]\n" : "\n]\n";
+  if (ask.json) out += got.rows.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+// The search of one title (`listed` false: the output has no query column
+// and the exit status is a single search's) or of every title of a list.
+CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>& titles,
+                                 bool listed, const CommandLineAsk& ask, SayNow sayNow) {
+  const auto err = std::make_shared<ErrorLines>(std::move(sayNow));
+  // A pause the catalogue asks for is said once, as its wait begins.
+  Catalogue catalogue = given;
+  catalogue.hold = std::make_shared<CatalogueHold>(
+      [err](int seconds) { err->Say(status::BusyRetryNote(seconds)); });
+  Gathered got = GatherAnswers(catalogue, titles, listed, ask, *err);
+  CommandLineOutput output;
+  output.exitCode = got.exitCode;
+  if (got.printed) {
+    const std::vector<RouteKind> routes = Routes(ask.links);
+    GatherDetails(catalogue, routes, got, *err);
+    output.out = Format(got, titles, listed, ask, routes);
+  }
   output.err = err->Take();
   return output;
 }
@@ -238,34 +256,28 @@ CommandLineOutput SearchAndPrint(const Catalogue& given, const std::vector<Utf8>
 }  // namespace
 
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
-                                       LinkColumns links, bool json, SayNow sayNow, bool first,
-                                       bool forgiving) {
-  return SearchAndPrint(catalogue, {title}, false, links, json, first, forgiving,
-                        std::move(sayNow));
+                                       const CommandLineAsk& ask, SayNow sayNow) {
+  return SearchAndPrint(catalogue, {title}, false, ask, std::move(sayNow));
 }
 
 CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow, bool first,
-                                       bool forgiving) {
-  return RunCommandLineSearch(catalogue, Utf8Of(title), links, json, std::move(sayNow), first,
-                              forgiving);
-}
-
-CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
-                                               const std::vector<Utf8>& titles, LinkColumns links,
-                                               bool json, bool first, SayNow sayNow,
-                                               bool forgiving) {
-  return SearchAndPrint(catalogue, titles, true, links, json, first, forgiving, std::move(sayNow));
+                                       const CommandLineAsk& ask, SayNow sayNow) {
+  return RunCommandLineSearch(catalogue, Utf8Of(title), ask, std::move(sayNow));
 }
 
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
-                                           const std::vector<Text>& titles, LinkColumns links,
-                                           bool json, bool first, SayNow sayNow, bool forgiving) {
+                                           const std::vector<Utf8>& titles,
+                                           const CommandLineAsk& ask, SayNow sayNow) {
+  return SearchAndPrint(catalogue, titles, true, ask, std::move(sayNow));
+}
+
+CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
+                                           const std::vector<Text>& titles,
+                                           const CommandLineAsk& ask, SayNow sayNow) {
   std::vector<Utf8> utf8;
   utf8.reserve(titles.size());
   for (const Text& title : titles) utf8.push_back(Utf8Of(title));
-  return RunCommandLineListSearchUtf8(catalogue, utf8, links, json, first, std::move(sayNow),
-                                      forgiving);
+  return RunCommandLineListSearch(catalogue, utf8, ask, std::move(sayNow));
 }
 
 }  // namespace ktv

@@ -27,27 +27,32 @@ struct CommandLineOutput {
 // from any thread, one at a time.
 using SayNow = std::function<void(const std::string& line)>;
 
-// Searches `catalogue` for `title` (GBK) through the same calls as the
-// window's commands and, when asked, resolves each row's route addresses,
-// a few at a time. Blocks until all is done, waits the catalogue asks for
-// included (each said once on err). A row whose detail page failed, or whose
-// address was refused, is named on err with its id; it still prints, and
-// the exit status stays 0. Nothing on err can steer a terminal. With
-// `sayNow` the lines go there as they are said (a wait as it begins), and
-// err stays empty.
-//
-// With `forgiving`, a title that found nothing is searched again in its
-// forgiving forms (forgiving_search.h); a title found so is named on err
-// once, with the form that found it, and JSON gives that form as
-// "searched". The title goes to the catalogue as its UTF-8 bytes.
-CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
-                                       LinkColumns links, bool json, SayNow sayNow = nullptr,
-                                       bool first = false, bool forgiving = true);
-CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
-                                       LinkColumns links, bool json, SayNow sayNow = nullptr,
-                                       bool first = false, bool forgiving = true);
+// What a command-line search prints, and how it searches.
+struct CommandLineAsk {
+  LinkColumns links = LinkColumns::None;  // the route addresses each row adds
+  bool json = false;                      // one JSON array instead of TSV lines
+  bool first = false;                     // each title's first row only
+  // A title that found nothing is searched again in its forgiving forms
+  // (forgiving_search.h); a title found so is named on err once, with the
+  // form that found it, and JSON gives that form as "searched".
+  bool forgiving = true;
+};
 
-// Searches every title of a song list (GBK, each once), four at a time, and
+// Searches `catalogue` for `title` through the same calls as the window's
+// commands and, when asked, resolves each row's route addresses, a few at a
+// time. Blocks until all is done, waits the catalogue asks for included
+// (each said once on err). A row whose detail page failed, or whose address
+// was refused, is named on err with its id; it still prints, and the exit
+// status stays 0. Nothing on err can steer a terminal. With `sayNow` the
+// lines go there as they are said (a wait as it begins), and err stays
+// empty. The title goes to the catalogue as its UTF-8 bytes; the GBK form
+// takes a GBK title.
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Utf8& title,
+                                       const CommandLineAsk& ask, SayNow sayNow = nullptr);
+CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& title,
+                                       const CommandLineAsk& ask, SayNow sayNow = nullptr);
+
+// Searches every title of a song list (each once), four at a time, and
 // prints every title's rows in the list's order whatever order the answers
 // came in, each row led by the title searched (TSV: query TAB id TAB title
 // [TAB links]; JSON: "query" first). Each title that found nothing or failed
@@ -55,13 +60,11 @@ CommandLineOutput RunCommandLineSearch(const Catalogue& catalogue, const Text& t
 // found none and none failed, 3 when any failed (the rest still printed).
 // The titles as the list writes them (UTF-8) are what is searched and what
 // the query column shows; the GBK form takes a list's GBK titles.
-CommandLineOutput RunCommandLineListSearchUtf8(const Catalogue& catalogue,
-                                               const std::vector<Utf8>& titles, LinkColumns links,
-                                               bool json, bool first, SayNow sayNow = nullptr,
-                                               bool forgiving = true);
 CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
-                                           const std::vector<Text>& titles, LinkColumns links,
-                                           bool json, bool first, SayNow sayNow = nullptr,
-                                           bool forgiving = true);
+                                           const std::vector<Utf8>& titles,
+                                           const CommandLineAsk& ask, SayNow sayNow = nullptr);
+CommandLineOutput RunCommandLineListSearch(const Catalogue& catalogue,
+                                           const std::vector<Text>& titles,
+                                           const CommandLineAsk& ask, SayNow sayNow = nullptr);
 
 }  // namespace ktv

@@ -6,6 +6,8 @@
 #include "app/catalogue/song_list.h"
 #include "app/start/start_settings.h"
 #include "app/user_files/user_files.h"
+#include "app/words/status_texts.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "text/charset.h"
 #include "text/text_ops.h"
@@ -22,40 +24,50 @@ StartPlan Refused(StartPlan plan, const std::string& why) {
   return plan;
 }
 
+// A song list's refusal as the window says it, for the command line: UTF-8,
+// after the file's name.
+std::string ListSays(const std::string& named, const Text& gbk) {
+  return ui::FillUtf8(ui::kFileSays, named, Utf8Of(gbk).view());
+}
+
 // --search-file FILE ("-": standard input): the list read before any request;
-// a list that cannot be used is a usage error.
+// a list that cannot be used is a usage error. The words are the window's.
 StartPlan WithSongList(const Text& file, StartPlan plan) {
   const bool fromInput = file.view() == "-";
-  const std::string named = fromInput ? "the song list on standard input"
-                                      : "the song list \"" + Echo(file.view()) + "\"";
+  const std::string named =
+      fromInput ? std::string(ui::kStandardInput.Utf8()) : "\"" + Echo(file.view()) + "\"";
+  const Text tooLargeText = status::ListTooLarge(static_cast<int>(kMostSongListBytes >> 20));
   bool tooLarge = false;
   const std::optional<std::string> bytes =
       fromInput ? ReadStandardInput(kMostSongListBytes, &tooLarge)
                 : ReadSmallFile(file.str(), kMostSongListBytes, &tooLarge);
   if (!bytes) {
-    return Refused(std::move(plan), tooLarge ? named + " is larger than 1 MB."
-                                             : "cannot read " + named + ".");
+    return Refused(std::move(plan), tooLarge ? ListSays(named, tooLargeText)
+                                             : ui::FillUtf8(ui::kListUnreadable, named));
   }
   SongList list = ReadSongList(*bytes);
   switch (list.problem) {
     case SongListProblem::None:
       break;
     case SongListProblem::TooLarge:
-      return Refused(std::move(plan), named + " is larger than 1 MB.");
+      return Refused(std::move(plan), ListSays(named, tooLargeText));
     case SongListProblem::NotText:
-      return Refused(std::move(plan), named + " is not text.");
+      return Refused(std::move(plan), ListSays(named, status::ListNotText()));
     case SongListProblem::TooManyTitles:
-      return Refused(std::move(plan), named + " holds more than 1000 titles.");
+      return Refused(std::move(plan),
+                     ListSays(named, status::ListTooMany(static_cast<int>(kMostSongListTitles))));
     case SongListProblem::NoTitles:
-      return Refused(std::move(plan), named + " holds no title.");
+      return Refused(std::move(plan), ListSays(named, status::ListNoTitles()));
   }
   for (const std::size_t line : list.tooLong) {
-    plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
-                         " is longer than a search box holds; skipped");
+    plan.notes.push_back("ktvfinder: " +
+                         ui::FillUtf8(ui::kFileSays, named,
+                                      ui::FillUtf8(ui::kListLineTooLong, std::to_string(line))));
   }
   for (const std::size_t line : list.unreadable) {
-    plan.notes.push_back("ktvfinder: line " + std::to_string(line) + " of " + named +
-                         " is neither UTF-8 nor GBK; skipped");
+    plan.notes.push_back(
+        "ktvfinder: " + ui::FillUtf8(ui::kFileSays, named,
+                                     ui::FillUtf8(ui::kListLineUnreadable, std::to_string(line))));
   }
   plan.searchList = std::move(list.typed);
   return plan;
@@ -107,12 +119,12 @@ StartPlan PlanStart(const StartInputs& inputs) {
 }
 
 CommandLineOutput RunPlannedSearch(const StartPlan& plan, SayNow sayNow) {
+  const CommandLineAsk ask{
+      .links = plan.links, .json = plan.json, .first = plan.first, .forgiving = plan.forgiving};
   if (plan.searchList) {
-    return RunCommandLineListSearchUtf8(plan.catalogue, *plan.searchList, plan.links, plan.json,
-                                    plan.first, std::move(sayNow), plan.forgiving);
+    return RunCommandLineListSearch(plan.catalogue, *plan.searchList, ask, std::move(sayNow));
   }
-  return RunCommandLineSearch(plan.catalogue, plan.searchTitle, plan.links, plan.json,
-                              std::move(sayNow), plan.first, plan.forgiving);
+  return RunCommandLineSearch(plan.catalogue, plan.searchTitle, ask, std::move(sayNow));
 }
 
 }  // namespace ktv

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <string_view>
-#include <utility>
 
 #include "app/user_files/table_cells.h"
 #include "app/user_files/user_files.h"
@@ -32,26 +31,24 @@ ExportFormat ExportFormatFor(const std::string& path) {
 std::string ExportBytes(const std::vector<ExportRow>& rows, ExportFormat format) {
   std::string out;
   if (format == ExportFormat::Titles) {
+    // One title a line, whatever it holds: a line is a cell of its own.
+    TableRowWriter line(out, TableStyle::ScriptTsv);
     for (const ExportRow& row : rows) {
-      std::string title = AnsiToUtf8(row.title).str();
-      AppendTsvCell(out, title, FormulaGuard::Off);  // one title a line, whatever it holds
-      out += '\n';
+      line.Cell(Utf8Of(row.title).view());
+      line.End();
     }
     return out;
   }
   const bool csv = format == ExportFormat::Csv;
-  const char* const end = csv ? "\r\n" : "\n";
   if (csv) out += "\xEF\xBB\xBF";  // so that spreadsheet programs read UTF-8
-  out += csv ? "query,id,title,netdisk,line2" : "query\tid\ttitle\tnetdisk\tline2";
-  out += end;
+  TableRowWriter table(out, csv ? TableStyle::Csv : TableStyle::Tsv);
+  for (const char* name : {"query", "id", "title", "netdisk", "line2"}) table.Cell(name);
+  table.End();
   for (const ExportRow& row : rows) {
-    bool first = true;
     for (const Text* cell : {&row.query, &row.id, &row.title, &row.netDisk, &row.line2}) {
-      if (!std::exchange(first, false)) out += csv ? ',' : '\t';
-      const std::string utf8 = AnsiToUtf8(*cell).str();
-      csv ? AppendCsvCell(out, utf8) : AppendTsvCell(out, utf8, FormulaGuard::On);
+      table.Cell(Utf8Of(*cell).view());
     }
-    out += end;
+    table.End();
   }
   return out;
 }

@@ -28,9 +28,7 @@ std::string_view CutTitle(std::string_view utf8) {
   return utf8.substr(0, end);
 }
 
-Text Gbk(std::string_view utf8) {
-  return BytesToText(ConvertCharset(Bytes(utf8), Text("UTF-8"), Text("GBK")));
-}
+Text Gbk(std::string_view utf8) { return Utf8ToAnsi(Utf8(utf8)); }
 
 // A song as this run keeps it (GBK) and the file holds it (UTF-8, the title
 // cut): a form that goes to the file and back unchanged. nullopt when the
@@ -38,16 +36,16 @@ Text Gbk(std::string_view utf8) {
 std::optional<std::pair<Text, Text>> StoredSong(std::string_view id, std::string_view title) {
   if (!Keepable(id, kMostOpenedIdBytes) || !IsUtf8(id) || !IsUtf8(title)) return std::nullopt;
   Text gbkId = Gbk(id);
-  if (AnsiToUtf8(gbkId).view() != id) return std::nullopt;  // no GBK for it: not the catalogue's
+  if (Utf8Of(gbkId).view() != id) return std::nullopt;  // no GBK for it: not the catalogue's
   // A character with no GBK form, or two that share one, may change a
   // title's length on the way back: cut again until it stands still.
   std::string utf8(CutTitle(title));
   Text gbkTitle = Gbk(utf8);
-  for (int pass = 0; pass < 4 && AnsiToUtf8(gbkTitle).view() != utf8; ++pass) {
-    utf8 = std::string(CutTitle(AnsiToUtf8(gbkTitle).view()));
+  for (int pass = 0; pass < 4 && Utf8Of(gbkTitle).view() != utf8; ++pass) {
+    utf8 = std::string(CutTitle(Utf8Of(gbkTitle).view()));
     gbkTitle = Gbk(utf8);
   }
-  if (AnsiToUtf8(gbkTitle).view() != utf8 || !Keepable(utf8, kMostOpenedTitleBytes)) {
+  if (Utf8Of(gbkTitle).view() != utf8 || !Keepable(utf8, kMostOpenedTitleBytes)) {
     return std::nullopt;
   }
   return std::make_pair(std::move(gbkId), std::move(gbkTitle));
@@ -87,7 +85,7 @@ std::optional<std::vector<std::pair<Text, Text>>> ReadOpenedSongs(std::string_vi
 std::string OpenedFileText(const std::vector<std::pair<Text, Text>>& songs) {
   std::string contents = std::string(kOpenedMark) + "\n";
   for (const auto& [id, title] : songs) {
-    contents += AnsiToUtf8(id).str() + "\t" + AnsiToUtf8(title).str() + "\n";
+    contents += Utf8Of(id).str() + "\t" + Utf8Of(title).str() + "\n";
   }
   return contents;
 }
@@ -145,7 +143,7 @@ bool OpenedSongs::Add(const std::vector<std::pair<Text, Text>>& songs, std::stri
   std::vector<std::pair<Text, Text>> merged;
   for (const auto& [id, title] : songs) {
     // As the file will hold it, so that this run and the next agree.
-    if (auto song = StoredSong(AnsiToUtf8(id).view(), AnsiToUtf8(title).view())) {
+    if (auto song = StoredSong(Utf8Of(id).view(), Utf8Of(title).view())) {
       merged.push_back(std::move(*song));
     }
   }

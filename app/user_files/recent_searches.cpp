@@ -22,9 +22,7 @@ bool Keepable(const Text& title) {
   return std::none_of(bytes.begin(), bytes.end(), IsControlByte);
 }
 
-Text FromUtf8(std::string_view line) {
-  return BytesToText(ConvertCharset(Bytes(line), Text("UTF-8"), Text("GBK")));
-}
+Text FromUtf8(std::string_view line) { return Utf8ToAnsi(Utf8(line)); }
 
 // Whether the file at `path` is one the tool may write over or remove: none
 // is there yet, or the one there opens with the tool's mark.
@@ -91,7 +89,7 @@ std::vector<Text> RecentSearches::Matching(const Text& typed) const {
 void RecentSearches::Save() const {
   if (path_.empty()) return;
   std::string contents = std::string(kHistoryMark) + "\n";
-  for (const Text& title : titles_) contents += AnsiToUtf8(title).str() + "\n";
+  for (const Text& title : titles_) contents += Utf8Of(title).str() + "\n";
   // A failed write keeps the old file; the titles stay for this run.
   ReplaceFileContents(path_, contents);
 }

@@ -39,4 +39,25 @@ void AppendCsvCell(std::string& out, std::string_view utf8) {
   if (quoted) out += '"';
 }
 
+void TableRowWriter::Cell(std::string_view utf8) {
+  if (!first_) out_ += style_ == TableStyle::Csv ? ',' : '\t';
+  first_ = false;
+  switch (style_) {
+    case TableStyle::Csv:
+      AppendCsvCell(out_, utf8);
+      break;
+    case TableStyle::Tsv:
+      AppendTsvCell(out_, utf8, FormulaGuard::On);
+      break;
+    case TableStyle::ScriptTsv:
+      AppendTsvCell(out_, utf8, FormulaGuard::Off);
+      break;
+  }
+}
+
+void TableRowWriter::End() {
+  out_ += style_ == TableStyle::Csv ? "\r\n" : "\n";
+  first_ = true;
+}
+
 }  // namespace ktv

@@ -22,7 +22,7 @@ const std::array<Text, kCount>& GbkTable() {
   static const std::array<Text, kCount> table = [] {
     std::array<Text, kCount> gbk;
     for (std::size_t i = 0; i < kCount; ++i) {
-      gbk[i] = Text(ConvertCharset(Bytes(kUtf8[i]), "UTF-8", "GBK").view());
+      gbk[i] = Utf8ToAnsi(Utf8(kUtf8[i]));
     }
     return gbk;
   }();
@@ -39,22 +39,34 @@ std::size_t TextCount() { return kCount; }
 
 UiText TextAt(std::size_t index) { return UiText{static_cast<TextId>(index)}; }
 
-Text Fill(UiText entry, const Text& first, const Text& second) {
-  // "%" and digits are below every GBK trail byte, so "%1" never sits
-  // inside a two-byte character.
-  const std::string_view pattern = entry.Gbk().view();
+namespace {
+
+// "%" and digits are below every GBK trail byte and never inside a UTF-8
+// sequence, so "%1" never sits inside a character of either.
+std::string FillPattern(std::string_view pattern, std::string_view first,
+                        std::string_view second) {
   std::string out;
-  out.reserve(pattern.size() + first.view().size() + second.view().size());
+  out.reserve(pattern.size() + first.size() + second.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size() &&
         (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
-      out += (pattern[i + 1] == '1' ? first : second).view();
+      out += pattern[i + 1] == '1' ? first : second;
       ++i;
     } else {
       out += pattern[i];
     }
   }
-  return Text(std::move(out));
+  return out;
+}
+
+}  // namespace
+
+Text Fill(UiText entry, const Text& first, const Text& second) {
+  return Text(FillPattern(entry.Gbk().view(), first.view(), second.view()));
+}
+
+std::string FillUtf8(UiText entry, std::string_view first, std::string_view second) {
+  return FillPattern(entry.Utf8(), first, second);
 }
 
 }  // namespace ktv::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/text.h"
@@ -122,7 +123,12 @@ namespace ktv::ui {
   X(kProxyLogin, "代理服务器要求登录（407）")                         \
   X(kBusy, "曲库繁忙 %1")                                             \
   X(kBusyWait, "曲库繁忙 %1，要求等待 %2 秒")                         \
-  X(kOtherError, "网络错误 %1")
+  X(kOtherError, "网络错误 %1")                                       \
+  /* the command line's refusals of a song list, after "ktvfinder: " */ \
+  X(kStandardInput, "标准输入")                                       \
+  X(kFileSays, "%1：%2") /* the file named, then one of the list's refusals */ \
+  X(kListLineTooLong, "第 %1 行的歌名过长，跳过")                      \
+  X(kListLineUnreadable, "第 %1 行既不是 UTF-8 也不是 GBK，跳过")
 
 enum class TextId : unsigned short {
 #define KTV_UI_TEXT_ID(name, utf8) name,
@@ -149,5 +155,8 @@ UiText TextAt(std::size_t index);
 // The entry's GBK text with "%1" replaced by `first` and "%2" by `second`;
 // what is put in is never read for markers again.
 Text Fill(UiText entry, const Text& first, const Text& second = Text());
+// The same over the entry's UTF-8 text, for what is written in UTF-8 (the
+// command line's messages), so that a path GBK cannot hold stays whole.
+std::string FillUtf8(UiText entry, std::string_view first, std::string_view second = {});
 
 }  // namespace ktv::ui

@@ -67,7 +67,7 @@ TEST_F(CommandLineTest, PrintsTheRowsAsTheListShowsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CommandLineOutput got = RunCommandLineSearch(catalogue_, c.title, c.links, c.json);
+    const CommandLineOutput got = RunCommandLineSearch(catalogue_, c.title, {.links = c.links, .json = c.json});
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(got.out, c.out);
     EXPECT_EQ(got.err, "");
@@ -78,11 +78,11 @@ TEST_F(CommandLineTest, PrintsTheRowsAsTheListShowsThem) {
 // still print and the run still succeeds.
 TEST_F(CommandLineTest, RowsWhoseLinksFailStillPrint) {
   const Catalogue noDetails{catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?id=x"};
-  const CommandLineOutput tsv = RunCommandLineSearch(noDetails, kSky, LinkColumns::Both, false);
+  const CommandLineOutput tsv = RunCommandLineSearch(noDetails, kSky, {.links = LinkColumns::Both});
   EXPECT_EQ(tsv.exitCode, 0);
   EXPECT_EQ(tsv.out,
             "1009\t\xE6\x99\xB4\xE5\xA4\xA9\t\t\n1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\t\t\n");
-  const CommandLineOutput json = RunCommandLineSearch(noDetails, "\xD5\x5C", LinkColumns::Both, true);
+  const CommandLineOutput json = RunCommandLineSearch(noDetails, "\xD5\x5C", {.links = LinkColumns::Both, .json = true});
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out,
             "[\n{\"id\": \"9201\", \"title\": \"\xE8\xAA\xA0\xE5\xAF\xA6\xE7\x9A\x84\xE6\x84\x9B\", "
@@ -119,7 +119,7 @@ TEST_F(CommandLineTest, NoResultsAndFailuresHaveTheirOwnExitStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, "no such song", LinkColumns::Both, c.json);
+    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, "no such song", {.links = LinkColumns::Both, .json = c.json});
     EXPECT_EQ(got.exitCode, c.exitCode);
     EXPECT_EQ(got.out, c.out);
     EXPECT_EQ(got.err, AnsiToUtf8(c.err).str() + "\n");
@@ -136,10 +136,10 @@ TEST(CommandLineOutput, HostileRowsAreEscaped) {
   const Text body = PercentEncode(Text(page), false, /*utf8=*/false);
   const Catalogue hostile{Text(wire.baseUrl()) + "/reply?status=200&body=" + body,
                           Text(wire.baseUrl()) + "/x?id="};
-  const CommandLineOutput json = RunCommandLineSearch(hostile, "x", LinkColumns::None, true);
+  const CommandLineOutput json = RunCommandLineSearch(hostile, "x", {.json = true});
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out, "[\n{\"id\": \"a\\\\b\\u0001\\u0009z\", \"title\": \"t \\\\\\\\u \"}\n]\n");
-  const CommandLineOutput tsv = RunCommandLineSearch(hostile, "x", LinkColumns::None, false);
+  const CommandLineOutput tsv = RunCommandLineSearch(hostile, "x", {});
   EXPECT_EQ(tsv.out, "a\\b  z\tt \\\\u \n");
 }
 
@@ -156,7 +156,7 @@ TEST(CommandLineOutput, HangingUpIsALostConnectionNotNoResults) {
   proxied.proxy = Text("127.0.0.1:" + std::to_string(proxy.port()));
   for (const Catalogue& catalogue : {direct, proxied}) {
     SCOPED_TRACE(catalogue.searchUrl.str());
-    const CommandLineOutput got = RunCommandLineSearch(catalogue, "x", LinkColumns::None, false);
+    const CommandLineOutput got = RunCommandLineSearch(catalogue, "x", {});
     EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err,
@@ -172,7 +172,7 @@ TEST(CommandLineBusy, SaysEachWaitOnceAndPrintsTheRows) {
   test::ServerProcess server;
   ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:1;1009=429:1"));
   const CommandLineOutput got =
-      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::NetDisk, false);
+      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, {.links = LinkColumns::NetDisk});
   EXPECT_EQ(got.exitCode, 0);
   EXPECT_EQ(got.out,
             "1009\t\xE6\x99\xB4\xE5\xA4\xA9\thttps://pan.sample.lan/s/1009\n"
@@ -195,7 +195,7 @@ TEST(CommandLineBusy, TheWaitIsSaidAsItBegins) {
   std::vector<std::string> said;
   std::vector<std::size_t> requestsThen;
   const CommandLineOutput got = RunCommandLineSearch(
-      CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::None, false,
+      CatalogueAt(Text(server.baseUrl())), kSky, {},
       [&](const std::string& line) {
         said.push_back(line);
         requestsThen.push_back(test::BusyLog(server).size());
@@ -211,7 +211,7 @@ TEST(CommandLineBusy, TooLongAWaitFailsAtOnce) {
   test::ServerProcess server;
   ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:120"));
   const CommandLineOutput got =
-      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, LinkColumns::None, true);
+      RunCommandLineSearch(CatalogueAt(Text(server.baseUrl())), kSky, {.json = true});
   EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
   EXPECT_EQ(got.out, "");
   RequestStatus why = Why(RequestOutcome::Busy, 503);
@@ -252,7 +252,7 @@ TEST_F(CommandLineTest, RowsWhoseLinksFailAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, kSky, LinkColumns::NetDisk, false);
+    const CommandLineOutput got = RunCommandLineSearch(c.catalogue, kSky, {.links = LinkColumns::NetDisk});
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_FALSE(got.out.empty());
     EXPECT_EQ(got.err, c.err);
@@ -263,7 +263,7 @@ TEST_F(CommandLineTest, RowsWhoseLinksFailAreNamed) {
 // title's: C0 controls are steered off as they are in the columns.
 TEST_F(CommandLineTest, TitlesEchoedOnStandardErrorSteerNothing) {
   const CommandLineOutput got =
-      RunCommandLineSearch(catalogue_, "x\x1B]0;owned\x07\x1B[31m", LinkColumns::None, false);
+      RunCommandLineSearch(catalogue_, "x\x1B]0;owned\x07\x1B[31m", {});
   EXPECT_EQ(got.exitCode, kNoResultsExitCode);
   // 没有找到“x?]0;owned??[31m”
   EXPECT_EQ(got.err, "\xE6\xB2\xA1\xE6\x9C\x89\xE6\x89\xBE\xE5\x88\xB0\xE2\x80\x9Cx?]0;owned??[31m"
@@ -283,7 +283,7 @@ TEST_F(CommandLineTest, SongListPrintsEveryTitlesRowsInTheListsOrder) {
   const std::vector<Text> titles = {kSky, "zzz-none", "\xD5\x5C"};
   const std::string sky = "\xE5\xA4\xA9";  // 天, UTF-8
   const CommandLineOutput tsv =
-      RunCommandLineListSearch(catalogue_, titles, LinkColumns::None, false, false);
+      RunCommandLineListSearch(catalogue_, titles, {});
   EXPECT_EQ(tsv.exitCode, kNoResultsExitCode);
   EXPECT_EQ(tsv.out, sky + "\t1009\t\xE6\x99\xB4\xE5\xA4\xA9\n" + sky +
                          "\t1016\t\xE6\xB5\xB7\xE9\x98\x94\xE5\xA4\xA9\xE7\xA9\xBA\n"
@@ -292,7 +292,7 @@ TEST_F(CommandLineTest, SongListPrintsEveryTitlesRowsInTheListsOrder) {
 
   // The first row of each title only, as JSON with the query first.
   const CommandLineOutput json =
-      RunCommandLineListSearch(catalogue_, {kSky, "\xD5\x5C"}, LinkColumns::None, true, true);
+      RunCommandLineListSearch(catalogue_, std::vector<Text>{kSky, "\xD5\x5C"}, {.json = true, .first = true});
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out, "[\n{\"query\": \"" + sky +
                           "\", \"id\": \"1009\", \"title\": \"\xE6\x99\xB4\xE5\xA4\xA9\"},\n"
@@ -308,7 +308,7 @@ TEST(CommandLineList, AFailedTitleFailsTheListAndTheRestStillPrints) {
   ASSERT_TRUE(test::StartBusyCatalogue(server, "search=503:999"));
   Catalogue busy = CatalogueAt(Text(server.baseUrl()));
   const CommandLineOutput got =
-      RunCommandLineListSearch(busy, {kSky}, LinkColumns::None, false, false);
+      RunCommandLineListSearch(busy, std::vector<Text>{kSky}, {});
   EXPECT_EQ(got.exitCode, kSearchFailedExitCode);
   EXPECT_EQ(got.out, "");
   EXPECT_NE(got.err.find(AnsiToUtf8(Text("\xCB\xD1\xCB\xF7\xA1\xB0")).str()),  // 搜索“
@@ -318,7 +318,7 @@ TEST(CommandLineList, AFailedTitleFailsTheListAndTheRestStillPrints) {
   // Nothing listens: every title fails, and JSON still prints its array.
   Catalogue down = CatalogueAt(Text("http://127.0.0.1:9"));
   const CommandLineOutput none =
-      RunCommandLineListSearch(down, {kSky, "x"}, LinkColumns::None, true, false);
+      RunCommandLineListSearch(down, std::vector<Text>{kSky, "x"}, {.json = true});
   EXPECT_EQ(none.exitCode, kSearchFailedExitCode);
   EXPECT_EQ(none.out, "[]\n");
   EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 2);

@@ -147,8 +147,7 @@ TEST_F(ForgivingTest, ATitleIsSentExactlyAsTyped) {
   for (const auto& c : cases) {
     const std::size_t before = SearchBodies().size();
     const CommandLineOutput out =
-        RunCommandLineSearch(catalogue_, c.title, LinkColumns::None, false, nullptr, false,
-                             /*forgiving=*/false);
+        RunCommandLineSearch(catalogue_, c.title, {.forgiving = false});
     const std::vector<std::string> bodies = SearchBodies();
     ASSERT_EQ(bodies.size(), before + 1) << c.body;
     EXPECT_EQ(bodies.back(), c.body);
@@ -159,7 +158,7 @@ TEST_F(ForgivingTest, TheCommandLineSaysWhatWasSearched) {
   const std::vector<Text> titles{Utf8ToAnsi(Utf8("海闊天空")), Utf8ToAnsi(Utf8("吻别")),
                                  Utf8ToAnsi(Utf8("1. 童话"))};
   const CommandLineOutput json =
-      RunCommandLineListSearch(catalogue_, titles, LinkColumns::None, true, false);
+      RunCommandLineListSearch(catalogue_, titles, {.json = true});
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out,
             "[\n"
@@ -172,8 +171,7 @@ TEST_F(ForgivingTest, TheCommandLineSaysWhatWasSearched) {
 
   // TSV keeps its columns; --exact asks each title once.
   const std::size_t before = SearchBodies().size();
-  const CommandLineOutput exact = RunCommandLineListSearch(
-      catalogue_, titles, LinkColumns::None, false, false, nullptr, /*forgiving=*/false);
+  const CommandLineOutput exact = RunCommandLineListSearch(catalogue_, titles, {.forgiving = false});
   EXPECT_EQ(SearchBodies().size(), before + 3);
   EXPECT_EQ(exact.exitCode, 1);
   EXPECT_EQ(exact.out, "吻别\t1018\t吻别\n");

@@ -151,10 +151,10 @@ def song_list(catalogue):
             code, out, err = run(["--catalogue", "http://127.0.0.1:9", "--search-file",
                                   host_path(listed)] + config)
             check("a list file refused (%s): usage error, nothing searched" % name,
-                  code == 2 and out == "" and err.startswith("ktvfinder: the song list"),
+                  code == 2 and out == "" and err.startswith('ktvfinder: "') and '"\uff1a' in err,
                   "exit %s, out %r, err %r" % (code, out, err))
         code, out, err = run(["--search-file", host_path(folder)] + config)
-        check("a folder as the list: usage error", code == 2 and "cannot read" in err,
+        check("a folder as the list: usage error", code == 2 and "\u65e0\u6cd5\u8bfb\u53d6\u6b4c\u5355" in err,  # 无法读取歌单
               "exit %s, err %r" % (code, err))
 
 
