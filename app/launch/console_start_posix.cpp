@@ -29,10 +29,10 @@ bool WriteAll(std::FILE* stream, const std::string& text) {
 StartInputs GatherStartInputs(int argc, char** argv) {
   // Arguments and variables arrive as UTF-8, as the start takes them.
   StartInputs inputs;
-  if (argc > 1) inputs.args.assign(argv + 1, argv + argc);
+  for (int i = 1; i < argc; ++i) inputs.args.emplace_back(argv[i]);
   for (auto [name, value] : {std::pair{kCatalogueVariable, &inputs.catalogueVariable},
                              std::pair{kProxyVariable, &inputs.proxyVariable}}) {
-    if (const char* set = std::getenv(name)) *value = Text(set);
+    if (const char* set = std::getenv(name)) *value = Utf8(set);
   }
   inputs.configFolder = UserConfigFolder();
   return inputs;

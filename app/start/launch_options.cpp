@@ -8,6 +8,7 @@
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_address.h"
 #include "text/ascii.h"
+#include "text/charset.h"
 #include "web/url.h"
 
 #ifndef KTVFINDER_VERSION
@@ -19,15 +20,15 @@ namespace {
 
 // One of the settings options at args[i]: 1 when taken (i then on its last
 // argument), 0 when args[i] is none of them, -1 with *refusal when unusable.
-int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOptions& out,
+int TakeSettingsOption(const std::vector<Utf8>& args, std::size_t& i, SettingsOptions& out,
                        std::string* refusal) {
   const std::string_view arg = args[i].view();
-  auto value = [&](std::string_view name) -> std::optional<Text> {
+  auto value = [&](std::string_view name) -> std::optional<Utf8> {
     if (arg == name) {
       if (i + 1 == args.size()) return std::nullopt;
       return args[++i];
     }
-    return Text(arg.substr(name.size() + 1));
+    return Utf8(arg.substr(name.size() + 1));
   };
   auto named = [&](std::string_view name) {
     return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
@@ -44,13 +45,14 @@ int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOp
       return -1;
     }
   } else if (named("--proxy")) {
-    const std::optional<Text> given = value("--proxy");
+    const std::optional<Utf8> given = value("--proxy");
     if (!given) {
       *refusal = "--proxy needs HOST:PORT.";
       return -1;
     }
     Text why;
-    out.proxy = CheckProxy(*given, &why);
+    // What GBK cannot hold becomes "?", which no host name passes.
+    out.proxy = CheckProxy(Utf8ToAnsi(*given), &why);
     if (!out.proxy) {
       *refusal = "cannot use \"" + Echo(HidePassword(given->view())) +
                  "\" from --proxy: " + why.str() + ".";
@@ -62,11 +64,11 @@ int TakeSettingsOption(const std::vector<Text>& args, std::size_t& i, SettingsOp
   return 1;
 }
 
-Text Refusal(const std::string& what) {
-  return Text("ktvfinder: " + what + "\nTry \"ktvfinder --help\".\n");
+Utf8 Refusal(const std::string& what) {
+  return Utf8("ktvfinder: " + what + "\nTry \"ktvfinder --help\".\n");
 }
 
-LaunchOptions Answer(LaunchAction action, Text message, int exitCode) {
+LaunchOptions Answer(LaunchAction action, Utf8 message, int exitCode) {
   LaunchOptions options;
   options.action = action;
   options.message = std::move(message);
@@ -80,11 +82,11 @@ namespace {
 
 // The arguments as given, before the choices they make are checked.
 struct GivenArgs {
-  std::optional<Text> catalogue;  // --catalogue; the last one given wins
+  std::optional<Utf8> catalogue;  // --catalogue; the last one given wins
   SettingsOptions settings;
-  std::optional<Text> searchTitle;
-  std::optional<Text> searchFile;
-  std::optional<Text> links;
+  std::optional<Utf8> searchTitle;
+  std::optional<Utf8> searchFile;
+  std::optional<Utf8> links;
   bool json = false;
   bool first = false;
   bool exact = false;
@@ -92,7 +94,7 @@ struct GivenArgs {
 
 // Reads every argument into *given; an answer when one ends the reading
 // (--help, --version, a refusal).
-std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenArgs* given) {
+std::optional<LaunchOptions> ReadArguments(const std::vector<Utf8>& args, GivenArgs* given) {
   constexpr std::string_view kCatalogueOption = "--catalogue";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i].view();
@@ -110,7 +112,7 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
     for (const std::string_view name : {std::string_view("--search"),
                                         std::string_view("--search-file"),
                                         std::string_view("--links")}) {
-      std::optional<Text>& value = name == "--search"        ? given->searchTitle
+      std::optional<Utf8>& value = name == "--search"        ? given->searchTitle
                                    : name == "--search-file" ? given->searchFile
                                                              : given->links;
       if (arg == name) {
@@ -121,7 +123,7 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
         value = args[++i];
         valueOption = true;
       } else if (arg.substr(0, name.size() + 1) == std::string(name) + "=") {
-        value = Text(arg.substr(name.size() + 1));
+        value = Utf8(arg.substr(name.size() + 1));
         valueOption = true;
       }
     }
@@ -138,7 +140,7 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Text>& args, GivenA
       }
       given->catalogue = args[++i];
     } else if (arg.substr(0, kCatalogueOption.size() + 1) == "--catalogue=") {
-      given->catalogue = Text(arg.substr(kCatalogueOption.size() + 1));
+      given->catalogue = Utf8(arg.substr(kCatalogueOption.size() + 1));
     } else if (!arg.empty() && arg.front() == '-') {
       return Answer(LaunchAction::Refuse, Refusal("unknown option \"" + Echo(arg) + "\"."),
                     kRefusedExitCode);
@@ -196,13 +198,13 @@ std::optional<LaunchOptions> TakeSearch(const GivenArgs& given, LaunchOptions* o
 
 }  // namespace
 
-LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
-                                const std::optional<Text>& environmentValue) {
+LaunchOptions ReadLaunchOptions(const std::vector<Utf8>& args,
+                                const std::optional<Utf8>& environmentValue) {
   GivenArgs given;
   if (std::optional<LaunchOptions> answer = ReadArguments(args, &given)) return *answer;
 
   // The option wins over the variable; the variable is then not even read.
-  std::optional<Text> chosen = given.catalogue;
+  std::optional<Utf8> chosen = given.catalogue;
   std::string source = "--catalogue";
   if (!chosen && environmentValue && !environmentValue->empty()) {
     chosen = environmentValue;
@@ -219,7 +221,8 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
   if (std::optional<LaunchOptions> refusal = TakeSearch(given, &options)) return *refusal;
   if (!chosen) return options;  // the built-in catalogue
   Text reason;
-  if (const std::optional<Text> base = CheckCatalogueBase(*chosen, &reason)) {
+  // What GBK cannot hold becomes "?", which no host name passes.
+  if (const std::optional<Text> base = CheckCatalogueBase(Utf8ToAnsi(*chosen), &reason)) {
     options.catalogueBase = *base;
     return options;
   }
@@ -230,10 +233,10 @@ LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
                 kRefusedExitCode);
 }
 
-Text VersionText() { return Text("ktvfinder " KTVFINDER_VERSION "\n"); }
+Utf8 VersionText() { return Utf8("ktvfinder " KTVFINDER_VERSION "\n"); }
 
-Text HelpText() {
-  return Text(
+Utf8 HelpText() {
+  return Utf8(std::string(
              "Usage: ktvfinder [--catalogue URL]\n"
              "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
              "       ktvfinder [options] --search TITLE [--links WHICH] [--json]\n"
@@ -244,7 +247,7 @@ Text HelpText() {
              "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
              "                   https://, a host and an optional :port, nothing after it\n"
              "                   (built in: ") +
-         BuiltInCatalogueBase() +
+         BuiltInCatalogueBase().str() +
          ")\n"
          "  --proxy HOST:PORT  an HTTP proxy for every request (http://HOST:PORT too)\n"
          "  --config FILE    read (and with --save write) this settings file\n"
@@ -293,7 +296,7 @@ Text HelpText() {
          "                         (on); off: as --exact\n"
          "A line that cannot be used is skipped and named; the rest still counts.\n"
          "Recent searches are kept in the file \"history\" beside it, opened songs\n"
-         "in the file \"opened\".\n";
+         "in the file \"opened\".\n");
 }
 
 }  // namespace ktv

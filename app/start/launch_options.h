@@ -19,7 +19,7 @@ constexpr char kProxyVariable[] = "KTVFINDER_PROXY";
 
 // The options about the settings file, the proxy and certificates.
 struct SettingsOptions {
-  std::optional<Text> configPath;  // --config FILE: another settings file
+  std::optional<Utf8> configPath;  // --config FILE: another settings file
   std::optional<Text> proxy;       // --proxy, checked: "host:port"
   bool save = false;               // --save: write --catalogue / --proxy to the file, exit
   bool insecure = false;           // --insecure: no certificate checks for this run
@@ -39,8 +39,8 @@ struct LaunchOptions {
   // Search: the title as given (never empty), or the song list file to read
   // ("-": standard input); the link columns, JSON or TSV, the first row of
   // each title only.
-  Text searchTitle;
-  std::optional<Text> searchFile;
+  Utf8 searchTitle;
+  std::optional<Utf8> searchFile;
   LinkColumns links = LinkColumns::None;
   bool json = false;
   bool first = false;
@@ -49,7 +49,7 @@ struct LaunchOptions {
   bool exact = false;
   // PrintHelp, PrintVersion: the text for standard output; Refuse: the
   // reason, for standard error or a message box. Ends with a line break.
-  Text message;
+  Utf8 message;
   int exitCode = 0;  // for every action but Run
   SettingsOptions settings;
 };
@@ -57,10 +57,10 @@ struct LaunchOptions {
 // args: the command line without the program's name. environmentValue: the
 // value of kCatalogueVariable, nullopt when it is not set (an empty value
 // counts as not set). --help and --version answer without looking at any URL.
-LaunchOptions ReadLaunchOptions(const std::vector<Text>& args,
-                                const std::optional<Text>& environmentValue);
+LaunchOptions ReadLaunchOptions(const std::vector<Utf8>& args,
+                                const std::optional<Utf8>& environmentValue);
 
-Text VersionText();  // "ktvfinder 1.1.0\n"
-Text HelpText();
+Utf8 VersionText();  // "ktvfinder 1.1.0\n"
+Utf8 HelpText();
 
 }  // namespace ktv

@@ -6,6 +6,7 @@
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
 #include "text/ascii.h"
+#include "text/charset.h"
 
 namespace ktv {
 namespace {
@@ -27,7 +28,7 @@ StartSettings Saved(const LaunchOptions& launch, StartSettings start) {
 }  // namespace
 
 StartSettings ChooseStartSettings(const LaunchOptions& launch,
-                                  const std::optional<Text>& proxyVariable,
+                                  const std::optional<Utf8>& proxyVariable,
                                   const std::string& configFolder) {
   StartSettings start;
   const SettingsOptions& o = launch.settings;
@@ -66,7 +67,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
     start.proxy = *o.proxy;
   } else if (proxyVariable && !proxyVariable->empty()) {
     Text reason;
-    const std::optional<Text> proxy = CheckProxy(*proxyVariable, &reason);
+    const std::optional<Text> proxy = CheckProxy(Utf8ToAnsi(*proxyVariable), &reason);
     if (!proxy) {
       start.exitNow = true;
       start.exitCode = kRefusedExitCode;

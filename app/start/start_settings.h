@@ -42,7 +42,7 @@ struct StartSettings {
 // yet). proxyVariable: KTVFINDER_PROXY, nullopt when not set or empty.
 // configFolder: UserConfigFolder(), passed in for tests. Paths are UTF-8.
 StartSettings ChooseStartSettings(const LaunchOptions& launch,
-                                  const std::optional<Text>& proxyVariable,
+                                  const std::optional<Utf8>& proxyVariable,
                                   const std::string& configFolder);
 
 // The catalogue of this run, with its proxy.

@@ -32,7 +32,7 @@ std::string ListSays(const std::string& named, const Text& gbk) {
 
 // --search-file FILE ("-": standard input): the list read before any request;
 // a list that cannot be used is a usage error. The words are the window's.
-StartPlan WithSongList(const Text& file, StartPlan plan) {
+StartPlan WithSongList(const Utf8& file, StartPlan plan) {
   const bool fromInput = file.view() == "-";
   const std::string named =
       fromInput ? std::string(ui::kStandardInput.Utf8()) : "\"" + Echo(file.view()) + "\"";
@@ -99,8 +99,8 @@ StartPlan PlanStart(const StartInputs& inputs) {
   plan.catalogue = CatalogueFor(start);
   plan.forgiving = start.forgiving && !launch.exact;
   if (launch.action == LaunchAction::Search) {
-    // A title arrives as UTF-8 and goes to the catalogue as it is; a song
-    // list's titles are read into GBK.
+    // A title arrives as UTF-8 and goes to the catalogue as it is, as do a
+    // song list's titles.
     plan.then = StartThen::Search;
     plan.links = launch.links;
     plan.json = launch.json;

@@ -19,9 +19,9 @@ namespace ktv {
 
 // What the platform hands the start, all of it UTF-8.
 struct StartInputs {
-  std::vector<Text> args;                 // the command line without the program's name
-  std::optional<Text> catalogueVariable;  // KTVFINDER_CATALOGUE_URL; nullopt when not set
-  std::optional<Text> proxyVariable;      // KTVFINDER_PROXY; nullopt when not set
+  std::vector<Utf8> args;                 // the command line without the program's name
+  std::optional<Utf8> catalogueVariable;  // KTVFINDER_CATALOGUE_URL; nullopt when not set
+  std::optional<Utf8> proxyVariable;      // KTVFINDER_PROXY; nullopt when not set
   std::string configFolder;               // UserConfigFolder(); tests pass their own
   // False for a program that only decides and hands a window start on (the
   // Linux launcher): the window's own files are then left to the window.
@@ -54,7 +54,7 @@ struct StartPlan {
   // forgiving forms (the settings file's "forgiving", unless --exact).
   bool forgiving = true;
   Utf8 searchTitle;       // Search: as given, never empty, when no list was given
-  // Search with --search-file: the list's titles, GBK, each once, never none.
+  // Search with --search-file: the list's titles as it writes them, each once, never none.
   std::optional<std::vector<Utf8>> searchList;
   LinkColumns links = LinkColumns::None;
   bool json = false;

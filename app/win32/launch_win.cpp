@@ -26,15 +26,15 @@ struct LocalDeleter {
   void operator()(void* p) const { LocalFree(p); }
 };
 
-std::vector<Text> CommandLineArguments() {
+std::vector<Utf8> CommandLineArguments() {
   int count = 0;
   const std::unique_ptr<LPWSTR, LocalDeleter> argv(CommandLineToArgvW(GetCommandLineW(), &count));
-  std::vector<Text> args;
+  std::vector<Utf8> args;
   for (int i = 1; argv && i < count; ++i) args.emplace_back(WideToUtf8(argv.get()[i]));
   return args;
 }
 
-std::optional<Text> Variable(const char* variable) {
+std::optional<Utf8> Variable(const char* variable) {
   const std::wstring name = Utf8ToWide(variable);
   const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
   if (size == 0) return std::nullopt;  // not set, or empty
@@ -42,7 +42,7 @@ std::optional<Text> Variable(const char* variable) {
   const DWORD got = GetEnvironmentVariableW(name.c_str(), value.data(), size);
   if (got == 0 || got >= size) return std::nullopt;
   value.resize(got);
-  return Text(WideToUtf8(value));
+  return Utf8(WideToUtf8(value));
 }
 
 struct HandleCloser {

@@ -26,6 +26,7 @@
 #include "tests/app/fake_window.h"
 #include "tests/app/busy_catalogue.h"
 #include "tests/support/server_process.h"
+#include "tests/support/utf8_args.h"
 #include "tests/support/text_print.h"
 #include "text/clock.h"
 #include "text/text.h"
@@ -342,7 +343,7 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
 // makes the commands send exactly the requests a built-in base would.
 TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   const LaunchOptions launch =
-      ReadLaunchOptions({"--catalogue", Text(server_.baseUrl() + "/")}, std::nullopt);
+      ReadLaunchOptions(test::Utf8Args({"--catalogue", server_.baseUrl() + "/"}), std::nullopt);
   ASSERT_EQ(launch.action, LaunchAction::Run);
   Commands chosenCommands(CatalogueAt(launch.catalogueBase));
   FakeWindow chosen;

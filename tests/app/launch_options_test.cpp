@@ -10,41 +10,42 @@
 #include "app/start/launch_options.h"
 #include "text/ascii.h"
 #include "tests/support/text_print.h"
+#include "tests/support/utf8_args.h"
 #include "text/text.h"
 
 namespace ktv {
 namespace {
 
-bool Contains(const Text& text, const std::string& part) {
+bool Contains(const Utf8& text, const std::string& part) {
   return text.str().find(part) != std::string::npos;
 }
 
 TEST(LaunchOptions, WhichSourceWins) {
-  const std::optional<Text> unset;
+  const std::optional<Utf8> unset;
   struct Case {
     const char* name;
-    std::vector<Text> args;
-    std::optional<Text> variable;
+    std::vector<std::string> args;
+    std::optional<Utf8> variable;
     LaunchAction action;
     const char* base;  // Run: the base chosen ("" keeps the built-in one)
   };
   const Case cases[] = {
       {"nothing given", {}, unset, LaunchAction::Run, ""},
-      {"variable only", {}, Text("http://var.example"), LaunchAction::Run, "http://var.example"},
-      {"empty variable counts as unset", {}, Text(""), LaunchAction::Run, ""},
+      {"variable only", {}, Utf8("http://var.example"), LaunchAction::Run, "http://var.example"},
+      {"empty variable counts as unset", {}, Utf8(""), LaunchAction::Run, ""},
       {"option only", {"--catalogue", "http://opt.example"}, unset, LaunchAction::Run,
        "http://opt.example"},
       {"option with =", {"--catalogue=https://opt.example:8443/"}, unset, LaunchAction::Run,
        "https://opt.example:8443"},
       {"option wins over variable", {"--catalogue", "http://opt.example"},
-       Text("http://var.example"), LaunchAction::Run, "http://opt.example"},
+       Utf8("http://var.example"), LaunchAction::Run, "http://opt.example"},
       {"option wins over a bad variable", {"--catalogue", "http://opt.example"},
-       Text("ftp://var.example"), LaunchAction::Run, "http://opt.example"},
+       Utf8("ftp://var.example"), LaunchAction::Run, "http://opt.example"},
       {"last option wins", {"--catalogue", "http://one", "--catalogue=http://two"}, unset,
        LaunchAction::Run, "http://two"},
-      {"bad variable refused", {}, Text("http://var.example/path"), LaunchAction::Refuse, ""},
+      {"bad variable refused", {}, Utf8("http://var.example/path"), LaunchAction::Refuse, ""},
       {"bad option refused over good variable", {"--catalogue", "http://opt.example?q"},
-       Text("http://var.example"), LaunchAction::Refuse, ""},
+       Utf8("http://var.example"), LaunchAction::Refuse, ""},
       {"empty option refused", {"--catalogue", ""}, unset, LaunchAction::Refuse, ""},
       {"empty option= refused", {"--catalogue="}, unset, LaunchAction::Refuse, ""},
       {"option without a value", {"--catalogue"}, unset, LaunchAction::Refuse, ""},
@@ -56,7 +57,7 @@ TEST(LaunchOptions, WhichSourceWins) {
       {"version", {"--version"}, unset, LaunchAction::PrintVersion, ""},
       {"help before a bad URL", {"--catalogue", "ftp://x", "--help"}, unset,
        LaunchAction::PrintHelp, ""},
-      {"version with a bad variable", {"--version"}, Text("ftp://x"), LaunchAction::PrintVersion,
+      {"version with a bad variable", {"--version"}, Utf8("ftp://x"), LaunchAction::PrintVersion,
        ""},
       {"first of help and version", {"--version", "--help"}, unset, LaunchAction::PrintVersion,
        ""},
@@ -64,7 +65,7 @@ TEST(LaunchOptions, WhichSourceWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LaunchOptions got = ReadLaunchOptions(c.args, c.variable);
+    const LaunchOptions got = ReadLaunchOptions(test::Utf8Args(c.args), c.variable);
     EXPECT_EQ(got.action, c.action);
     EXPECT_EQ(got.catalogueBase, Text(c.base));
     switch (c.action) {
@@ -86,11 +87,11 @@ TEST(LaunchOptions, WhichSourceWins) {
 }
 
 TEST(LaunchOptions, SearchFromTheCommandLine) {
-  const std::optional<Text> unset;
+  const std::optional<Utf8> unset;
   struct Case {
     const char* name;
-    std::vector<Text> args;
-    std::optional<Text> variable;
+    std::vector<std::string> args;
+    std::optional<Utf8> variable;
     LaunchAction action;
     const char* title;
     LinkColumns links;
@@ -103,7 +104,7 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
       {"with =, links and JSON", {"--search=a b", "--links", "both", "--json"}, unset,
        LaunchAction::Search, "a b", LinkColumns::Both, true, ""},
       {"links first, catalogue from the variable", {"--links=line2", "--search", "x"},
-       Text("http://var.example"), LaunchAction::Search, "x", LinkColumns::Line2, false,
+       Utf8("http://var.example"), LaunchAction::Search, "x", LinkColumns::Line2, false,
        "http://var.example"},
       {"a title that looks like an option", {"--search", "--json", "--links", "netdisk"}, unset,
        LaunchAction::Search, "--json", LinkColumns::NetDisk, false, ""},
@@ -128,7 +129,7 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LaunchOptions got = ReadLaunchOptions(c.args, c.variable);
+    const LaunchOptions got = ReadLaunchOptions(test::Utf8Args(c.args), c.variable);
     EXPECT_EQ(got.action, c.action);
     if (c.action == LaunchAction::Refuse) {
       EXPECT_EQ(got.exitCode, kRefusedExitCode);
@@ -136,12 +137,12 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
       continue;
     }
     if (c.action != LaunchAction::Search) continue;
-    EXPECT_EQ(got.searchTitle, Text(c.title));
+    EXPECT_EQ(got.searchTitle, Utf8(c.title));
     EXPECT_EQ(got.links, c.links);
     EXPECT_EQ(got.json, c.json);
     EXPECT_EQ(got.catalogueBase, Text(c.base));
   }
-  const LaunchOptions help = ReadLaunchOptions({"--help"}, std::nullopt);
+  const LaunchOptions help = ReadLaunchOptions(test::Utf8Args({"--help"}), std::nullopt);
   for (const char* option : {"--search TITLE", "--links WHICH", "--json"}) {
     EXPECT_TRUE(Contains(help.message, option)) << option;
   }
@@ -149,10 +150,10 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
 
 TEST(LaunchOptions, RefusalNamesTheSourceAndTheValue) {
   const LaunchOptions fromOption =
-      ReadLaunchOptions({"--catalogue", "http://h/x"}, Text("http://fine"));
+      ReadLaunchOptions(test::Utf8Args({"--catalogue", "http://h/x"}), Utf8("http://fine"));
   EXPECT_TRUE(Contains(fromOption.message, "\"http://h/x\" from --catalogue: it has a path"))
       << fromOption.message.str();
-  const LaunchOptions fromVariable = ReadLaunchOptions({}, Text("http://h#x"));
+  const LaunchOptions fromVariable = ReadLaunchOptions({}, Utf8("http://h#x"));
   EXPECT_TRUE(Contains(fromVariable.message, "\"http://h#x\" from KTVFINDER_CATALOGUE_URL"))
       << fromVariable.message.str();
   EXPECT_TRUE(Contains(fromVariable.message, "http://host[:port]"));
@@ -160,13 +161,13 @@ TEST(LaunchOptions, RefusalNamesTheSourceAndTheValue) {
 
 TEST(LaunchOptions, RefusedValueIsEchoedWithoutControlBytes) {
   const LaunchOptions got =
-      ReadLaunchOptions({"--catalogue", "http://h\x1B[2J\r\nx"}, std::nullopt);
+      ReadLaunchOptions(test::Utf8Args({"--catalogue", "http://h\x1B[2J\r\nx"}), std::nullopt);
   ASSERT_EQ(got.action, LaunchAction::Refuse);
   EXPECT_TRUE(Contains(got.message, "\"http://h?[2J??x\"")) << got.message.str();
-  const LaunchOptions unknown = ReadLaunchOptions({Text("--\x07" + std::string(500, 'x'))}, std::nullopt);
+  const LaunchOptions unknown = ReadLaunchOptions(test::Utf8Args({"--\x07" + std::string(500, 'x')}), std::nullopt);
   EXPECT_TRUE(Contains(unknown.message, "\"--?xxx")) << unknown.message.str();
   EXPECT_TRUE(Contains(unknown.message, "x...\"")) << unknown.message.str();
-  EXPECT_LT(unknown.message.length(), 300);
+  EXPECT_LT(unknown.message.view().size(), 300u);
 }
 
 // A refusal repeats what it was given: no C1 control and no bidi override
@@ -174,7 +175,7 @@ TEST(LaunchOptions, RefusedValueIsEchoedWithoutControlBytes) {
 TEST(LaunchOptions, RefusedValueIsEchoedWithoutSteeringCharacters) {
   struct Case {
     const char* name;
-    std::vector<Text> args;
+    std::vector<std::string> args;
     const char* echoed;
   };
   const Case cases[] = {
@@ -184,33 +185,33 @@ TEST(LaunchOptions, RefusedValueIsEchoedWithoutSteeringCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Text> args = c.args;
-    if (args.front() == Text("--links")) args.insert(args.begin(), {"--search", "x"});
-    const LaunchOptions got = ReadLaunchOptions(args, std::nullopt);
+    std::vector<std::string> args = c.args;
+    if (args.front() == "--links") args.insert(args.begin(), {"--search", "x"});
+    const LaunchOptions got = ReadLaunchOptions(test::Utf8Args(args), std::nullopt);
     ASSERT_EQ(got.action, LaunchAction::Refuse);
     EXPECT_TRUE(Contains(got.message, c.echoed)) << got.message.str();
   }
 }
 
 TEST(LaunchOptions, HelpAndVersionTexts) {
-  const LaunchOptions version = ReadLaunchOptions({"--version"}, std::nullopt);
-  EXPECT_EQ(version.message, Text("ktvfinder " KTVFINDER_VERSION "\n"));
-  const LaunchOptions help = ReadLaunchOptions({"--help"}, std::nullopt);
+  const LaunchOptions version = ReadLaunchOptions(test::Utf8Args({"--version"}), std::nullopt);
+  EXPECT_EQ(version.message, Utf8("ktvfinder " KTVFINDER_VERSION "\n"));
+  const LaunchOptions help = ReadLaunchOptions(test::Utf8Args({"--help"}), std::nullopt);
   EXPECT_TRUE(Contains(help.message, "--catalogue URL"));
   EXPECT_TRUE(Contains(help.message, "KTVFINDER_CATALOGUE_URL"));
   EXPECT_TRUE(Contains(help.message, "(built in: " + BuiltInCatalogueBase().str() + ")"));
 }
 
 TEST(SettingsOptions, CommandLine) {
-  const std::optional<Text> unset;
+  const std::optional<Utf8> unset;
   struct Case {
     const char* name;
-    std::vector<Text> args;
+    std::vector<std::string> args;
     LaunchAction action;
     std::optional<Text> proxy;
     bool save;
     bool insecure;
-    std::optional<Text> config;
+    std::optional<Utf8> config;
   };
   const Case cases[] = {
       {"none", {}, LaunchAction::Run, std::nullopt, false, false, std::nullopt},
@@ -233,7 +234,7 @@ TEST(SettingsOptions, CommandLine) {
       {"proxy without a value", {"--proxy"}, LaunchAction::Refuse, std::nullopt, false, false,
        std::nullopt},
       {"config", {"--config", "/tmp/k.conf", "--insecure"}, LaunchAction::Run, std::nullopt,
-       false, true, Text("/tmp/k.conf")},
+       false, true, Utf8("/tmp/k.conf")},
       {"config without a file", {"--config"}, LaunchAction::Refuse, std::nullopt, false, false,
        std::nullopt},
       {"empty config", {"--config="}, LaunchAction::Refuse, std::nullopt, false, false,
@@ -249,7 +250,7 @@ TEST(SettingsOptions, CommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LaunchOptions got = ReadLaunchOptions(c.args, unset);
+    const LaunchOptions got = ReadLaunchOptions(test::Utf8Args(c.args), unset);
     EXPECT_EQ(got.action, c.action);
     if (c.action == LaunchAction::Refuse) {
       EXPECT_EQ(got.exitCode, kRefusedExitCode);

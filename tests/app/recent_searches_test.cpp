@@ -11,6 +11,7 @@
 #include "app/user_files/user_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_print.h"
+#include "tests/support/utf8_args.h"
 
 namespace ktv {
 namespace {
@@ -109,7 +110,7 @@ TEST(RecentSearches, AHistoryFileElsewhereIsTouchedOnlyWhenTheToolMadeIt) {
   auto startWith = [&](const char* setting) {
     EXPECT_TRUE(ReplaceFileContents(config, setting));
     StartInputs inputs;
-    inputs.args = {"--config", Text(config)};
+    inputs.args = test::Utf8Args({"--config", config});
     inputs.configFolder = own.path();
     return PlanStart(inputs);
   };

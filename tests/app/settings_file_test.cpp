@@ -15,6 +15,7 @@
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_print.h"
+#include "tests/support/utf8_args.h"
 
 namespace ktv {
 namespace {
@@ -285,7 +286,7 @@ TEST(SettingsFile, WritesCreateTheFolderAndRefuseToOverwriteWhatIsNotSettings) {
 // A proxy's password is never shown back, wherever the proxy was refused.
 TEST(SettingsOptions, RefusedProxiesHideTheirPassword) {
   const LaunchOptions refused =
-      ReadLaunchOptions({"--proxy", "http://me:hunter2@p.example:3128"}, std::nullopt);
+      ReadLaunchOptions(test::Utf8Args({"--proxy", "http://me:hunter2@p.example:3128"}), std::nullopt);
   EXPECT_EQ(refused.action, LaunchAction::Refuse);
   EXPECT_TRUE(Contains(refused.message.str(), "\"http://me:***@p.example:3128\" from --proxy"))
       << refused.message.str();

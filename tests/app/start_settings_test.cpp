@@ -12,6 +12,7 @@
 #include "app/user_files/user_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_print.h"
+#include "tests/support/utf8_args.h"
 
 namespace ktv {
 namespace {
@@ -29,9 +30,9 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
       "catalogue = http://file.example\nproxy = file.example:1\nhistory = off\n";
   struct Case {
     const char* name;
-    std::vector<Text> args;
-    std::optional<Text> catalogueVariable;
-    std::optional<Text> proxyVariable;
+    std::vector<std::string> args;
+    std::optional<Utf8> catalogueVariable;
+    std::optional<Utf8> proxyVariable;
     bool withFile;
     const char* catalogue;
     const char* proxy;
@@ -41,12 +42,12 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
       {"built in", {}, std::nullopt, std::nullopt, false, "", "", true},
       {"file", {}, std::nullopt, std::nullopt, true, "http://file.example", "file.example:1",
        false},
-      {"environment over file", {}, Text("http://env.example"), Text("env.example:2"), true,
+      {"environment over file", {}, Utf8("http://env.example"), Utf8("env.example:2"), true,
        "http://env.example", "env.example:2", false},
       {"command line over environment",
-       {"--catalogue", "http://cli.example", "--proxy", "cli.example:3"}, Text("http://env.example"),
-       Text("env.example:2"), true, "http://cli.example", "cli.example:3", false},
-      {"an empty variable counts as not set", {}, Text(""), Text(""), true, "http://file.example",
+       {"--catalogue", "http://cli.example", "--proxy", "cli.example:3"}, Utf8("http://env.example"),
+       Utf8("env.example:2"), true, "http://cli.example", "cli.example:3", false},
+      {"an empty variable counts as not set", {}, Utf8(""), Utf8(""), true, "http://file.example",
        "file.example:1", false},
   };
   for (const Case& c : cases) {
@@ -56,7 +57,7 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
     } else {
       RemoveFile(file);
     }
-    const LaunchOptions launch = ReadLaunchOptions(c.args, c.catalogueVariable);
+    const LaunchOptions launch = ReadLaunchOptions(test::Utf8Args(c.args), c.catalogueVariable);
     ASSERT_EQ(launch.action, LaunchAction::Run);
     const StartSettings start = ChooseStartSettings(launch, c.proxyVariable, folder.path());
     EXPECT_FALSE(start.exitNow);
@@ -68,7 +69,7 @@ TEST(SettingsOptions, CommandLineThenEnvironmentThenFileThenBuiltIn) {
   }
   // A bad proxy variable stops the start, as a bad catalogue variable does.
   const StartSettings refused = ChooseStartSettings(ReadLaunchOptions({}, std::nullopt),
-                                                    Text("no-port.example"), folder.path());
+                                                    Utf8("no-port.example"), folder.path());
   EXPECT_TRUE(refused.exitNow);
   EXPECT_EQ(refused.exitCode, kRefusedExitCode);
   EXPECT_TRUE(Contains(refused.message, kProxyVariable));
@@ -79,8 +80,9 @@ TEST(SettingsOptions, SaveWritesTheGivenValuesToTheNamedFile) {
   const std::string file = folder.File("named.conf");
   ASSERT_TRUE(ReplaceFileContents(file, "# mine\nhistory = off\n"));
   const LaunchOptions launch = ReadLaunchOptions(
-      {"--config", Text(file), "--catalogue", "http://saved.example/", "--proxy", "p:9", "--save"},
-      Text("http://env.example"));
+      test::Utf8Args(
+          {"--config", file, "--catalogue", "http://saved.example/", "--proxy", "p:9", "--save"}),
+      Utf8("http://env.example"));
   const StartSettings saved = ChooseStartSettings(launch, std::nullopt, "/nonexistent-folder");
   EXPECT_TRUE(saved.exitNow);
   EXPECT_EQ(saved.exitCode, 0) << saved.message;
@@ -88,7 +90,7 @@ TEST(SettingsOptions, SaveWritesTheGivenValuesToTheNamedFile) {
             "# mine\nhistory = off\ncatalogue = http://saved.example\nproxy = p:9\n");
   // The next start without options uses them.
   const StartSettings next =
-      ChooseStartSettings(ReadLaunchOptions({"--config", Text(file)}, std::nullopt),
+      ChooseStartSettings(ReadLaunchOptions(test::Utf8Args({"--config", file}), std::nullopt),
                           std::nullopt, "/nonexistent-folder");
   EXPECT_EQ(next.catalogueBase, Text("http://saved.example"));
   EXPECT_EQ(next.proxy, Text("p:9"));
@@ -102,7 +104,7 @@ TEST(SettingsOptions, SaveFailureNamesTheFileSafely) {
   const std::string file = folder.File("x\xE2\x80\xAE" "fnoc.conf");
   ASSERT_TRUE(ReplaceFileContents(file, "# \xC7\xE7\n"));  // GBK: not saved over
   const LaunchOptions launch =
-      ReadLaunchOptions({"--config", Text(file), "--proxy", "p:9", "--save"}, std::nullopt);
+      ReadLaunchOptions(test::Utf8Args({"--config", file, "--proxy", "p:9", "--save"}), std::nullopt);
   const StartSettings saved = ChooseStartSettings(launch, std::nullopt, "/nonexistent-folder");
   EXPECT_TRUE(saved.exitNow);
   EXPECT_EQ(saved.exitCode, 1);

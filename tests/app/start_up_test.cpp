@@ -11,22 +11,24 @@
 #include "app/user_files/user_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_print.h"
+#include "tests/support/utf8_args.h"
 
 namespace ktv {
 namespace {
 
-StartPlan Plan(std::vector<Text> args, const std::string& folder,
-               std::optional<Text> catalogueVariable = std::nullopt,
-               std::optional<Text> proxyVariable = std::nullopt) {
-  return PlanStart({std::move(args), std::move(catalogueVariable), std::move(proxyVariable), folder});
+StartPlan Plan(const std::vector<std::string>& args, const std::string& folder,
+               std::optional<Utf8> catalogueVariable = std::nullopt,
+               std::optional<Utf8> proxyVariable = std::nullopt) {
+  return PlanStart({test::Utf8Args(args), std::move(catalogueVariable), std::move(proxyVariable),
+                    folder});
 }
 
 TEST(StartUp, AnswersThatEndTheProgram) {
   test::TempFolder folder;
   struct Case {
     const char* name;
-    std::vector<Text> args;
-    std::optional<Text> proxyVariable;
+    std::vector<std::string> args;
+    std::optional<Utf8> proxyVariable;
     int exitCode;
     bool toError;
     std::string says;  // a part of the message
@@ -35,7 +37,7 @@ TEST(StartUp, AnswersThatEndTheProgram) {
       {"version", {"--version"}, std::nullopt, 0, false, "ktvfinder "},
       {"help", {"--help"}, std::nullopt, 0, false, "--search TITLE"},
       {"unknown option", {"--bogus"}, std::nullopt, kRefusedExitCode, true, "unknown option"},
-      {"bad proxy variable", {}, Text("nope"), kRefusedExitCode, true, "KTVFINDER_PROXY"},
+      {"bad proxy variable", {}, Utf8("nope"), kRefusedExitCode, true, "KTVFINDER_PROXY"},
       {"save", {"--proxy", "192.0.2.1:3128", "--save"}, std::nullopt, 0, false, "saved to"},
   };
   for (const Case& c : cases) {
@@ -51,7 +53,7 @@ TEST(StartUp, AnswersThatEndTheProgram) {
 TEST(StartUp, SearchKeepsItsTitleAsUtf8) {
   test::TempFolder folder;
   const StartPlan plan = Plan({"--search", "\xE6\x99\xB4\xE5\xA4\xA9", "--links", "both", "--json"},
-                              folder.path(), Text("http://192.0.2.7:81"));
+                              folder.path(), Utf8("http://192.0.2.7:81"));
   EXPECT_EQ(plan.then, StartThen::Search);
   EXPECT_EQ(plan.searchTitle, Utf8("晴天"));
   EXPECT_EQ(plan.links, LinkColumns::Both);
