@@ -1,10 +1,11 @@
-// The song-list popup menu; see list_menu_win.h.
+// The window's menus on Win32; see list_menu_win.h.
 #include "app/win32/list_menu_win.h"
 
 #include <string>
 
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
+#include "app/window/menu_table.h"
 #include "app/words/ui_texts.h"
 
 namespace ktv::win32 {
@@ -12,18 +13,18 @@ namespace {
 
 // Command ids follow the choices, so one offset turns one into the other.
 UINT IdOf(ListMenuChoice choice) { return IDM_LIST_FIRST_ITEM + static_cast<UINT>(choice); }
+UINT IdOf(MenuChoice choice) { return IDM_DOWNLOAD_FIRST_ITEM + static_cast<UINT>(choice); }
 
 // A shortcut goes after a tab: the menu sets it flush right, as Windows does.
-bool Append(HMENU menu, ListMenuChoice choice, bool enabled, const Text& text,
-            const Text* shortcut = nullptr, bool checked = false) {
+bool Append(HMENU menu, bool separatorBefore, UINT id, const Text& text,
+            const ui::UiText* shortcut = nullptr, UINT state = MF_ENABLED) {
+  if (separatorBefore && !AppendMenuW(menu, MF_SEPARATOR, 0, nullptr)) return false;
   std::wstring wide = ToWide(text);
   if (shortcut) {
     wide += L'\t';
     wide += ToWide(*shortcut);
   }
-  const UINT flags = MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED) |
-                     (checked ? MF_CHECKED : MF_UNCHECKED);
-  return AppendMenuW(menu, flags, IdOf(choice), wide.c_str()) != 0;
+  return AppendMenuW(menu, MF_STRING | state, id, wide.c_str()) != 0;
 }
 
 }  // namespace
@@ -31,27 +32,44 @@ bool Append(HMENU menu, ListMenuChoice choice, bool enabled, const Text& text,
 MenuHandle MakeListMenu(const ListMenuState& state) {
   MenuHandle menu(CreatePopupMenu());
   if (!menu) return nullptr;
-  HMENU m = menu.get();
-  const bool ok =
-      Append(m, ListMenuChoice::OpenList, true, ui::kOpenList, &ui::kOpenListShortcut.Gbk()) &&
-      Append(m, ListMenuChoice::FirstOnly, true, ui::kListFirstOnly, nullptr, state.firstOnly) &&
-      AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
-      Append(m, ListMenuChoice::CopyNotFound, state.canCopyNotFound, ui::kCopyNotFound) &&
-      Append(m, ListMenuChoice::RetryFailed, state.canRetryFailed, ui::kRetryFailed) &&
-      Append(m, ListMenuChoice::SelectNotOpened, state.canSelectNotOpened, ui::kSelectNotOpened) &&
-      AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
-      Append(m, ListMenuChoice::Export, state.canExport, ui::kExportList,
-             &ui::kExportShortcut.Gbk()) &&
-      AppendMenuW(m, MF_SEPARATOR, 0, nullptr) &&
-      Append(m, ListMenuChoice::Forgiving, true, ui::kForgiving, nullptr, state.forgiving);
-  return ok ? std::move(menu) : nullptr;
+  for (const ListMenuItem& item : ListMenuItems()) {
+    const UINT flags = (ItemEnabled(item, state) ? MF_ENABLED : MF_GRAYED) |
+                       (ItemChecked(item, state) ? MF_CHECKED : MF_UNCHECKED);
+    if (!Append(menu.get(), item.separatorBefore, IdOf(item.choice), item.text, item.shortcut,
+                flags)) {
+      return nullptr;
+    }
+  }
+  return menu;
 }
 
 ListMenuChoice ListMenuChoiceOf(UINT_PTR id) {
-  const UINT_PTR first = IdOf(ListMenuChoice::OpenList);
-  const UINT_PTR last = IdOf(ListMenuChoice::Forgiving);
-  if (id < first || id > last) return ListMenuChoice::None;
-  return static_cast<ListMenuChoice>(id - IDM_LIST_FIRST_ITEM);
+  for (const ListMenuItem& item : ListMenuItems()) {
+    if (id == IdOf(item.choice)) return item.choice;
+  }
+  return ListMenuChoice::None;
+}
+
+MenuHandle MakeDownloadMenuBar(const Text& title) {
+  MenuHandle bar(CreateMenu());
+  MenuHandle popup(CreatePopupMenu());
+  if (!bar || !popup) return nullptr;
+  for (const DownloadMenuItem& item : DownloadMenuItems()) {
+    if (!Append(popup.get(), item.separatorBefore, IdOf(item.choice), item.text)) return nullptr;
+  }
+  if (!AppendMenuW(bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.get()),
+                   ToWide(title).c_str())) {
+    return nullptr;
+  }
+  popup.release();  // the bar owns it now and destroys it with itself
+  return bar;
+}
+
+MenuChoice DownloadMenuChoiceOf(UINT_PTR id) {
+  for (const DownloadMenuItem& item : DownloadMenuItems()) {
+    if (id == IdOf(item.choice)) return item.choice;
+  }
+  return MenuChoice::None;
 }
 
 }  // namespace ktv::win32
