@@ -26,7 +26,7 @@
 #include "app/window/main_window.h"
 #include "app/win32/dropped_files_win.h"
 #include "app/win32/file_dialogs_win.h"
-#include "app/win32/list_menu_win.h"
+#include "app/win32/menus_win.h"
 #include "app/win32/recent_list_win.h"
 #include "app/words/ui_texts.h"
 #include "app/win32/main_window_win.h"

@@ -1,5 +1,5 @@
-// The window's menus on Win32; see list_menu_win.h.
-#include "app/win32/list_menu_win.h"
+// The window's menus on Win32; see menus_win.h.
+#include "app/win32/menus_win.h"
 
 #include <string>
 
