@@ -37,8 +37,10 @@
 
 #include "app/window/commands.h"
 #include "app/qt/chinese_font.h"
+#include "app/qt/qt_keys.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/recent_completer.h"
+#include "app/window/menu_table.h"
 #include "app/words/ui_texts.h"
 #include "app/window/window_layout.h"
 
@@ -55,33 +57,6 @@ int FittingScale() {
 }
 
 QColor ToQColor(layout::Colour c) { return QColor(c.r, c.g, c.b); }
-
-// The list keys, as the front-end reads them from a key event.
-std::optional<ListKey> ListKeyOf(const QKeyEvent* event) {
-  const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-  const int key = event->key();
-  if (mods == Qt::NoModifier) {
-    switch (key) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        return ListKey::Enter;
-      case Qt::Key_Menu:
-        return ListKey::Menu;
-      case Qt::Key_Up:
-        return ListKey::Up;
-      case Qt::Key_Escape:
-        return ListKey::Escape;
-      default:
-        return std::nullopt;
-    }
-  }
-  if (mods == Qt::ShiftModifier && key == Qt::Key_F10) return ListKey::Menu;
-  if (mods == Qt::ControlModifier && key == Qt::Key_A) return ListKey::SelectAll;
-  if (mods == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert)) {
-    return ListKey::Copy;
-  }
-  return std::nullopt;
-}
 
 // A file dialog's filter: its name from the texts, then the patterns Qt reads.
 QString FileFilter(const ui::UiText& name, const char* patterns) {
@@ -138,7 +113,7 @@ void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
-  if (const auto key = ListKeyOf(event); key && onKey && onKey(*key)) {
+  if (const auto key = ListKeyOf(KeyPressOf(event)); key && onKey && onKey(*key)) {
     event->accept();
     return;
   }
@@ -186,22 +161,11 @@ QtMainWindow::QtMainWindow(const Catalogue& catalogue, RecentSearches recent, QW
   MakeListButtonAndMenu();
   MakeStatusLine();
   MakeWindowKeys();
-  busyShownAfter_ = new QTimer(this);
-  busyShownAfter_->setSingleShot(true);
-  busyShownAfter_->setInterval(layout::kBusyShownAfterMs);
-  connect(busyShownAfter_, &QTimer::timeout, this, [this] { ShowBusy(true); });
+  busyTimer_ = new QTimer(this);
+  busyTimer_->setSingleShot(true);
+  connect(busyTimer_, &QTimer::timeout, this, [this] { busy_.OnTimer(); });
   // Files dropped anywhere land here: the box passes its drops up.
   setAcceptDrops(true);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, [this] {
-    // In the list Esc also leads back to the search box.
-    if (list_->hasFocus()) {
-      Forward([this] { OnListKey(commands_, *this, ListKey::Escape); });
-    } else {
-      Forward([this] { commands_.OnEscapePressed(*this); });
-    }
-  });
 
   {
     std::lock_guard<std::mutex> lock(TheWaker().mutex);
@@ -234,11 +198,10 @@ void QtMainWindow::MakeLabelAndMenu() {
   // The window's one menu lives only as a popup; it never joins a menu bar.
   menu_ = new QMenu(ToQString(Text(ui::kDownloadMenu)), this);
   menu_->setFont(ChineseFont(Scaled(layout::kLabelFontPx)));  // the plain text size
-  netDisk_ = menu_->addAction(ToQString(Text(ui::kNetDiskRoute)));
-  line2_ = menu_->addAction(ToQString(Text(ui::kLine2Route)));
-  menu_->addSeparator();
-  copyNetDisk_ = menu_->addAction(ToQString(Text(ui::kCopyNetDisk)));
-  copyLine2_ = menu_->addAction(ToQString(Text(ui::kCopyLine2)));
+  for (const DownloadMenuItem& item : DownloadMenuItems()) {
+    if (item.separatorBefore) menu_->addSeparator();
+    menuItems_.push_back(menu_->addAction(ToQString(item.text)));
+  }
 }
 
 // The results list, its looks and its events.
@@ -337,36 +300,29 @@ void QtMainWindow::MakeListButtonAndMenu() {
   listMenu_ = new QMenu(listButton_->text(), this);
   listMenu_->setFont(menu_->font());
   // The keys are shown, not bound here: the window's own shortcuts take them.
-  const auto item = [this](const ui::UiText& text, const QKeySequence& keys = {}) {
-    QString label = ToQString(text);
-    if (!keys.isEmpty()) label += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
-    return listMenu_->addAction(label);
-  };
-  openList_ = item(ui::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O));
-  firstOnly_ = item(ui::kListFirstOnly);
-  firstOnly_->setCheckable(true);
-  listMenu_->addSeparator();
-  copyNotFound_ = item(ui::kCopyNotFound);
-  retryFailed_ = item(ui::kRetryFailed);
-  selectNotOpened_ = item(ui::kSelectNotOpened);
-  listMenu_->addSeparator();
-  exportList_ = item(ui::kExportList, QKeySequence(Qt::CTRL | Qt::Key_S));
-  listMenu_->addSeparator();
-  forgiving_ = item(ui::kForgiving);
-  forgiving_->setCheckable(true);
+  for (const ListMenuItem& item : ListMenuItems()) {
+    if (item.separatorBefore) listMenu_->addSeparator();
+    QString label = ToQString(item.text);
+    if (item.shortcut) label += QLatin1Char('\t') + ToQString(*item.shortcut);
+    QAction* action = listMenu_->addAction(label);
+    action->setCheckable(IsCheckItem(item));
+    listMenuItems_.push_back(action);
+  }
 }
 
-// Ctrl+O and Ctrl+S wherever the focus is in the window.
+// The key map's window-wide keys (Esc, Ctrl+O, Ctrl+S) wherever the focus is
+// in the window.
 void QtMainWindow::MakeWindowKeys() {
-  const std::pair<QKeySequence, WindowKey> keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), WindowKey::OpenList},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), WindowKey::Export},
-  };
-  for (const auto& [sequence, which] : keys) {
-    auto* shortcut = new QShortcut(sequence, this);
+  for (const KeyBinding<WindowKey>& binding : WindowKeyBindings()) {
+    auto* shortcut = new QShortcut(SequenceOf(binding.press), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, which = which] {
-      Forward([this, which] { OnWindowKey(commands_, *this, which); });
+    connect(shortcut, &QShortcut::activated, this, [this, which = binding.action] {
+      // In the list Esc also leads back to the search box.
+      if (which == WindowKey::Escape && list_->hasFocus()) {
+        Forward([this] { OnListKey(commands_, *this, ListKey::Escape); });
+      } else {
+        Forward([this, which] { OnWindowKey(commands_, *this, which); });
+      }
     });
   }
 }
@@ -496,12 +452,9 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
       PasteIntoBox();
       return true;
     }
-    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::NoModifier && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)) {
-      const SearchBoxKey which =
-          key->key() == Qt::Key_Down ? SearchBoxKey::Down : SearchBoxKey::PageDown;
+    if (const std::optional<SearchBoxKey> which = SearchBoxKeyOf(KeyPressOf(key))) {
       bool used = false;
-      Forward([this, which, &used] { used = OnSearchBoxKey(*this, which); });
+      Forward([this, which, &used] { used = OnSearchBoxKey(*this, *which); });
       return used;
     }
   }
@@ -566,10 +519,9 @@ void QtMainWindow::SetSearchText(const Text& text) {
 }
 
 void QtMainWindow::DeleteAllRows() {
-  // Emptied now (the memory goes back), shown empty only once the request
-  // has run long enough to show the busy state: a quick answer's rows are
-  // painted once, over the old ones.
-  if (busy_ && !busyShown_) list_->setUpdatesEnabled(false);
+  // Emptied now (the memory goes back); the busy policy may hold it from
+  // painting so.
+  busy_.BeforeRowsDeleted(model_->rowCount() > 0);
   model_->Clear();
 }
 
@@ -578,7 +530,7 @@ void QtMainWindow::SetRows(std::vector<Text> titles) {
   rows.reserve(titles.size());
   for (Text& title : titles) rows.push_back(std::move(title).str());
   model_->SetRows(std::move(rows));
-  list_->setUpdatesEnabled(true);
+  busy_.AfterRowsSet();
 }
 
 int QtMainWindow::RowCount() { return model_->rowCount(); }
@@ -675,37 +627,25 @@ MenuChoice QtMainWindow::PopupDownloadMenu(MenuPlace place) {
     at = list_->viewport()->mapToGlobal(QPoint(cell.left() + offset, cell.bottom() + 1));
   }
   const QAction* chosen = menu_->exec(at);
-  MenuChoice choice = MenuChoice::None;
-  if (chosen == netDisk_) choice = MenuChoice::NetDisk;
-  if (chosen == line2_) choice = MenuChoice::Line2;
-  if (chosen == copyNetDisk_) choice = MenuChoice::CopyNetDisk;
-  if (chosen == copyLine2_) choice = MenuChoice::CopyLine2;
-  return choice;
+  const auto items = DownloadMenuItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (chosen && chosen == menuItems_[i]) return items[i].choice;
+  }
+  return MenuChoice::None;
 }
 
 ListMenuChoice QtMainWindow::PopupListMenu(const ListMenuState& state) {
-  openList_->setEnabled(true);
-  firstOnly_->setChecked(state.firstOnly);
-  forgiving_->setChecked(state.forgiving);
-  copyNotFound_->setEnabled(state.canCopyNotFound);
-  retryFailed_->setEnabled(state.canRetryFailed);
-  selectNotOpened_->setEnabled(state.canSelectNotOpened);
-  exportList_->setEnabled(state.canExport);
+  const auto items = ListMenuItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    listMenuItems_[i]->setEnabled(ItemEnabled(items[i], state));
+    listMenuItems_[i]->setChecked(ItemChecked(items[i], state));
+  }
   // The button stays pressed while its menu is open, as a menu button does.
   listButton_->setDown(true);
   const QAction* chosen = listMenu_->exec(listButton_->mapToGlobal(QPoint(0, listButton_->height())));
   listButton_->setDown(false);
-  const std::pair<const QAction*, ListMenuChoice> items[] = {
-      {openList_, ListMenuChoice::OpenList},
-      {firstOnly_, ListMenuChoice::FirstOnly},
-      {forgiving_, ListMenuChoice::Forgiving},
-      {copyNotFound_, ListMenuChoice::CopyNotFound},
-      {retryFailed_, ListMenuChoice::RetryFailed},
-      {selectNotOpened_, ListMenuChoice::SelectNotOpened},
-      {exportList_, ListMenuChoice::Export},
-  };
-  for (const auto& [action, choice] : items) {
-    if (chosen && chosen == action) return choice;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (chosen && chosen == listMenuItems_[i]) return items[i].choice;
   }
   return ListMenuChoice::None;
 }
@@ -778,21 +718,19 @@ bool QtMainWindow::OpenUrl(const Text& url) {
   return opened->load() != 0;
 }
 
-void QtMainWindow::SetBusy(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  if (busy) {
-    busyShownAfter_->start();
+void QtMainWindow::SetBusy(bool busy) { busy_.SetBusy(busy); }
+
+void QtMainWindow::RunBusyTimer(bool run, int ms) {
+  if (run) {
+    busyTimer_->start(ms);
   } else {
-    busyShownAfter_->stop();
-    ShowBusy(false);
+    busyTimer_->stop();
   }
 }
 
-void QtMainWindow::ShowBusy(bool shown) {
-  list_->setUpdatesEnabled(true);
-  if (shown == busyShown_) return;
-  busyShown_ = shown;
+void QtMainWindow::HoldListPainting(bool held) { list_->setUpdatesEnabled(!held); }
+
+void QtMainWindow::ShowBusyLook(bool shown) {
   button_->setText(ToQString(Text(shown ? ui::kCancelButton : ui::kSearchButton)));
   // The arrow with the hourglass: busy, and still answering.
   if (shown) {

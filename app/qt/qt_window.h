@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/busy_policy.h"
 #include "app/window/commands.h"
 #include "app/window/list_keys.h"
 #include "app/window/main_window.h"
@@ -63,7 +64,7 @@ class ResultsView final : public QTableView {
   int RowAt(const QPoint& globalPos) const;
 };
 
-class QtMainWindow final : public QWidget, public MainWindow {
+class QtMainWindow final : public QWidget, public MainWindow, private BusyLook {
   Q_OBJECT
 
  public:
@@ -146,34 +147,27 @@ class QtMainWindow final : public QWidget, public MainWindow {
   QSize OuterSize() const;
   void FitDialog(QWidget& dialog) const;
 
+  // BusyLook
+  void RunBusyTimer(bool run, int ms) override;
+  void ShowBusyLook(bool shown) override;
+  void HoldListPainting(bool held) override;
+
   Commands commands_;
   ClickableLabel* label_ = nullptr;
   QMenu* menu_ = nullptr;
-  QAction* netDisk_ = nullptr;
-  QAction* line2_ = nullptr;
-  QAction* copyNetDisk_ = nullptr;
-  QAction* copyLine2_ = nullptr;
+  std::vector<QAction*> menuItems_;  // one for each DownloadMenuItems() entry
   ResultsModel* model_ = nullptr;
   ResultsView* list_ = nullptr;
   QPushButton* button_ = nullptr;
   QLineEdit* edit_ = nullptr;
   QPushButton* listButton_ = nullptr;
   QMenu* listMenu_ = nullptr;
-  QAction* openList_ = nullptr;
-  QAction* firstOnly_ = nullptr;
-  QAction* forgiving_ = nullptr;
-  QAction* copyNotFound_ = nullptr;
-  QAction* retryFailed_ = nullptr;
-  QAction* selectNotOpened_ = nullptr;
-  QAction* exportList_ = nullptr;
+  std::vector<QAction*> listMenuItems_;  // one for each ListMenuItems() entry
   class RecentCompleter* recent_ = nullptr;
   bool outerFitted_ = false;
   QLabel* status_ = nullptr;
-  bool busy_ = false;
-  // The busy state shows once the request has run kBusyShownAfterMs.
-  QTimer* busyShownAfter_ = nullptr;
-  bool busyShown_ = false;
-  void ShowBusy(bool shown);
+  QTimer* busyTimer_ = nullptr;
+  BusyPolicy busy_{*this};
   bool stopWaiting_ = false;
   int scale_ = 1000;  // thousandths: below 1000 where the screen is too small
 };

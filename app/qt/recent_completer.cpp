@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "app/qt/qt_keys.h"
 #include "app/qt/qt_text.h"
 
 namespace ktv::qt {
@@ -94,19 +95,16 @@ bool RecentCompleter::eventFilter(QObject* watched, QEvent* event) {
   }
   // The window's Esc shortcut would otherwise take the key from the drop-down.
   if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      DropDownKeyOf(KeyPressOf(static_cast<QKeyEvent*>(event))) == DropDownKey::Escape) {
     event->accept();
     return true;
   }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-  const int key = static_cast<QKeyEvent*>(event)->key();
   // Up and Down move in the popup as it does on its own.
-  std::optional<DropDownKey> which;
-  if (key == Qt::Key_Escape) which = DropDownKey::Escape;
-  if (key == Qt::Key_Delete) which = DropDownKey::Delete;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) which = DropDownKey::Enter;
+  const std::optional<DropDownKey> which = DropDownKeyOf(KeyPressOf(static_cast<QKeyEvent*>(event)));
   const QModelIndex current = completer_->popup()->currentIndex();
-  if (!which || (*which != DropDownKey::Escape && !current.isValid())) {
+  if (!which || *which == DropDownKey::Up || *which == DropDownKey::Down ||
+      (*which != DropDownKey::Escape && !current.isValid())) {
     return QObject::eventFilter(watched, event);
   }
   const RecentDropDown::Step step =

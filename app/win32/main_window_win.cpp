@@ -22,10 +22,11 @@
 #include "app/user_files/utf8_wide_win.h"
 #include "app/window/commands.h"
 #include "app/window/list_keys.h"
+#include "app/window/busy_policy.h"
 #include "app/window/main_window.h"
 #include "app/win32/dropped_files_win.h"
 #include "app/win32/file_dialogs_win.h"
-#include "app/win32/list_menu_win.h"
+#include "app/win32/menus_win.h"
 #include "app/win32/recent_list_win.h"
 #include "app/words/ui_texts.h"
 #include "app/win32/main_window_win.h"
@@ -91,32 +92,29 @@ FontHandle MakeFont(int pixelHeight, UINT dpi) {
   return FontHandle(CreateFontIndirectW(&lf));
 }
 
-// The list keys, as the front-end reads them from a key-down message.
-std::optional<ListKey> ListKeyOf(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return std::nullopt;
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  const bool alt = GetKeyState(VK_MENU) < 0;
-  if (alt) return std::nullopt;
-  switch (msg.wParam) {
-    case VK_RETURN:
-      return !ctrl && !shift ? std::optional(ListKey::Enter) : std::nullopt;
-    case VK_APPS:
-      return ListKey::Menu;
-    case VK_F10:
-      return shift && !ctrl ? std::optional(ListKey::Menu) : std::nullopt;
-    case VK_UP:
-      return !ctrl && !shift ? std::optional(ListKey::Up) : std::nullopt;
-    case VK_ESCAPE:
-      return ListKey::Escape;
-    case 'A':
-      return ctrl && !shift ? std::optional(ListKey::SelectAll) : std::nullopt;
-    case 'C':
-    case VK_INSERT:
-      return ctrl && !shift ? std::optional(ListKey::Copy) : std::nullopt;
-    default:
-      return std::nullopt;
+// A key-down message in the key map's terms; Other for any other message.
+KeyPress KeyPressOf(const MSG& msg) {
+  KeyPress press;
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return press;
+  struct KeyName {
+    WPARAM vk;
+    Key key;
+  };
+  static constexpr KeyName kKeys[] = {
+      {VK_RETURN, Key::Enter}, {VK_ESCAPE, Key::Escape}, {VK_UP, Key::Up},
+      {VK_DOWN, Key::Down},    {VK_NEXT, Key::PageDown}, {VK_DELETE, Key::Delete},
+      {VK_INSERT, Key::Insert}, {VK_APPS, Key::Menu},    {VK_F10, Key::F10},
+      {'A', Key::A},           {'C', Key::C},            {'O', Key::O},
+      {'S', Key::S},
+  };
+  for (const KeyName& name : kKeys) {
+    if (msg.wParam == name.vk) press.key = name.key;
   }
+  if (GetKeyState(VK_SHIFT) < 0) press.mods |= kShift;
+  if (GetKeyState(VK_CONTROL) < 0) press.mods |= kCtrl;
+  if (GetKeyState(VK_MENU) < 0) press.mods |= kAlt;
+  if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0) press.mods |= kMeta;
+  return press;
 }
 
 // Names for screen readers where the control's own text is something else
@@ -213,7 +211,7 @@ class AsideDone {
   HANDLE event_;
 };
 
-class Win32MainWindow final : public win32::Win32Window {
+class Win32MainWindow final : public win32::Win32Window, private BusyLook {
  public:
   Win32MainWindow(HINSTANCE instance, const Catalogue& catalogue, RecentSearches recent)
       : commands_(catalogue, std::move(recent)),
@@ -273,10 +271,10 @@ class Win32MainWindow final : public win32::Win32Window {
   static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                         DWORD_PTR self);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-  // Draws the busy state (取消, the busy cursor) or takes it away, and lets
-  // a list held back from painting show itself.
-  void ShowBusy(bool shown);
-  void ReleaseList();
+  // BusyLook
+  void RunBusyTimer(bool run, int ms) override;
+  void ShowBusyLook(bool shown) override;
+  void HoldListPainting(bool held) override;
   bool OnCommand(int id, int code, LPARAM lp);
   bool OnNotify(LPARAM lp, LRESULT* result);
   bool CreateControls();
@@ -317,9 +315,7 @@ class Win32MainWindow final : public win32::Win32Window {
   UINT dpi_ = kBaseDpi;
   HWND status_ = nullptr;
   FontHandle statusFont_;
-  bool busy_ = false;
-  bool busyShown_ = false;  // drawn only once a request has run a moment
-  bool listHeld_ = false;   // emptied but not painted so, while a request is young
+  BusyPolicy busy_{*this};
   bool stopWaiting_ = false;
   // The rows of the virtual list (LVS_OWNERDATA): GBK titles, converted only
   // when the list shows one.
@@ -395,21 +391,8 @@ bool Win32MainWindow::CreateControls() {
   label_ = MakeControl(0, L"STATIC", ToWide(ui::kPromoLabel),
                        SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, IDC_PROMO_LABEL);
 
-  MenuHandle bar(CreateMenu());
-  HMENU popup = CreatePopupMenu();
-  if (!bar || !popup) {
-    if (popup) DestroyMenu(popup);
-    return false;
-  }
-  AppendMenuW(popup, MF_STRING, IDM_NET_DISK, ToWide(ui::kNetDiskRoute).c_str());
-  AppendMenuW(popup, MF_STRING, IDM_LINE2, ToWide(ui::kLine2Route).c_str());
-  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(popup, MF_STRING, IDM_COPY_NET_DISK, ToWide(ui::kCopyNetDisk).c_str());
-  AppendMenuW(popup, MF_STRING, IDM_COPY_LINE2, ToWide(ui::kCopyLine2).c_str());
-  // From here the bar owns the popup and destroys it with itself.
-  AppendMenuW(bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
-              ToWide(ui::kDownloadMenu).c_str());
-  menuBar_ = std::move(bar);
+  menuBar_ = win32::MakeDownloadMenuBar(ui::kDownloadMenu);
+  if (!menuBar_) return false;
 
   // Not a tab stop: Down from the edit box leads into it (list_keys.h). The
   // selection shows only while the list has the focus, as in the Qt build.
@@ -533,7 +516,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
     // The arrow with the hourglass: busy, and still answering.
     case WM_SETCURSOR:
-      if (busyShown_ && LOWORD(lp) == HTCLIENT) {
+      if (busy_.Shown() && LOWORD(lp) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
@@ -555,8 +538,7 @@ LRESULT Win32MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
     case WM_TIMER:
       if (wp == kBusyShownTimer) {
-        KillTimer(hwnd_, kBusyShownTimer);
-        if (busy_) ShowBusy(true);
+        busy_.OnTimer();
         return 0;
       }
       break;
@@ -693,8 +675,9 @@ bool Win32MainWindow::HandleRecentKey(const MSG& msg) {
     return true;
   }
   if (msg.message != WM_KEYDOWN) return false;
+  const std::optional<DropDownKey> key = DropDownKeyOf(KeyPressOf(msg));
   std::optional<Text> chosen;
-  if (!recentList_.OnKeyDown(msg.wParam, &chosen)) return false;
+  if (!key || !recentList_.OnKey(*key, &chosen)) return false;
   swallowKeyUp_ = msg.wParam;
   if (chosen) SearchRecent(*chosen);
   return true;
@@ -751,7 +734,10 @@ LRESULT CALLBACK Win32MainWindow::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, 
 void Win32MainWindow::Dispatch(MSG& msg) {
   if (hwnd_ && HandleRecentKey(msg)) return;
   if (hwnd_ && HandleCommandKey(msg)) return;
-  if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
+  // An Esc the key map leaves alone (Ctrl+Esc) must not reach the dialog
+  // keys either, which would make any Esc a cancel.
+  const bool strayEscape = KeyPressOf(msg).key == Key::Escape;
+  if (hwnd_ && !strayEscape && IsDialogMessageW(hwnd_, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -767,27 +753,25 @@ bool Win32MainWindow::HandleCommandKey(const MSG& msg) {
     return true;
   }
   bool used = false;
-  const bool keyDown = msg.message == WM_KEYDOWN;
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  const bool alt = GetKeyState(VK_MENU) < 0;
-  if (keyDown && ctrl && !shift && !alt && (msg.wParam == 'O' || msg.wParam == 'S') &&
-      (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd))) {
-    const WindowKey key = msg.wParam == 'O' ? WindowKey::OpenList : WindowKey::Export;
-    Forward([this, key, &used] { used = OnWindowKey(commands_, *this, key); });
-  } else if (keyDown && msg.hwnd == listButton_ && msg.wParam == VK_RETURN && !ctrl && !alt) {
+  const KeyPress press = KeyPressOf(msg);
+  if (press.key == Key::Other || !hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) {
+    return false;
+  }
+  const std::optional<ListKey> listKey = msg.hwnd == list_ ? ListKeyOf(press) : std::nullopt;
+  const std::optional<WindowKey> windowKey = WindowKeyOf(press);
+  if (listKey) {
+    Forward([this, &listKey, &used] { used = OnListKey(commands_, *this, *listKey); });
+  } else if (windowKey) {
+    Forward([this, &windowKey, &used] { used = OnWindowKey(commands_, *this, *windowKey); });
+  } else if (msg.hwnd == listButton_ && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+             !(press.mods & (kCtrl | kAlt))) {
     // Enter on the focused list button presses it, not the default button.
     Forward([this] { commands_.OpenListMenu(*this); });
     used = true;
-  } else if (msg.hwnd == list_) {
-    const std::optional<ListKey> key = ListKeyOf(msg);
-    if (!key) return false;
-    Forward([this, &key, &used] { used = OnListKey(commands_, *this, *key); });
-  } else if (msg.hwnd == edit_ && msg.message == WM_KEYDOWN &&
-             (msg.wParam == VK_DOWN || msg.wParam == VK_NEXT) && GetKeyState(VK_CONTROL) >= 0 &&
-             GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
-    const SearchBoxKey key = msg.wParam == VK_DOWN ? SearchBoxKey::Down : SearchBoxKey::PageDown;
-    Forward([this, key, &used] { used = OnSearchBoxKey(*this, key); });
+  } else if (msg.hwnd == edit_ && msg.message == WM_KEYDOWN) {
+    if (const std::optional<SearchBoxKey> key = SearchBoxKeyOf(press)) {
+      Forward([this, key, &used] { used = OnSearchBoxKey(*this, *key); });
+    }
   }
   if (used) swallowKeyUp_ = msg.wParam;
   return used;
@@ -819,21 +803,18 @@ void Win32MainWindow::RunAside(std::function<void()> work) {
   }
 }
 
-void Win32MainWindow::SetBusy(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  if (busy) {
-    if (hwnd_) SetTimer(hwnd_, kBusyShownTimer, layout::kBusyShownAfterMs, nullptr);
+void Win32MainWindow::SetBusy(bool busy) { busy_.SetBusy(busy); }
+
+void Win32MainWindow::RunBusyTimer(bool run, int ms) {
+  if (!hwnd_) return;
+  if (run) {
+    SetTimer(hwnd_, kBusyShownTimer, static_cast<UINT>(ms), nullptr);
   } else {
-    if (hwnd_) KillTimer(hwnd_, kBusyShownTimer);
-    ShowBusy(false);
+    KillTimer(hwnd_, kBusyShownTimer);
   }
 }
 
-void Win32MainWindow::ShowBusy(bool shown) {
-  ReleaseList();
-  if (shown == busyShown_) return;
-  busyShown_ = shown;
+void Win32MainWindow::ShowBusyLook(bool shown) {
   SetWindowTextW(button_, ToWide(shown ? ui::kCancelButton : ui::kSearchButton).c_str());
   POINT pt{};
   const HWND under = GetCursorPos(&pt) ? WindowFromPoint(pt) : nullptr;
@@ -842,11 +823,9 @@ void Win32MainWindow::ShowBusy(bool shown) {
   }
 }
 
-void Win32MainWindow::ReleaseList() {
-  if (!listHeld_) return;
-  listHeld_ = false;
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list_, nullptr, TRUE);
+void Win32MainWindow::HoldListPainting(bool held) {
+  SendMessageW(list_, WM_SETREDRAW, held ? FALSE : TRUE, 0);
+  if (!held) InvalidateRect(list_, nullptr, TRUE);
 }
 
 void Win32MainWindow::SetStatusText(const Text& text) {
@@ -866,13 +845,9 @@ Text Win32MainWindow::SearchText() { return FromWide(EditText()); }
 Utf8 Win32MainWindow::SearchTextUtf8() { return ValidUtf8(WideToUtf8(EditText())); }
 
 void Win32MainWindow::DeleteAllRows() {
-  // Emptied now (the memory goes back), painted empty only once the request
-  // has run long enough to show the busy state: a quick answer's rows are
-  // painted once, over the old ones.
-  if (busy_ && !busyShown_ && !listHeld_ && RowCount() > 0) {
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    listHeld_ = true;
-  }
+  // Emptied now (the memory goes back); the busy policy may hold it from
+  // painting so.
+  busy_.BeforeRowsDeleted(RowCount() > 0);
   rows_.clear();
   ListView_DeleteAllItems(list_);
 }
@@ -883,7 +858,7 @@ void Win32MainWindow::SetRows(std::vector<Text> titles) {
   ListView_DeleteAllItems(list_);
   rows_ = std::move(titles);
   ListView_SetItemCountEx(list_, RowCount(), 0);
-  ReleaseList();
+  busy_.AfterRowsSet();
 }
 
 Text Win32MainWindow::RowTitle(int row) {
@@ -1009,18 +984,7 @@ MenuChoice Win32MainWindow::PopupDownloadMenu(MenuPlace place) {
   const UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON | TPM_RETURNCMD;
   const BOOL chosen = TrackPopupMenu(GetSubMenu(menuBar_.get(), 0), flags, pt.x + offset,
                                      pt.y + offset, 0, hwnd_, nullptr);
-  switch (chosen) {
-    case IDM_NET_DISK:
-      return MenuChoice::NetDisk;
-    case IDM_LINE2:
-      return MenuChoice::Line2;
-    case IDM_COPY_NET_DISK:
-      return MenuChoice::CopyNetDisk;
-    case IDM_COPY_LINE2:
-      return MenuChoice::CopyLine2;
-    default:
-      return MenuChoice::None;
-  }
+  return win32::DownloadMenuChoiceOf(static_cast<UINT_PTR>(chosen));
 }
 
 // Below the button, left edges aligned; above it where the screen ends

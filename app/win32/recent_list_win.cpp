@@ -62,16 +62,7 @@ void RecentList::Hide() {
   if (IsOpen()) ShowWindow(list_, SW_HIDE);
 }
 
-bool RecentList::OnKeyDown(WPARAM key, std::optional<Text>* search) {
-  DropDownKey which;
-  switch (key) {
-    case VK_DOWN: which = DropDownKey::Down; break;
-    case VK_UP: which = DropDownKey::Up; break;
-    case VK_ESCAPE: which = DropDownKey::Escape; break;
-    case VK_RETURN: which = DropDownKey::Enter; break;
-    case VK_DELETE: which = DropDownKey::Delete; break;
-    default: return false;
-  }
+bool RecentList::OnKey(DropDownKey which, std::optional<Text>* search) {
   const RecentDropDown::Step step = dropDown_.OnKey(which, Chosen(list_), BoxText(edit_));
   switch (step.then) {
     case RecentDropDown::Then::Pass:

@@ -27,9 +27,10 @@ class RecentList {
   // The box's text was typed: shows what it matches in `font`, or hides.
   void Offer(HFONT font);
   void Hide();
-  // A key-down in the box while the list is open; true when the list used
-  // it. *search gets the title to search when Enter chose an entry.
-  bool OnKeyDown(WPARAM key, std::optional<Text>* search);
+  // A key in the box while the list is open, as the key map names it; true
+  // when the list used it. *search gets the title to search when Enter chose
+  // an entry.
+  bool OnKey(DropDownKey which, std::optional<Text>* search);
   // The list's selection changed by a click: the title to search.
   std::optional<Text> Clicked();
 

@@ -13,10 +13,8 @@
 #define IDC_STATUS 105
 #define IDC_LIST_BUTTON 106
 
-#define IDM_NET_DISK 201
-#define IDM_LINE2 202
-#define IDM_COPY_NET_DISK 203
-#define IDM_COPY_LINE2 204
+// The download menu: this plus the MenuChoice of the item (201 to 204).
+#define IDM_DOWNLOAD_FIRST_ITEM 200
 
 // The song-list menu: this plus the ListMenuChoice of the item.
 #define IDM_LIST_FIRST_ITEM 300

@@ -3,6 +3,49 @@
 #include "app/window/list_keys.h"
 
 namespace ktv {
+namespace {
+
+constexpr KeyPress kEsc{Key::Escape, 0};
+constexpr KeyPress kShiftEsc{Key::Escape, kShift};
+
+constexpr KeyBinding<ListKey> kListKeys[] = {
+    {{Key::Enter, 0}, ListKey::Enter},      {{Key::Menu, 0}, ListKey::Menu},
+    {{Key::F10, kShift}, ListKey::Menu},    {{Key::Up, 0}, ListKey::Up},
+    {kEsc, ListKey::Escape},                {kShiftEsc, ListKey::Escape},
+    {{Key::A, kCtrl}, ListKey::SelectAll},  {{Key::C, kCtrl}, ListKey::Copy},
+    {{Key::Insert, kCtrl}, ListKey::Copy},
+};
+constexpr KeyBinding<SearchBoxKey> kSearchBoxKeys[] = {
+    {{Key::Down, 0}, SearchBoxKey::Down},
+    {{Key::PageDown, 0}, SearchBoxKey::PageDown},
+};
+constexpr KeyBinding<WindowKey> kWindowKeys[] = {
+    {kEsc, WindowKey::Escape},
+    {kShiftEsc, WindowKey::Escape},
+    {{Key::O, kCtrl}, WindowKey::OpenList},
+    {{Key::S, kCtrl}, WindowKey::Export},
+};
+constexpr KeyBinding<DropDownKey> kDropDownKeys[] = {
+    {{Key::Up, 0}, DropDownKey::Up},         {{Key::Down, 0}, DropDownKey::Down},
+    {{Key::Enter, 0}, DropDownKey::Enter},   {kEsc, DropDownKey::Escape},
+    {kShiftEsc, DropDownKey::Escape},        {{Key::Delete, 0}, DropDownKey::Delete},
+};
+
+template <typename Action, std::size_t N>
+std::optional<Action> Lookup(const KeyBinding<Action> (&map)[N], KeyPress press) {
+  for (const KeyBinding<Action>& binding : map) {
+    if (binding.press == press) return binding.action;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ListKey> ListKeyOf(KeyPress press) { return Lookup(kListKeys, press); }
+std::optional<SearchBoxKey> SearchBoxKeyOf(KeyPress press) { return Lookup(kSearchBoxKeys, press); }
+std::optional<WindowKey> WindowKeyOf(KeyPress press) { return Lookup(kWindowKeys, press); }
+std::optional<DropDownKey> DropDownKeyOf(KeyPress press) { return Lookup(kDropDownKeys, press); }
+std::span<const KeyBinding<WindowKey>> WindowKeyBindings() { return kWindowKeys; }
 
 bool OnListKey(Commands& commands, MainWindow& window, ListKey key) {
   switch (key) {
@@ -50,6 +93,9 @@ int MenuAnchorRow(MainWindow& window) {
 
 bool OnWindowKey(Commands& commands, MainWindow& window, WindowKey key) {
   switch (key) {
+    case WindowKey::Escape:
+      commands.OnEscapePressed(window);
+      return true;
     case WindowKey::OpenList:
       commands.OpenListFile(window);
       return true;

@@ -482,6 +482,27 @@ TEST_F(QtWindowTest, CtrlOAndCtrlSAnywhereInTheWindowAskForAFile) {
   }
 }
 
+// Esc and Shift+Esc in the list lead back to the search box (no request runs
+// to cancel); Ctrl+Esc and Alt+Esc are the desktop's and leave the focus be.
+TEST_F(QtWindowTest, EscWithShiftLeavesTheListOtherModifiersDoNot) {
+  window_.SetRows({Text("row 0"), Text("row 1")});
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    bool leaves;
+  } cases[] = {{"Esc", Qt::NoModifier, true},
+               {"Shift+Esc", Qt::ShiftModifier, true},
+               {"Ctrl+Esc", Qt::ControlModifier, false},
+               {"Alt+Esc", Qt::AltModifier, false}};
+  for (const auto& c : cases) {
+    window_.FocusRow(1);
+    ASSERT_EQ(QApplication::focusWidget(), window_.ResultsList()) << c.name;
+    QTest::keyClick(window_.ResultsList(), Qt::Key_Escape, c.mods);
+    QWidget* want = c.leaves ? static_cast<QWidget*>(window_.SearchBox()) : window_.ResultsList();
+    EXPECT_EQ(QApplication::focusWidget(), want) << c.name;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The song-list menu as Windows builds it: its items in ListMenuChoice order,
 // the shortcuts beside their items, the check and the greyed items as the
 // state says, and the command ids read back as choices.
-#include "app/win32/list_menu_win.h"
+#include "app/win32/menus_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
