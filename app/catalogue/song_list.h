@@ -16,6 +16,11 @@ inline constexpr std::size_t kMostSongListBytes = 1024 * 1024;
 // A title holds no more than a search box does (characters).
 inline constexpr std::size_t kMostSongTitleCharacters = 32767;
 
+// The columns of the list table the tool exports (CSV or TSV, its first
+// line): a list file that opens with them is read by its query column.
+inline constexpr std::string_view kListTableColumns[] = {"query", "id", "title", "netdisk",
+                                                         "line2"};
+
 enum class SongListProblem {
   None,
   TooLarge,       // more than kMostSongListBytes

@@ -5,6 +5,7 @@
 
 #include "app/catalogue/song_list.h"
 #include "app/start/start_settings.h"
+#include "app/user_files/list_export.h"
 #include "app/user_files/user_files.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
@@ -45,7 +46,7 @@ StartPlan WithSongList(const Utf8& file, StartPlan plan) {
     return Refused(std::move(plan), tooLarge ? ListSays(named, tooLargeText)
                                              : ui::FillUtf8(ui::kListUnreadable, named));
   }
-  SongList list = ReadSongList(*bytes);
+  SongList list = ReadListFile(*bytes);
   switch (list.problem) {
     case SongListProblem::None:
       break;

@@ -50,13 +50,14 @@ void TableRowWriter::Cell(std::string_view utf8) {
       AppendTsvCell(out_, utf8, FormulaGuard::On);
       break;
     case TableStyle::ScriptTsv:
+    case TableStyle::Lines:
       AppendTsvCell(out_, utf8, FormulaGuard::Off);
       break;
   }
 }
 
 void TableRowWriter::End() {
-  out_ += style_ == TableStyle::Csv ? "\r\n" : "\n";
+  out_ += style_ == TableStyle::ScriptTsv ? "\n" : "\r\n";
   first_ = true;
 }
 

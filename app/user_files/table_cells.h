@@ -26,9 +26,9 @@ void AppendTsvCell(std::string& out, std::string_view utf8, FormulaGuard guard);
 void AppendCsvCell(std::string& out, std::string_view utf8);
 
 // How a table is written: CSV and TSV for spreadsheet programs (a formula
-// kept text), or TSV for scripts (cells as they came, but for the control
-// bytes that would break a row).
-enum class TableStyle { Csv, Tsv, ScriptTsv };
+// kept text, CR LF), TSV for scripts (cells as they came, but for the control
+// bytes that would break a row; LF), or one cell a line for Notepad (CR LF).
+enum class TableStyle { Csv, Tsv, ScriptTsv, Lines };
 
 // Writes one row after another into `out`: Cell for each cell in order, then
 // End. The separator, the cell rule and the line end come from the style.

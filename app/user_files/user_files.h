@@ -44,9 +44,19 @@ std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarg
 // plays a crash at that step and leaves the temporary file behind.
 enum class WriteStop { None, HalfWritten, AfterWrite, AfterFlush, BeforeRename };
 
-// Whether a replacement may make the folder its file goes in: the tool's own
-// folder, yes; a file the user named (an export), never.
-enum class MissingFolder { Create, Refuse };
+// Whose file a replacement writes. The tool's own: its folder is made when
+// missing, and the file is private (0600). One the user named (an export):
+// its folder must be there already, a new file gets the mode the user's
+// umask gives, and a replaced file keeps the mode it had.
+enum class FileOwner { Tool, User };
+
+// Why a replacement failed, for words of the tool's own: what went wrong,
+// and the system's text for it (empty when the tool itself found it).
+enum class WriteFailure { Other, NoFolder, NoPermission, DiskFull, ReadOnly, NotRegularFile };
+struct WriteTrouble {
+  WriteFailure kind = WriteFailure::Other;
+  std::string system;
+};
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk, and renames it over `path`. A symbolic link at `path` stays: the
@@ -56,7 +66,7 @@ enum class MissingFolder { Create, Refuse };
 // file then being untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr, WriteStop stop = WriteStop::None,
-                         MissingFolder folder = MissingFolder::Create);
+                         FileOwner owner = FileOwner::Tool, WriteTrouble* trouble = nullptr);
 
 // An exclusive lock on the file at `path` (created, with its folder, when
 // missing), for a read-modify-write that another run may do at the same

@@ -40,6 +40,26 @@ bool Fail(std::string* reason, const std::string& what) {
   return false;
 }
 
+// The same, with errno's kind and text for the caller's own words.
+bool Fail(std::string* reason, const std::string& what, WriteTrouble* trouble) {
+  if (trouble) {
+    const int error = errno;
+    trouble->system = std::strerror(error);
+    trouble->kind = error == EACCES || error == EPERM   ? WriteFailure::NoPermission
+                    : error == ENOSPC || error == EDQUOT ? WriteFailure::DiskFull
+                    : error == EROFS                     ? WriteFailure::ReadOnly
+                                                         : WriteFailure::Other;
+  }
+  return Fail(reason, what);
+}
+
+bool Refuse(std::string* reason, const std::string& what, WriteTrouble* trouble,
+            WriteFailure kind) {
+  if (reason) *reason = what;
+  if (trouble) *trouble = WriteTrouble{kind, {}};
+  return false;
+}
+
 // mkdir -p, for the folder of a file about to be written.
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
@@ -154,28 +174,33 @@ std::optional<std::string> ReadStandardInput(std::size_t maxBytes, bool* tooLarg
 }
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
-                         std::string* reason, WriteStop stop, MissingFolder missing) {
+                         std::string* reason, WriteStop stop, FileOwner owner,
+                         WriteTrouble* trouble) {
   const std::string path = FinalTarget(linkOrPath);
   // A rename would put a regular file in place of a FIFO or a device; a link
   // still here is one that loops or leads too far.
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (reason) *reason = path + " is not a regular file";
-    return false;
+  const bool there = ::lstat(path.c_str(), &st) == 0;
+  if (there && !S_ISREG(st.st_mode)) {
+    return Refuse(reason, path + " is not a regular file", trouble, WriteFailure::NotRegularFile);
   }
   const std::string folder = FolderOf(path);
-  if (missing == MissingFolder::Refuse) {
+  if (owner == FileOwner::User) {
     struct stat dir {};
     if (!folder.empty() && (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))) {
-      if (reason) *reason = "the folder " + folder + " does not exist";
-      return false;
+      return Refuse(reason, "the folder " + folder + " does not exist", trouble,
+                    WriteFailure::NoFolder);
     }
   } else if (!MakeFolders(folder)) {
-    return Fail(reason, "cannot create the folder " + folder);
+    return Fail(reason, "cannot create the folder " + folder, trouble);
   }
   const std::string temporary = TemporaryPathFor(path, static_cast<unsigned long>(::getpid()));
-  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return Fail(reason, "cannot create " + temporary);
+  // The user's file as the user's umask makes it, or as it was; the tool's private.
+  const mode_t mode = owner == FileOwner::Tool ? 0600 : there ? (st.st_mode & 07777) : 0666;
+  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (fd.get() < 0) return Fail(reason, "cannot create " + temporary, trouble);
+  // open() takes the umask off; a replaced file keeps exactly its own mode.
+  if (owner == FileOwner::User && there) ::fchmod(fd.get(), st.st_mode & 07777);
   if (stop == WriteStop::HalfWritten) {
     WriteAll(fd.get(), bytes.substr(0, bytes.size() / 2));
     return false;
@@ -186,13 +211,13 @@ bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
   if (stop == WriteStop::AfterFlush) return false;
   const bool closed = fd.Close();
   if (!written || !flushed || !closed) {
-    const bool ok = Fail(reason, "cannot write " + temporary);
+    const bool ok = Fail(reason, "cannot write " + temporary, trouble);
     ::unlink(temporary.c_str());
     return ok;
   }
   if (stop == WriteStop::BeforeRename) return false;
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const bool ok = Fail(reason, "cannot replace " + path);
+    const bool ok = Fail(reason, "cannot replace " + path, trouble);
     ::unlink(temporary.c_str());
     return ok;
   }

@@ -26,6 +26,30 @@ bool Fail(std::string* reason, const std::string& what) {
   return false;
 }
 
+// The same, with the error's kind and number for the caller's own words.
+bool Fail(std::string* reason, const std::string& what, WriteTrouble* trouble) {
+  const DWORD error = GetLastError();
+  if (trouble) {
+    trouble->system = "error " + std::to_string(error);
+    trouble->kind = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+                        ? WriteFailure::NoPermission
+                    : error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                        ? WriteFailure::DiskFull
+                    : error == ERROR_WRITE_PROTECT ? WriteFailure::ReadOnly
+                    : error == ERROR_PATH_NOT_FOUND ? WriteFailure::NoFolder
+                                                    : WriteFailure::Other;
+  }
+  SetLastError(error);
+  return Fail(reason, what);
+}
+
+bool Refuse(std::string* reason, const std::string& what, WriteTrouble* trouble,
+            WriteFailure kind) {
+  if (reason) *reason = what;
+  if (trouble) *trouble = WriteTrouble{kind, {}};
+  return false;
+}
+
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
   const DWORD attributes = GetFileAttributesW(Utf8ToWide(folder).c_str());
@@ -194,25 +218,29 @@ std::string TargetOf(const std::string& path, std::string* reason) {
 }  // namespace
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
-                         std::string* reason, WriteStop stop, MissingFolder missing) {
+                         std::string* reason, WriteStop stop, FileOwner owner,
+                         WriteTrouble* trouble) {
   const std::string path = TargetOf(linkOrPath, reason);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    if (trouble) *trouble = WriteTrouble{WriteFailure::NotRegularFile, {}};
+    return false;
+  }
   const std::string folder = FolderOf(path);
-  if (missing == MissingFolder::Refuse) {
+  if (owner == FileOwner::User) {
     const DWORD attributes =
         folder.empty() ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributesW(Utf8ToWide(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      if (reason) *reason = "the folder " + folder + " does not exist";
-      return false;
+      return Refuse(reason, "the folder " + folder + " does not exist", trouble,
+                    WriteFailure::NoFolder);
     }
   } else if (!MakeFolders(folder)) {
-    return Fail(reason, "cannot create the folder " + folder);
+    return Fail(reason, "cannot create the folder " + folder, trouble);
   }
   const std::string temporary = TemporaryPathFor(path, GetCurrentProcessId());
   const std::wstring wideTemporary = Utf8ToWide(temporary);
   FileHandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return Fail(reason, "cannot create " + temporary);
+  if (file.get() == INVALID_HANDLE_VALUE) return Fail(reason, "cannot create " + temporary, trouble);
   auto write = [&](std::string_view part) {
     DWORD written = 0;
     return WriteFile(file.get(), part.data(), static_cast<DWORD>(part.size()), &written,
@@ -229,14 +257,14 @@ bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
   if (stop == WriteStop::AfterFlush) return false;
   file.reset();
   if (!written || !flushed) {
-    const bool ok = Fail(reason, "cannot write " + temporary);
+    const bool ok = Fail(reason, "cannot write " + temporary, trouble);
     DeleteFileW(wideTemporary.c_str());
     return ok;
   }
   if (stop == WriteStop::BeforeRename) return false;
   if (!MoveFileExW(wideTemporary.c_str(), Utf8ToWide(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const bool ok = Fail(reason, "cannot replace " + path);
+    const bool ok = Fail(reason, "cannot replace " + path, trouble);
     DeleteFileW(wideTemporary.c_str());
     return ok;
   }

@@ -128,7 +128,15 @@ namespace ktv::ui {
   X(kStandardInput, "标准输入")                                       \
   X(kFileSays, "%1：%2") /* the file named, then one of the list's refusals */ \
   X(kListLineTooLong, "第 %1 行的歌名过长，跳过")                      \
-  X(kListLineUnreadable, "第 %1 行既不是 UTF-8 也不是 GBK，跳过")
+  X(kListLineUnreadable, "第 %1 行既不是 UTF-8 也不是 GBK，跳过")    \
+  /* why a file the user named could not be written, after 导出失败： */ \
+  X(kFileTrouble, "“%1”：%2")                                         \
+  X(kWriteNoFolder, "文件夹不存在")                                   \
+  X(kWriteNoPermission, "没有写入权限")                               \
+  X(kWriteDiskFull, "磁盘已满")                                       \
+  X(kWriteReadOnly, "磁盘是只读的")                                   \
+  X(kWriteNotFile, "这不是一个普通文件，没有替换")                    \
+  X(kWriteOther, "无法写入")
 
 enum class TextId : unsigned short {
 #define KTV_UI_TEXT_ID(name, utf8) name,

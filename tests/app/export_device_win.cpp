@@ -14,7 +14,7 @@ TEST(ListExport, ADeviceIsRefused) {
     std::string reason;
     EXPECT_FALSE(ExportRows(device, {{Text("q"), Text("1"), Text("t"), Text(), Text()}}, &reason))
         << device;
-    EXPECT_EQ(reason, device + " is not a regular file");
+    EXPECT_EQ(reason, "“" + device + "”：这不是一个普通文件，没有替换");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/song_list.h"
 #include "app/user_files/list_export.h"
 #include "app/user_files/user_files.h"
 #include "tests/support/temp_folder.h"
@@ -54,10 +55,10 @@ TEST(ListExport, TsvAndTitlesKeepOneRowALine) {
       {G("a\tb"), "2", G("x\ny"), "", ""},
   };
   EXPECT_EQ(ExportBytes(rows, ExportFormat::Tsv),
-            "query\tid\ttitle\tnetdisk\tline2\n"
-            "天\t1009\t晴天\thttps://pan.sample.lan/s/1009\t\n"
-            "a b\t2\tx y\t\t\n");
-  EXPECT_EQ(ExportBytes(rows, ExportFormat::Titles), "晴天\nx y\n");
+            "\xEF\xBB\xBFquery\tid\ttitle\tnetdisk\tline2\r\n"
+            "天\t1009\t晴天\thttps://pan.sample.lan/s/1009\t\r\n"
+            "a b\t2\tx y\t\t\r\n");
+  EXPECT_EQ(ExportBytes(rows, ExportFormat::Titles), "\xEF\xBB\xBF晴天\r\nx y\r\n");
 }
 
 // Every column is guarded, the query from the user's own list too, and the
@@ -86,8 +87,8 @@ TEST(ListExport, TsvNeutralisesFormulasInEveryColumn) {
     const std::string tsv =
         ExportBytes({{G(c.cell), G(c.cell), G(c.cell), G(c.cell), G(c.cell)}}, ExportFormat::Tsv);
     const std::string w = c.written;
-    EXPECT_EQ(tsv, "query\tid\ttitle\tnetdisk\tline2\n" + w + "\t" + w + "\t" + w + "\t" + w +
-                       "\t" + w + "\n")
+    EXPECT_EQ(tsv, "\xEF\xBB\xBFquery\tid\ttitle\tnetdisk\tline2\r\n" + w + "\t" + w + "\t" + w +
+                       "\t" + w + "\t" + w + "\r\n")
         << c.cell;
     const std::string csv =
         ExportBytes({{G(c.cell), "1", "t", "", ""}}, ExportFormat::Csv);
@@ -116,18 +117,47 @@ TEST(ListExport, WritesOnlyARegularFileInAFolderThatExists) {
   const std::string file = folder.File("list.txt");
   ASSERT_TRUE(ReplaceFileContents(file, "old\n"));
   EXPECT_TRUE(ExportRows(file, rows, &reason)) << reason;
-  EXPECT_EQ(ReadSmallFile(file, 100), "晴天\n");
+  EXPECT_EQ(ReadSmallFile(file, 100), "\xEF\xBB\xBF晴天\r\n");
 
   const std::string missing = JoinPath(folder.File("no such"), "list.csv");
   EXPECT_FALSE(ExportRows(missing, rows, &reason));
   EXPECT_NE(reason.find("no such"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("文件夹不存在"), std::string::npos) << reason;
   EXPECT_FALSE(PathExists(folder.File("no such")));
 
   const std::string inner = folder.File("inner.csv");
   std::filesystem::create_directories(inner);
   EXPECT_FALSE(ExportRows(inner, rows, &reason));
-  EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("这不是一个普通文件"), std::string::npos) << reason;
   EXPECT_TRUE(std::filesystem::is_directory(inner));
+}
+
+// What the tool exports, opened again as a song list, searches the titles
+// the list searched, once each and in order; a plain search's rows give
+// their own titles.
+TEST(ListExport, AnExportReadsBackAsTheListItCameFrom) {
+  const std::vector<ExportRow> rows = {
+      {G("天"), "1009", G("晴天"), "https://pan.sample.lan/s/1009", ""},
+      {G("天"), "1016", G("海阔天空"), "", ""},
+      {G("a, \"b\"\nc"), "2", G("x"), "", ""},
+      {G("=1+1"), "3", G("y"), "", ""},
+      {G("月亮"), "4", G("月亮代表我的心"), "", ""},
+  };
+  const std::vector<Text> titles = {G("天"), G("a, \"b\" c"), G("=1+1"), G("月亮")};
+  for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Titles}) {
+    const SongList list = ReadListFile(ExportBytes(rows, format));
+    ASSERT_EQ(list.problem, SongListProblem::None);
+    if (format == ExportFormat::Titles) {
+      EXPECT_EQ(list.titles.size(), rows.size());  // a .txt export is a list of the rows' titles
+    } else {
+      EXPECT_EQ(list.titles, titles) << static_cast<int>(format);
+    }
+  }
+  const std::vector<ExportRow> plain = {{"", "1009", G("晴天"), "", ""}, {"", "1", G("=x"), "", ""}};
+  EXPECT_EQ(ReadListFile(ExportBytes(plain, ExportFormat::Csv)).titles,
+            (std::vector<Text>{G("晴天"), G("=x")}));
+  // A file that only looks like a table is read line by line.
+  EXPECT_EQ(ReadListFile("query,id\n天\n").titles, (std::vector<Text>{G("query,id"), G("天")}));
 }
 
 TEST(ListExport, TwentyThousandRows) {

@@ -38,7 +38,7 @@ TEST(ListExport, AFifoIsRefusedAndKept) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string reason;
   EXPECT_FALSE(ExportRows(fifo, {{Text("q"), Text("1"), Text("t"), Text(), Text()}}, &reason));
-  EXPECT_EQ(reason, fifo + " is not a regular file");
+  EXPECT_EQ(reason, "“" + fifo + "”：这不是一个普通文件，没有替换");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   // Through a link too.
   const std::string link = folder.File("link.tsv");
@@ -58,7 +58,7 @@ TEST(ListExport, ALinkStaysAndItsFileIsWritten) {
   EXPECT_TRUE(ExportRows(link, {{Text("q"), Text("1"), Text("t"), Text(), Text()}}, &reason))
       << reason;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadSmallFile(target, 100), "t\n");
+  EXPECT_EQ(ReadSmallFile(target, 100), "\xEF\xBB\xBFt\r\n");
   // A dangling link into a folder that is not there makes no folder.
   const std::string dangling = folder.File("dangling.txt");
   std::filesystem::create_symlink(JoinPath(folder.File("gone"), "list.txt"), dangling);
