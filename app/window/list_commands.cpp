@@ -36,9 +36,7 @@ auto FirstNotBefore(Kept& kept, std::string_view id) {
 
 using State = Commands::ListTitle::State;  // NOLINT: read as the title's state
 
-Text FromUtf8(std::string_view utf8) {
-  return BytesToText(ConvertCharset(Bytes(utf8), Text("UTF-8"), Text("GBK")));
-}
+Text FromUtf8(std::string_view utf8) { return Utf8ToAnsi(Utf8(utf8)); }
 
 bool StartsWith(const Text& text, const Text& start) {
   return text.view().substr(0, start.view().size()) == start.view();
