@@ -20,8 +20,8 @@
 
 #include "app/catalogue/forgiving_search.h"
 #include "app/catalogue/web_address.h"
-#include "app/window/command_activity.h"
-#include "app/window/list_title.h"
+#include "app/window/request_runner.h"
+#include "app/window/song_list_session.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "text/charset.h"

@@ -36,7 +36,7 @@ enum class RouteAction { Open, Copy };
 // (the front-end, a test) holds it as long as the window lives.
 class Commands {
  public:
-  // One title of the song list searched last (list_title.h).
+  // One title of the song list searched last (song_list_session.h).
   struct ListTitle;
 
   explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
