@@ -106,7 +106,7 @@ TEST_F(ListTest, RowsAreGroupedInTheListsOrderAndSummedUp) {
   EXPECT_EQ(window_.rows,
             (std::vector<Text>{Row("天", "晴天"), Row("天", "海阔天空"), Row("吻别", "吻别")}));
   EXPECT_EQ(window_.LastStatus(), status::ListSum(3, 2, 1, 0, 0));
-  EXPECT_EQ(commands_.Results().Id(2), Text("1018"));
+  EXPECT_EQ(commands_.Rows().Id(2), Text("1018"));
 
   // Ctrl+C copies the titles alone.
   window_.selection = {1, 2};
@@ -157,7 +157,7 @@ TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
   commands_.KeepOpened(OpenedSongs::ForRun(true, path));
   SearchList("天\n吻别\n");
   window_.selection = {1};
-  commands_.OnNetDiskRouteSelected(window_);
+  commands_.FollowDownloadRoute(window_, RouteKind::NetDisk, RouteAction::Open);
   ASSERT_EQ(window_.opened.size(), 1u);
   EXPECT_EQ(window_.rows[1], Opened(Row("天", "海阔天空")));
   EXPECT_EQ(window_.rows[0], Row("天", "晴天"));
