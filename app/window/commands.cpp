@@ -5,6 +5,7 @@
 #include "app/window/commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "app/catalogue/forgiving_search.h"

@@ -5,10 +5,6 @@
 // every front-end; all of it runs on the window's thread.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

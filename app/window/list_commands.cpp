@@ -4,7 +4,6 @@
 // copy the titles not found, search the failed ones again, select the rows
 // not opened, export).
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
