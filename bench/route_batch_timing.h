@@ -61,7 +61,7 @@ struct BatchTiming {
 };
 
 // Copies the net-disk addresses of the selected rows, timed. The window must
-// show the rows of commands.Results() and have them selected.
+// show the rows of commands.Rows() and have them selected.
 inline BatchTiming TimeCopyRoute(Commands& commands, MainWindow& window) {
   AwayTimer timer(window);
   BatchTiming timing;

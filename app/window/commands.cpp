@@ -1,27 +1,17 @@
-// The commands behind the window: start-up check, search and scraping of the
-// results page, the download routes, and the requests in flight.
-//
-// A request runs on a thread of its own while the window keeps answering
-// (MainWindow::RunAside, a nested message loop in the front-ends), so each
-// command stays one straight piece of code. Handlers that arrive meanwhile
-// (the button, Esc, Enter, closing) only cancel the request or note what to
-// do next; no second command starts while one runs. While the catalogue's
-// pause holds the request, the wait aside comes back each second, so the
-// status line can count it down.
+// The commands behind the window: start-up check, search, the download
+// routes, Esc and closing. Each passes the runner's gate first; the requests
+// run through the runner (request_runner.h), so each command stays one
+// straight piece of code.
 #include "app/window/commands.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include "app/catalogue/forgiving_search.h"
 #include "app/catalogue/web_address.h"
-#include "app/window/command_activity.h"
-#include "app/window/list_title.h"
+#include "app/window/request_runner.h"
+#include "app/window/song_list_session.h"
 #include "app/words/status_texts.h"
 #include "app/words/ui_texts.h"
 #include "text/charset.h"
@@ -53,54 +43,11 @@ void OpenAndSay(MainWindow& window, const Text& url, const Text& openedStatus) {
 // Above this many pages the user is asked before they all open.
 constexpr int kMostPagesUnasked = 10;
 
-using Clock = std::chrono::steady_clock;
-// How long a wait aside blocks before it looks at the catalogue's pause again.
-constexpr std::chrono::milliseconds kHoldLook{100};
-
-// A request's end, as a wait aside sees it.
-class Ending {
- public:
-  void Set() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-    }
-    changed_.notify_all();
-  }
-  bool Ended() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return ended_;
-  }
-  bool WaitFor(Clock::duration most) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, most, [this] { return ended_; });
-  }
-
- private:
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  bool ended_ = false;
-};
-
-// On the aside thread: blocks until `over` (given how long it may block)
-// says the work has ended, true, or the pause shows another number of
-// seconds than `shown`, false.
-bool WaitForEndOrTick(const CatalogueHold& hold, int shown,
-                      const std::function<bool(Clock::duration)>& over) {
-  while (hold.SecondsLeft() == shown) {
-    if (over(kHoldLook)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Text PromoSiteUrl() { return Text(KTVFINDER_PROMO_URL); }
 
-Commands::Commands(const Catalogue& catalogue, RecentSearches recent)
-    : recent_(std::move(recent)),
-      activity_(std::make_unique<Activity>()),
-      alive_(std::make_shared<std::atomic<int>>(0)) {
+Commands::Commands(const Catalogue& catalogue, RecentSearches recent) : recent_(std::move(recent)) {
   SetCatalogue(catalogue);
 }
 
@@ -112,88 +59,7 @@ void Commands::SetCatalogue(const Catalogue& catalogue) {
   catalogue_ = catalogue;
   // The countdown reads the pause the requests share.
   if (!catalogue_.hold) catalogue_.hold = std::make_shared<CatalogueHold>();
-}
-
-// One wait aside, `first` run first on its thread: back when `over` says the
-// work has ended (true), when the window stops waiting, or when the
-// catalogue's pause shows another number of seconds than `shown`. The status
-// line then counts the pause down, or says `saying` again once it has passed.
-bool Commands::AwaitAside(MainWindow& window, const Text& saying, int& shown,
-                          std::function<bool(Clock::duration)> over, std::function<void()> first) {
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  window.RunAside([hold = catalogue_.hold, shown, over = std::move(over), first = std::move(first),
-                   ended] {
-    if (first) first();
-    ended->store(WaitForEndOrTick(*hold, shown, over));
-  });
-  if (ended->load()) return true;
-  const int left = catalogue_.hold->SecondsLeft();
-  if (left != shown && !activity_->closing) {
-    window.SetStatusText(left > 0 ? status::BusyRetrying(left) : saying);
-    shown = left;
-  }
-  return false;
-}
-
-// Runs `work` aside while the window answers and `saying` is on the status
-// line. The work gets the request's cancel and writes only into what it owns
-// (captured by value). False when the request was cancelled or the window is
-// closing: whatever it produced is then dropped.
-template <class Work>
-bool Commands::RunRequest(MainWindow& window, const Text& saying, Work work) {
-  auto cancel = std::make_shared<RequestCancel>();
-  auto ending = std::make_shared<Ending>();
-  activity_->cancel = [cancel] { cancel->Cancel(); };
-  ++*alive_;
-  // The request gets a thread of its own (a spare one), started by the first wait aside:
-  // the waits come back each second of a pause, the request goes on. Work
-  // the window hands aside but has not begun (a transport that holds it)
-  // starts no request until it begins.
-  std::function<void()> start = [cancel, ending, alive = alive_, threads = threads_,
-                                 work = std::move(work)] {
-    threads->Run([cancel, ending, alive, work] {
-      work(*cancel);
-      ending->Set();
-      --*alive;
-    });
-  };
-  const auto over = [ending](Clock::duration most) { return ending->WaitFor(most); };
-  int shown = 0;
-  while (!AwaitAside(window, saying, shown, over, std::exchange(start, nullptr)) &&
-         !cancel->Cancelled() && !activity_->closing) {
-  }
-  activity_->cancel = nullptr;
-  return ending->Ended() && !cancel->Cancelled() && !activity_->closing;
-}
-
-// Before a command adds `needed` requests: while that would make more than
-// kMostRequestsAlive, the window waits (answering) for earlier ones to let
-// go, then says `resumed` again. False when the wait was cancelled or the
-// window is closing.
-bool Commands::WaitForRoom(MainWindow& window, int needed, const Text& resumed) {
-  if (alive_->load() + needed <= kMostRequestsAlive) return true;
-  window.SetStatusText(status::WaitingForRequests());
-  auto stop = std::make_shared<std::atomic<bool>>(false);
-  activity_->cancel = [stop] { stop->store(true); };
-  while (alive_->load() + needed > kMostRequestsAlive && !stop->load() && !activity_->closing) {
-    window.RunAside([stop, alive = alive_, needed] {
-      while (alive->load() + needed > kMostRequestsAlive && !stop->load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    });
-  }
-  activity_->cancel = nullptr;
-  if (stop->load() || activity_->closing) return false;
-  window.SetStatusText(resumed);
-  return true;
-}
-
-void Commands::CancelRequest(MainWindow& window) {
-  if (!activity_->cancel) return;
-  activity_->cancel();
-  // The transfer usually ends at once; where the transport cannot end a
-  // blocked call (Wine), the window does not wait for it.
-  window.StopWaiting();
+  runner_.WatchHold(catalogue_.hold);
 }
 
 void Commands::OnMainWindowCreated(MainWindow& window) {
@@ -214,110 +80,86 @@ void Commands::OpenPromoLink(MainWindow& window) {
   if (IsOpenableWebAddress(url)) OpenAndSay(window, url, Text());
 }
 
-void Commands::ScrapeResults(MainWindow& window, Text page) {
-  results_ = SearchResults(std::move(page));
-  ShowPlainResults(window);
-}
-
-// The titles go to the list (which keeps its own), each opened song's marked.
-void Commands::ShowPlainResults(MainWindow& window) {
-  rowTitle_.clear();
-  std::vector<Text> titles = results_.ReleaseTitles();
-  if (opened_.Count() > 0) {
-    for (int row = 0; row < static_cast<int>(titles.size()); ++row) {
-      if (opened_.Contains(results_.Id(row))) {
-        titles[static_cast<std::size_t>(row)] = Text(ui::kOpenedMark) + titles[static_cast<std::size_t>(row)];
-      }
-    }
-  }
-  window.SetRows(std::move(titles));
+// The rows to the list, each opened song's marked.
+void Commands::ShowRows(MainWindow& window) {
+  rows_.MarkOpened(opened_);
+  window.SetRows(rows_.Shown());
 }
 
 void Commands::ClearResults(MainWindow& window) {
   window.DeleteAllRows();
-  results_ = SearchResults();  // no rows, no pieces
-  rowTitle_.clear();
+  rows_.Clear();
 }
 
 void Commands::OnSearchClicked(MainWindow& window) {
-  if (activity_->cancel) {  // the button reads "取消" meanwhile
-    CancelRequest(window);
-    return;
+  if (runner_.Admit(window, RequestRunner::Event::Button) == RequestRunner::Verdict::Run) {
+    SearchCatalogue(window);
   }
-  if (!activity_->command) SearchCatalogue(window);
 }
 
 void Commands::OnSearchEntered(MainWindow& window) {
-  if (activity_->cancel && activity_->searching) {
-    activity_->searchAgain = true;
-    CancelRequest(window);
-    return;
+  if (runner_.Admit(window, RequestRunner::Event::Enter) == RequestRunner::Verdict::Run) {
+    SearchCatalogue(window);
   }
-  if (!activity_->command) SearchCatalogue(window);
 }
 
 void Commands::SearchCatalogue(MainWindow& window) {
-  if (activity_->command) return;
-  if (!pastedList_.empty()) {
-    if (window.SearchText() == pastedListText_) {
-      list_.clear();
-      std::vector<std::size_t> every;
-      for (std::size_t i = 0; i < pastedList_.size(); ++i) {
-        every.push_back(list_.size());
-        ListTitle entry{pastedList_[i]};
-        if (i < pastedTyped_.size()) entry.typed = pastedTyped_[i];
-        list_.push_back(std::move(entry));
-      }
-      SearchList(window, every);
-      return;
-    }
-    pastedList_.clear();  // the box was typed over: one title again
+  if (!Admitted(window)) return;
+  if (session_.Holds(window.SearchText())) {
+    SearchList(window, session_.StartHeld());
+    return;
   }
-  const Scope scope(*this, window);
+  session_.Drop();  // the box was typed over: one title again
+  // Enter during the search asked for the box again: a list the box came to
+  // hold meanwhile is searched as a list, never as one title.
+  if (SearchTitle(window)) SearchCatalogue(window);
+}
+
+// The box's text as one title, again while Enter asks for it during the
+// search. True when Enter asked and the box holds a song list by then.
+bool Commands::SearchTitle(MainWindow& window) {
+  const RequestRunner::Scope scope(runner_, window, RequestRunner::Kind::Search);
+  bool again = false;
   do {
-    activity_->searchAgain = false;
     ClearResults(window);
-    list_.clear();
+    session_.Forget();
     const Text title = window.SearchText();
     const Utf8 typed = window.SearchTextUtf8();
     searched_ = title;
     recent_.Add(title);
-    window.SetStatusText(status::Searching(title));
-    activity_->searching = true;
-    if (!WaitForRoom(window, 1, status::Searching(title))) {
-      activity_->searching = false;
-      if (activity_->closing) return;
-      window.SetStatusText(status::Cancelled());
-      continue;
-    }
+    using End = RequestRunner::End;
+    const End room = runner_.Begin(window, status::Searching(title));
+    if (room == End::Closing) return false;
+    if (room == End::Cancelled) continue;
 
     auto answer = std::make_shared<SearchAnswer>();
     // The page is decoded and cut up on the request's thread too: the
     // window's thread only fills the list.
-    const bool finished =
-        RunRequest(window, status::Searching(title),
-                   [answer, catalogue = catalogue_, typed, forgiving = forgiving_](RequestCancel& cancel) {
-                     *answer = SearchForgiving(catalogue, typed, forgiving, cancel);
-                   });
-    activity_->searching = false;
-    if (activity_->closing) return;
-
-    if (!finished) {
+    const End end =
+        runner_.RunRequest(window, status::Searching(title),
+                           [answer, catalogue = catalogue_, typed, forgiving = forgiving_](RequestCancel& cancel) {
+                             *answer = SearchForgiving(catalogue, typed, forgiving, cancel);
+                           });
+    if (end == End::Closing) return false;
+    if (end == End::Cancelled) {
       window.SetStatusText(status::Cancelled());
-    } else if (!status::Usable(answer->status)) {
-      window.SetStatusText(status::SearchFailed(answer->status));
-    } else {
-      results_ = std::move(answer->results);
-      const int rows = static_cast<int>(results_.RowsFound());
-      const int listed = results_.RowCount();
-      ShowPlainResults(window);
-      const Text asked =
-          answer->searched.empty() ? Text() : status::SearchedAs(title, Utf8ToAnsi(answer->searched));
-      window.SetStatusText(rows == 0        ? status::NoResults(title)
-                           : rows > listed ? asked + status::FoundMore(rows, listed)
-                                           : asked + status::Found(rows));
+      continue;
     }
-  } while (activity_->searchAgain);
+    if (!status::Usable(answer->status)) {
+      window.SetStatusText(status::SearchFailed(answer->status));
+      continue;
+    }
+    const int rows = static_cast<int>(answer->results.RowsFound());
+    const int listed = answer->results.RowCount();
+    rows_.ShowPlain(std::move(answer->results));
+    ShowRows(window);
+    const Text asked =
+        answer->searched.empty() ? Text() : status::SearchedAs(title, Utf8ToAnsi(answer->searched));
+    window.SetStatusText(rows == 0        ? status::NoResults(title)
+                         : rows > listed ? asked + status::FoundMore(rows, listed)
+                                         : asked + status::Found(rows));
+  } while ((again = runner_.TakeSearchAgain()) && !session_.Holds(window.SearchText()));
+  return again;
 }
 
 void Commands::OnResultsRightClicked(MainWindow& window, int row) {
@@ -336,7 +178,7 @@ void Commands::OnResultsDoubleClicked(MainWindow& window, int row) {
 }
 
 void Commands::OpenDownloadMenu(MainWindow& window, MenuPlace place) {
-  if (activity_->command) return;  // no menu over a request that runs
+  if (!Admitted(window)) return;  // no menu over a request that runs
   if (window.SelectedRow() == -1) {
     window.SetDownloadMenuEnabled(false);
     return;
@@ -344,10 +186,10 @@ void Commands::OpenDownloadMenu(MainWindow& window, MenuPlace place) {
   window.SetDownloadMenuEnabled(true);
   switch (window.PopupDownloadMenu(place)) {
     case MenuChoice::NetDisk:
-      OnNetDiskRouteSelected(window);
+      FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
       break;
     case MenuChoice::Line2:
-      OnLine2RouteSelected(window);
+      FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
       break;
     case MenuChoice::CopyNetDisk:
       FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Copy);
@@ -360,16 +202,8 @@ void Commands::OpenDownloadMenu(MainWindow& window, MenuPlace place) {
   }
 }
 
-void Commands::OnNetDiskRouteSelected(MainWindow& window) {
-  FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
-}
-
-void Commands::OnLine2RouteSelected(MainWindow& window) {
-  FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
-}
-
 void Commands::FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAction action) {
-  if (activity_->command) return;
+  if (!Admitted(window)) return;
   const std::vector<int> rows = window.SelectedRows();
   if (rows.empty()) return;
   if (rows.size() == 1 && action == RouteAction::Open) {
@@ -380,22 +214,18 @@ void Commands::FollowDownloadRoute(MainWindow& window, RouteKind route, RouteAct
 }
 
 void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
-  const Scope scope(*this, window);
-  const Text id = results_.Id(row);
-  window.SetStatusText(status::Opening());
-  if (!WaitForRoom(window, 1, status::Opening())) {
-    if (!activity_->closing) window.SetStatusText(status::Cancelled());
-    return;
-  }
+  const RequestRunner::Scope scope(runner_, window);
+  const Text id = rows_.Id(row);
+  using End = RequestRunner::End;
+  if (runner_.Begin(window, status::Opening()) != End::Done) return;
 
   auto answer = std::make_shared<DetailAnswer>();
-  const bool finished =
-      RunRequest(window, status::Opening(), [answer, catalogue = catalogue_, id](RequestCancel& cancel) {
+  const End end = runner_.RunRequest(
+      window, status::Opening(), [answer, catalogue = catalogue_, id](RequestCancel& cancel) {
         *answer = FetchDetail(catalogue, id, cancel);
       });
-  if (activity_->closing) return;
-
-  if (!finished) {
+  if (end == End::Closing) return;
+  if (end == End::Cancelled) {
     window.SetStatusText(status::Cancelled());
     return;
   }
@@ -423,7 +253,7 @@ void Commands::FollowOneRoute(MainWindow& window, RouteKind route, int row) {
 
 void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
                                 const std::vector<int>& rows) {
-  const Scope scope(*this, window);
+  const RequestRunner::Scope scope(runner_, window);
   const int total = static_cast<int>(rows.size());
   // Asked before any request: a No must cost the catalogue nothing.
   if (action == RouteAction::Open && total > kMostPagesUnasked &&
@@ -431,36 +261,19 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
     window.SetStatusText(status::Cancelled());
     return;
   }
-  window.SetStatusText(status::FetchingAddresses(0, total));
-  if (!WaitForRoom(window, 1, status::FetchingAddresses(0, total))) {
-    if (!activity_->closing) window.SetStatusText(status::Cancelled());
-    return;
-  }
+  using End = RequestRunner::End;
+  if (runner_.Begin(window, status::FetchingAddresses(0, total)) != End::Done) return;
   std::vector<Text> ids;
   ids.reserve(rows.size());
-  for (const int row : rows) ids.push_back(results_.Id(row));
+  for (const int row : rows) ids.push_back(rows_.Id(row));
   // As many in flight as the alive limit leaves room for, at most four.
-  const int room = kMostRequestsAlive - alive_->load();
   const auto batch = StartDetailBatch(catalogue_, std::move(ids),
-                                        std::min(kMostDetailsInFlight, room), alive_);
-  activity_->cancel = [batch] { batch->Cancel(); };
-  std::size_t ended = 0;
-  int shown = 0;
-  while (ended < batch->Size() && !batch->Cancelled() && !activity_->closing) {
-    const Text saying = status::FetchingAddresses(static_cast<int>(ended), total);
-    AwaitAside(window, saying, shown, [batch, ended](Clock::duration most) {
-      return batch->WaitPast(ended, most) > ended || batch->Cancelled();
-    });
-    const std::size_t now = batch->Ended();
-    // The countdown stays until the pause has passed.
-    if (now != ended && shown == 0 && !batch->Cancelled() && now < batch->Size()) {
-      window.SetStatusText(status::FetchingAddresses(static_cast<int>(now), total));
-    }
-    ended = now;
-  }
-  activity_->cancel = nullptr;
-  if (activity_->closing) return;
-  if (batch->Cancelled()) {
+                                      runner_.BatchRoom(kMostDetailsInFlight), runner_.Alive());
+  const End end = runner_.AwaitBatch(window, batch, [total](int ended) {
+    return status::FetchingAddresses(ended, total);
+  });
+  if (end == End::Closing) return;
+  if (end == End::Cancelled) {
     window.SetStatusText(status::Cancelled());
     return;
   }
@@ -473,7 +286,7 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
   const std::vector<DetailAnswer> answers = batch->TakeAnswers();
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const DetailAnswer& answer = answers[i];
-    if (status::Usable(answer.status)) KeepFetched(results_.Id(rows[i]), answer);
+    if (status::Usable(answer.status)) KeepFetched(rows_.Id(rows[i]), answer);
     switch (OutcomeOf(answer, route)) {
       case RouteOutcome::Failed:
       case RouteOutcome::BadAddress:
@@ -515,31 +328,11 @@ void Commands::FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction
 }
 
 bool Commands::OnEscapePressed(MainWindow& window) {
-  if (!activity_->cancel) return false;
-  activity_->searchAgain = false;
-  CancelRequest(window);
-  return true;
+  return runner_.Admit(window, RequestRunner::Event::Escape) == RequestRunner::Verdict::Cancelled;
 }
 
 bool Commands::OnCloseRequested(MainWindow& window) {
-  if (!activity_->command) return true;
-  activity_->closing = true;
-  closePending_ = true;
-  CancelRequest(window);
-  return false;
+  return runner_.Admit(window, RequestRunner::Event::Close) == RequestRunner::Verdict::Run;
 }
-
-bool Commands::CloseDue() {
-  if (!closePending_ || activity_->command) return false;
-  closePending_ = false;
-  return true;
-}
-
-bool Commands::CommandRunning() const { return activity_->command; }
-
-bool Commands::RequestsStillRunning() const { return alive_->load() > 0; }
-
-int Commands::RequestsAlive() const { return alive_->load(); }
-
 
 }  // namespace ktv

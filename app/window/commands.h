@@ -1,13 +1,10 @@
-// The window's behaviour: start-up check, search, download routes, and what
-// a request in flight does to the window (busy state, status line, cancel).
+// The window's behaviour: start-up check, search, download routes, the song
+// list, and what a request in flight does to the window (busy state, status
+// line, cancel).
 // Plain code over MainWindow and the window-free catalogue calls, shared by
 // every front-end; all of it runs on the window's thread.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +14,11 @@
 #include "app/catalogue/catalogue_client.h"
 #include "app/user_files/opened_songs.h"
 #include "app/user_files/recent_searches.h"
+#include "app/window/list_rows.h"
 #include "app/window/main_window.h"
+#include "app/window/request_runner.h"
+#include "app/window/song_list_session.h"
 #include "app/window/spare_threads.h"
-#include "app/catalogue/search_results.h"
 #include "text/text.h"
 
 namespace ktv {
@@ -31,14 +30,14 @@ constexpr int kPromoStartTime = 1596607200;
 // What a route does with the addresses it resolves.
 enum class RouteAction { Open, Copy };
 
-// The commands of one window and everything they keep between calls: the
-// catalogue, the results behind the list, the request that runs. Its owner
-// (the front-end, a test) holds it as long as the window lives.
+// The commands of one window: the one object the front-ends talk to. Each
+// entry point passes the runner's gate, then does its work over the parts
+// that keep what lasts between calls: the request runner (what runs now),
+// the song-list session (the list held and searched) and the row table (what
+// the list shows). Its owner (the front-end, a test) holds it as long as the
+// window lives.
 class Commands {
  public:
-  // One title of the song list searched last (list_title.h).
-  struct ListTitle;
-
   explicit Commands(const Catalogue& catalogue = CatalogueAt(BuiltInCatalogueBase()),
                     RecentSearches recent = RecentSearches::Off());
   ~Commands();
@@ -49,12 +48,10 @@ class Commands {
   void SetCatalogue(const Catalogue& catalogue);
   // The run's recent searches: a search from the window adds its title.
   RecentSearches& Recent() { return recent_; }
-  // The results behind the list: row r of the list is row r of these.
-  const SearchResults& Results() const { return results_; }
-  void SetResults(SearchResults results) {
-    results_ = std::move(results);
-    rowTitle_.clear();
-  }
+  // The rows behind the list: row r of the list is row r of these. Tools and
+  // tests may put rows in place here without a search.
+  const ListRows& Rows() const { return rows_; }
+  ListRows& Rows() { return rows_; }
 
   // The run's opened songs: a route that opens a row's page or copies its
   // address remembers the row's song, and the list marks such rows.
@@ -62,7 +59,7 @@ class Commands {
   // Whether a song list keeps only each title's first row, and the settings
   // file that remembers a change of it (empty: not remembered).
   void SetListFirst(bool on, std::string settingsPath = {});
-  bool ListFirst() const { return listFirst_; }
+  bool ListFirst() const { return session_.FirstOnly(); }
   // Whether a title that found nothing is tried again in forgiving forms,
   // and the settings file that remembers a change of it.
   void SetForgiving(bool on, std::string settingsPath = {});
@@ -72,8 +69,7 @@ class Commands {
   void OnPromoLabelClicked(MainWindow& window);
   void OpenPromoLink(MainWindow& window);
 
-  void ScrapeResults(MainWindow& window, Text page);
-  // Empties the list and the results behind it, as a search does before it
+  // Empties the list and the rows behind it, as a search does before it
   // asks: the last page's memory goes back while the request runs, not in
   // the moment the new rows are shown.
   void ClearResults(MainWindow& window);
@@ -83,6 +79,7 @@ class Commands {
   // Enter in the edit box: starts a search; while a search runs, cancels it
   // and searches for the box's text instead.
   void OnSearchEntered(MainWindow& window);
+  // Searches the box: the song list it holds, or its text as one title.
   void SearchCatalogue(MainWindow& window);
 
   // A right-click (or a double-click) in the list, `row` the row under the
@@ -95,8 +92,6 @@ class Commands {
   // it runs before this returns. Nothing shows while a command runs, and a
   // disabled menu item is all there is with no row selected.
   void OpenDownloadMenu(MainWindow& window, MenuPlace place);
-  void OnNetDiskRouteSelected(MainWindow& window);
-  void OnLine2RouteSelected(MainWindow& window);
   // A route over every selected row. One row opened goes as it always has;
   // several (or a copy) are resolved a few at a time and summed up. Opening
   // more than ten asks first, before any request goes out.
@@ -104,7 +99,9 @@ class Commands {
 
   // Text pasted into the search box, UTF-8 as the clipboard holds it. True
   // when it was a song list: the box then says how many titles it holds and
-  // a search searches them all; false leaves the paste to the box.
+  // a search searches them all; false leaves the paste to the box. While a
+  // command runs a list is refused (true, nothing changes), as a drop and
+  // Ctrl+O are.
   bool OnSearchBoxPaste(MainWindow& window, std::string_view utf8);
   // Ctrl+O or 打开歌单…: asks for a list file, then searches it.
   void OpenListFile(MainWindow& window);
@@ -135,70 +132,47 @@ class Commands {
   bool OnCloseRequested(MainWindow& window);
   // True once, after every event handed on, when a close that had to wait
   // for a command to unwind may happen now.
-  bool CloseDue();
-  bool CommandRunning() const;
+  bool CloseDue() { return runner_.CloseDue(); }
+  bool CommandRunning() const { return runner_.CommandRunning(); }
   // Requests abandoned by a closed window may still be running on their own
   // threads; the program must then end without running its exit handlers.
-  bool RequestsStillRunning() const;
+  bool RequestsStillRunning() const { return runner_.RequestsStillRunning(); }
   // Requests alive now, abandoned ones included.
-  int RequestsAlive() const;
+  int RequestsAlive() const { return runner_.RequestsAlive(); }
   // The threads the requests run on, for the front-end's waits aside too.
-  SpareThreads& Threads() { return *threads_; }
+  SpareThreads& Threads() { return runner_.Threads(); }
 
  private:
-  struct Activity;
-  class Scope;
-  template <class Work>
-  bool RunRequest(MainWindow& window, const Text& saying, Work work);
-  bool AwaitAside(MainWindow& window, const Text& saying, int& shown,
-                  std::function<bool(std::chrono::steady_clock::duration)> over,
-                  std::function<void()> first = nullptr);
-  bool WaitForRoom(MainWindow& window, int needed, const Text& resumed);
-  void CancelRequest(MainWindow& window);
+  bool Admitted(MainWindow& window) {
+    return runner_.Admit(window, RequestRunner::Event::Command) == RequestRunner::Verdict::Run;
+  }
+  bool SearchTitle(MainWindow& window);
   void FollowOneRoute(MainWindow& window, RouteKind route, int row);
   void FollowManyRoutes(MainWindow& window, RouteKind route, RouteAction action,
                         const std::vector<int>& rows);
-  void ShowPlainResults(MainWindow& window);
   bool TakeSongList(MainWindow& window, std::string_view bytes);
   void SearchList(MainWindow& window, const std::vector<std::size_t>& which);
+  void ShowRows(MainWindow& window);
   void ShowList(MainWindow& window);
-  Text RowPrefix(int row) const;
-  Text PlainTitle(MainWindow& window, int row) const;
-  // Empty, or the status line's tail naming why the songs were not saved.
   void RememberSwitch(MainWindow& window, std::string_view key, bool on);
+  // Empty, or the status line's tail naming why the songs were not saved.
   Text RememberOpened(MainWindow& window, const std::vector<int>& rows);
   void KeepFetched(const Text& id, const DetailAnswer& answer);
   const DetailAnswer* Fetched(const Text& id) const;
 
   Catalogue catalogue_;
   RecentSearches recent_;
-  SearchResults results_;
   OpenedSongs opened_;
-  bool listFirst_ = false;
   bool forgiving_ = true;
   std::string settingsPath_;
-  // The song list in the box, until the box's text changes.
-  std::vector<Text> pastedList_;
-  std::vector<Utf8> pastedTyped_;  // the same titles as the list writes them
-  Text pastedListText_;
-  // The last list searched: each title's state and rows, in the list's
-  // order; rowTitle_[r] is the index of row r's title (empty for a plain
-  // search).
-  std::vector<ListTitle> list_;
-  // Set when the list's last search stopped because the catalogue seemed
-  // down: the failure that said so.
-  std::optional<RequestStatus> listDown_;
-  std::vector<int> rowTitle_;
   Text searched_;  // the title of the last plain search
   // Addresses fetched this run, sorted by song id, for the export. A sorted
   // vector, not a map: they arrive one request at a time, and the tree's
   // code would cost the Windows exe some 3 KB.
   std::vector<std::pair<std::string, DetailAnswer>> fetched_;
-  std::unique_ptr<Activity> activity_;
-  bool closePending_ = false;
-  AliveCount alive_;
-  // Shared: a request's start may come after the window has gone.
-  std::shared_ptr<SpareThreads> threads_ = std::make_shared<SpareThreads>();
+  RequestRunner runner_;
+  SongListSession session_;
+  ListRows rows_;
 };
 
 }  // namespace ktv

@@ -1,5 +1,5 @@
 // A 10,000-row results page, from the answer bytes to a filled list in the
-// real window (the in-place conversion with quote removal, ScrapeResults and
+// real window (the in-place conversion with quote removal, the page cut into rows and
 // the list's SetRows),
 // beside a plain pipeline doing the same work: iconv from UTF-8 to GBK, quotes
 // removed, rows split and titles cut with std::string, and a plain model over
@@ -26,6 +26,7 @@
 
 #include "app/window/commands.h"
 #include "bench/answer_server.h"
+#include "bench/page_rows.h"
 #include "app/catalogue/scraper.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_window.h"
@@ -58,7 +59,7 @@ struct Fixture {
   void Fill() {
     const ktv::Text page = ktv::ReplaceText(ktv::BytesToText(ktv::ConvertCharset(answer)), "\"",
                                             ktv::Text(), 1, std::nullopt, true);
-    window.commands().ScrapeResults(window, page);
+    ktv::bench::ShowPage(window.commands(), window, page);
   }
 
   void Finish(Settle settle) { SettleView(*window.ResultsList(), settle); }
@@ -247,7 +248,7 @@ void BM_Step_ScrapeIntoList(benchmark::State& state) {
     f.window.commands().ClearResults(f.window);
     QApplication::processEvents();
     state.ResumeTiming();
-    f.window.commands().ScrapeResults(f.window, page);
+    ktv::bench::ShowPage(f.window.commands(), f.window, page);
     f.Finish(Settle::Painted);
   }
   Check(state, f);

@@ -12,6 +12,7 @@
 #include "app/window/commands.h"
 #include "app/qt/qt_window.h"
 #include "app/words/status_texts.h"
+#include "bench/page_rows.h"
 #include "bench/route_batch_timing.h"
 #include "tests/support/server_process.h"
 
@@ -35,8 +36,7 @@ void BM_CopyRoute100Rows(benchmark::State& state) {
   window.show();
   QApplication::processEvents();
   ktv::Commands& commands = window.commands();
-  commands.SetResults(ktv::bench::SampleRows(kRows));
-  window.SetRows(commands.Results().Titles());
+  ktv::bench::ShowRows(commands, window, ktv::bench::SampleRows(kRows));
   window.SelectAllRows();
 
   double longestAwayMs = 0;

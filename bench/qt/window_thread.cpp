@@ -34,6 +34,7 @@
 #include "app/window/window_layout.h"
 #include "bench/answer_server.h"
 #include "bench/forwarding_window.h"
+#include "bench/page_rows.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ void BM_AnswerToScrolledList(benchmark::State& state) {
     ktv::Bytes answer(plain.TakeBody());
     const long faultsBefore = MinorFaults();
     start = Clock::now();
-    window.commands().ScrapeResults(window, ktv::AnswerToPage(std::move(answer)));
+    ktv::bench::ShowPage(window.commands(), window, ktv::AnswerToPage(std::move(answer)));
     ScrollToLastAndPaint(window, rows);
     const auto listed = Clock::now() - start;
     faults += MinorFaults() - faultsBefore;

@@ -32,6 +32,7 @@
 #include "app/catalogue/search_results.h"
 #include "app/win32/main_window_win.h"
 #include "bench/answer_server.h"
+#include "bench/page_rows.h"
 #include "text/text.h"
 #include "web/url.h"
 
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
       t0 = Clock::now();
       ktv::Text page = ktv::AnswerToPage(std::move(answer));
       const auto t1 = Clock::now();
-      window->commands().ScrapeResults(*window, std::move(page));
+      ktv::bench::ShowPage(window->commands(), *window, std::move(page));
       const auto t2 = Clock::now();
       SelectLastRow(*window, rows);
       const auto t3 = Clock::now();

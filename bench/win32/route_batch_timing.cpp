@@ -23,6 +23,7 @@
 #include "app/window/commands.h"
 #include "app/win32/main_window_win.h"
 #include "bench/answer_server.h"
+#include "bench/page_rows.h"
 #include "bench/route_batch_timing.h"
 #include "text/text.h"
 
@@ -64,8 +65,7 @@ int main(int argc, char** argv) {
     } else {
       window->Show();
       ktv::Commands& commands = window->commands();
-      commands.SetResults(ktv::bench::SampleRows(kRows));
-      window->SetRows(commands.Results().Titles());
+      ktv::bench::ShowRows(commands, *window, ktv::bench::SampleRows(kRows));
       window->SelectAllRows();
       std::vector<double> totals, away;
       for (int i = 0; i < iterations; ++i) {

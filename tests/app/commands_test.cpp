@@ -44,8 +44,8 @@ Text Row(const char* id, const char* title) {
   return Text(kRow) + "id=" + id + " class=link><span>" + title + "</span></a></td>";
 }
 
+// A page cut into pieces, and the rows the list shows from it.
 TEST(ScrapeResults, PiecesAndRows) {
-  Commands commands;
   struct Case {
     const char* name;
     Text page;
@@ -88,22 +88,24 @@ TEST(ScrapeResults, PiecesAndRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeWindow window;
-    commands.ScrapeResults(window, c.page);
-    EXPECT_EQ(commands.Results().Pieces(), c.pieces);
-    EXPECT_EQ(window.rows, c.rows);
+    SearchResults results(c.page);
+    EXPECT_EQ(results.Pieces(), c.pieces);
+    ListRows rows;
+    rows.ShowPlain(std::move(results));
+    EXPECT_EQ(rows.Shown(), c.rows);
   }
 }
 
 TEST(ScrapeResults, SecondPageReplacesTheFirst) {
-  Commands commands;
-  FakeWindow window;
-  commands.ScrapeResults(window, Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
-  ASSERT_EQ(commands.Results().Pieces().size(), 4u);
-  window.DeleteAllRows();
-  commands.ScrapeResults(window, Text("k") + Row("9", "Z"));
-  EXPECT_EQ(commands.Results().Pieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
-  EXPECT_EQ(window.rows, (std::vector<Text>{"Z"}));
+  ListRows rows;
+  SearchResults first(Text("h") + Row("1", "A") + Row("2", "B") + Row("3", "C"));
+  ASSERT_EQ(first.Pieces().size(), 4u);
+  rows.ShowPlain(std::move(first));
+  SearchResults second(Text("k") + Row("9", "Z"));
+  EXPECT_EQ(second.Pieces(), (TextArray{"k", "id=9 class=link><span>Z</span></a></td>"}));
+  rows.ShowPlain(std::move(second));
+  EXPECT_EQ(rows.Shown(), (std::vector<Text>{"Z"}));
+  EXPECT_EQ(rows.Id(0), Text("9"));
 }
 
 // A zero byte inside one row of an answer costs no row after it.
@@ -114,13 +116,12 @@ TEST(AnswerToPage, ZeroByteInARowKeepsEveryRow) {
     answer += "<td><a href=\"/imv.asp?id=" + std::to_string(i) + "\" class=\"link\"><span>" + title +
               "</span></a></td>";
   }
-  FakeWindow window;
-  Commands commands;
-  commands.ScrapeResults(window, AnswerToPage(Bytes(answer)));
-  ASSERT_EQ(window.rows.size(), 12u);
-  EXPECT_EQ(window.rows[3], Text("four th"));
-  EXPECT_EQ(window.rows[11], Text("row 12"));
-  EXPECT_EQ(commands.Results().Id(11), Text("12"));
+  ListRows rows;
+  rows.ShowPlain(SearchResults(AnswerToPage(Bytes(answer))));
+  ASSERT_EQ(rows.Count(), 12);
+  EXPECT_EQ(rows.Shown(3), Text("four th"));
+  EXPECT_EQ(rows.Shown(11), Text("row 12"));
+  EXPECT_EQ(rows.Id(11), Text("12"));
 }
 
 // --- Promotional link at start-up -----------------------------------------
@@ -256,7 +257,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
   FakeWindow window;
   Search(window, "\xCC\xEC");  // a character two titles share
   EXPECT_EQ(window.rows, (std::vector<Text>{"\xC7\xE7\xCC\xEC", "\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5"}));
-  EXPECT_EQ(commands_.Results().Pieces().size(), 3u);
+  EXPECT_EQ(commands_.Rows().Count(), 2);
 
   Search(window, "");
   EXPECT_EQ(window.rows.size(), 42u);
@@ -265,7 +266,7 @@ TEST_F(CatalogueTest, SearchListsTheMatchingTitles) {
 
   Search(window, "no such song");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_EQ(commands_.Results().Pieces().size(), 1u);  // the page head alone
+  EXPECT_EQ(commands_.Rows().Count(), 0);  // the page head alone
 }
 
 TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
@@ -275,7 +276,7 @@ TEST_F(CatalogueTest, FailedSearchLeavesAnEmptyList) {
   server_.Stop();
   Search(window, "ab");
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_TRUE(commands_.Results().Pieces().empty());
+  EXPECT_EQ(commands_.Rows().Count(), 0);
 }
 
 TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
@@ -283,8 +284,8 @@ TEST_F(CatalogueTest, RoutesOpenTheSelectedRowsTargets) {
   Search(window, "\xCC\xEC");
   ASSERT_EQ(window.rows.size(), 2u);
   window.selection = {1};  // the topmost selected row
-  commands_.OnNetDiskRouteSelected(window);
-  commands_.OnLine2RouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
+  commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
   EXPECT_EQ(window.opened, (std::vector<Text>{"https://pan.sample.lan/s/1016",
                                               "http://dl2.sample.lan/mv/1016.mpg"}));
   const std::vector<std::string> log = Log();
@@ -327,10 +328,10 @@ TEST_F(CatalogueTest, RoutesOnOddDetailPages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    commands_.SetResults(SearchResults::FromPieces({"head", "id=1 first", c.piece}));
+    commands_.Rows().ShowPlain(SearchResults::FromPieces({"head", "id=1 first", c.piece}));
     window.selection = {1};
-    commands_.OnNetDiskRouteSelected(window);
-    commands_.OnLine2RouteSelected(window);
+    commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
+    commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
     EXPECT_EQ(window.opened, c.opened);
     const std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 2u);
@@ -350,13 +351,13 @@ TEST_F(CatalogueTest, ChosenBaseSendsTheSameRequests) {
   chosen.searchText = "\xCC\xEC";
   chosenCommands.OnSearchClicked(chosen);
   chosen.selection = {0};
-  chosenCommands.OnNetDiskRouteSelected(chosen);
+  chosenCommands.FollowDownloadRoute(chosen, RouteKind::NetDisk, RouteAction::Open);
   const std::vector<std::string> viaChosen = Log();
 
   FakeWindow given;
   Search(given, "\xCC\xEC");
   given.selection = {0};
-  commands_.OnNetDiskRouteSelected(given);
+  commands_.FollowDownloadRoute(given, RouteKind::NetDisk, RouteAction::Open);
   const std::vector<std::string> all = Log();
   ASSERT_EQ(viaChosen.size(), 2u);
   ASSERT_EQ(all.size(), 4u);
@@ -516,7 +517,7 @@ TEST_F(CatalogueTest, SearchSaysWhyItFailed) {
 
     commands_.OnSearchClicked(window);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(commands_.Results().Pieces().empty());
+    EXPECT_EQ(commands_.Rows().Count(), 0);
     EXPECT_EQ(window.LastStatus(), status::SearchFailed(c.why));
     EXPECT_FALSE(window.busy);
   }
@@ -546,12 +547,12 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
     window.openerWorks = c.openerWorks;
-    commands_.SetResults(SearchResults::FromPieces({"head", c.piece}));
+    commands_.Rows().ShowPlain(SearchResults::FromPieces({"head", c.piece}));
     window.selection = {0};
     if (c.netDisk) {
-      commands_.OnNetDiskRouteSelected(window);
+      commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
     } else {
-      commands_.OnLine2RouteSelected(window);
+      commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
     }
     EXPECT_EQ(window.statuses, (std::vector<Text>{status::Opening(), c.status}));
     EXPECT_EQ(window.opened, c.opened);
@@ -559,10 +560,10 @@ TEST_F(CatalogueTest, RoutesSayWhatHappened) {
   }
   // The catalogue down: the route says why.
   FakeWindow window;
-  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
+  commands_.Rows().ShowPlain(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
   server_.Stop();
-  commands_.OnNetDiskRouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
   EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::ConnectionRefused)));
   EXPECT_TRUE(window.opened.empty());
 }
@@ -619,7 +620,7 @@ TEST_F(CatalogueTest, CancelAtEachStage) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(c.button || escHandled);
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_TRUE(commands_.Results().Pieces().empty());
+    EXPECT_EQ(commands_.Rows().Count(), 0);
     EXPECT_EQ(window.LastStatus(), status::Cancelled());
     EXPECT_FALSE(window.busy);
     EXPECT_FALSE(commands_.CommandRunning());
@@ -627,12 +628,12 @@ TEST_F(CatalogueTest, CancelAtEachStage) {
 
   // A route cancelled while the detail page is slow to come opens nothing.
   FakeWindow window;
-  commands_.SetResults(SearchResults::FromPieces({"head", "id=1016 x"}));
+  commands_.Rows().ShowPlain(SearchResults::FromPieces({"head", "id=1016 x"}));
   window.selection = {0};
   window.whileRunning.push_back(after(300, [&] { commands_.OnEscapePressed(window); }));
   commands_.SetCatalogue({catalogue_.searchUrl, wireBase + "/c3/silent?id="});
 
-  commands_.OnNetDiskRouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
   EXPECT_TRUE(window.opened.empty());
   EXPECT_EQ(window.LastStatus(), status::Cancelled());
   EXPECT_FALSE(commands_.OnEscapePressed(window));  // nothing runs now
@@ -680,7 +681,7 @@ TEST_F(CatalogueTest, NothingOverlapsARunningRequest) {
     commands_.OnResultsRightClicked(window, 0);
     OnListKey(commands_, window, ListKey::Enter);
     OnListKey(commands_, window, ListKey::Menu);
-    commands_.OnNetDiskRouteSelected(window);
+    commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
     commands_.SearchCatalogue(window);
     EXPECT_TRUE(commands_.CommandRunning());
     commands_.OnSearchClicked(window);  // "取消"
@@ -750,7 +751,7 @@ TEST_F(CatalogueTest, ManyRowsCopyTheirAddressesInListOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    commands_.SetResults(RowsWithIds(kMixedIds));
+    commands_.Rows().ShowPlain(RowsWithIds(kMixedIds));
     commands_.SetCatalogue(
         {catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=150&id="});
     MostDetailsInFlight(server_);  // counts afresh
@@ -786,7 +787,7 @@ TEST_F(CatalogueTest, ManyRowsCopyTheirAddressesInListOrder) {
 
 TEST_F(CatalogueTest, OneRowCopiesToo) {
   FakeWindow window;
-  commands_.SetResults(RowsWithIds({"1016"}));
+  commands_.Rows().ShowPlain(RowsWithIds({"1016"}));
   window.rows = {"t"};
   window.selection = {0};
   commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Copy);
@@ -795,7 +796,7 @@ TEST_F(CatalogueTest, OneRowCopiesToo) {
   EXPECT_TRUE(window.opened.empty());
 
   // Nothing to copy: the clipboard keeps what it held.
-  commands_.SetResults(RowsWithIds({"9101", "5"}));
+  commands_.Rows().ShowPlain(RowsWithIds({"9101", "5"}));
   window.rows = {"t", "t"};
   window.selection = {0, 1};
   window.clipboard.reset();
@@ -824,11 +825,11 @@ TEST_F(CatalogueTest, ManyRowsOpenAfterAskingAboveTen) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
     const std::vector<const char*> ids(fourteen.begin(), fourteen.begin() + static_cast<long>(c.rows));
-    commands_.SetResults(RowsWithIds(ids));
+    commands_.Rows().ShowPlain(RowsWithIds(ids));
     window.rows = std::vector<Text>(ids.size(), "t");
     window.SelectAllRows();
     window.answerYes = c.yes;
-    commands_.OnNetDiskRouteSelected(window);
+    commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
     EXPECT_EQ(window.questions, c.asked ? std::vector<Text>{status::ConfirmOpenPages(static_cast<int>(c.rows))}
                                         : std::vector<Text>{});
     std::vector<Text> expected;
@@ -839,11 +840,11 @@ TEST_F(CatalogueTest, ManyRowsOpenAfterAskingAboveTen) {
 
   // A browser that does not start counts as a failure of that row.
   FakeWindow window;
-  commands_.SetResults(RowsWithIds({"1001", "9001", "1002"}));
+  commands_.Rows().ShowPlain(RowsWithIds({"1001", "9001", "1002"}));
   window.rows = {"t", "t", "t"};
   window.SelectAllRows();
   window.openerWorks = false;
-  commands_.OnNetDiskRouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
   EXPECT_EQ(window.opened.size(), 2u);
   EXPECT_EQ(window.LastStatus(), status::OpenedPages(0) + status::RoutesTail(1, 2));
 }
@@ -852,7 +853,7 @@ TEST_F(CatalogueTest, ManyRowsOpenAfterAskingAboveTen) {
 // no request after the first four goes out.
 TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
   FakeWindow window;
-  commands_.SetResults(RowsWithIds(kMixedIds));
+  commands_.Rows().ShowPlain(RowsWithIds(kMixedIds));
   commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?delay=600&id="});
   window.rows = std::vector<Text>(kMixedIds.size(), "t");
   window.SelectAllRows();
@@ -864,7 +865,7 @@ TEST_F(CatalogueTest, ManyRowsCancelledMidway) {
     escHandled = commands_.OnEscapePressed(window);
   });
   const auto start = std::chrono::steady_clock::now();
-  commands_.OnLine2RouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::Line2, RouteAction::Open);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
   EXPECT_TRUE(escHandled);
   EXPECT_TRUE(window.opened.empty());
@@ -893,7 +894,7 @@ TEST_F(CatalogueTest, AtMostEightRequestsAlive) {
   EXPECT_FALSE(commands_.CommandRunning());
 
   // A route waits as well while all eight are held.
-  commands_.SetResults(RowsWithIds({"1016", "1001"}));
+  commands_.Rows().ShowPlain(RowsWithIds({"1016", "1001"}));
   window.rows = {"t", "t"};
   window.SelectAllRows();
   window.whileRunning.push_back([&] { commands_.OnEscapePressed(window); });
@@ -925,10 +926,10 @@ TEST_F(CatalogueTest, EmptyAnswerIsAFailure) {
 
     commands_.SetCatalogue({catalogue_.searchUrl, Text(server_.baseUrl()) + "/imv.asp?empty=" +
                                                       Text(std::to_string(code).c_str()) + "&id="});
-    commands_.SetResults(RowsWithIds({"1016"}));
+    commands_.Rows().ShowPlain(RowsWithIds({"1016"}));
     window.rows = {"t"};
     window.selection = {0};
-    commands_.OnNetDiskRouteSelected(window);
+    commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
     EXPECT_EQ(window.LastStatus(), status::OpenFailed(Why(RequestOutcome::EmptyAnswer, code)));
     EXPECT_TRUE(window.opened.empty());
   }
@@ -1059,7 +1060,7 @@ TEST(BusyCatalogue, APauseHoldsTheRestOfABatch) {
   ASSERT_TRUE(test::StartBusyCatalogue(server, "1001=503:2;1002=wait:300;1003=wait:300;1004=wait:300"));
   Commands commands(CatalogueAt(Text(server.baseUrl())));
   const std::vector<const char*> ids = {"1001", "1002", "1003", "1004", "1005"};
-  commands.SetResults(RowsWithIds(ids));
+  commands.Rows().ShowPlain(RowsWithIds(ids));
   FakeWindow window;
   window.rows = std::vector<Text>(ids.size(), "t");
   window.SelectAllRows();
@@ -1131,11 +1132,11 @@ TEST_F(CatalogueTest, ManyPagesAreAskedAboutBeforeAnyRequest) {
   for (const char* id : kMixedIds) ids.push_back(id);
   ids.resize(11, "1009");
   FakeWindow window;
-  commands_.SetResults(RowsWithIds(ids));
+  commands_.Rows().ShowPlain(RowsWithIds(ids));
   window.rows = std::vector<Text>(ids.size(), "t");
   window.SelectAllRows();
   const std::size_t before = Log().size();
-  commands_.OnNetDiskRouteSelected(window);
+  commands_.FollowDownloadRoute(window, RouteKind::NetDisk, RouteAction::Open);
   EXPECT_EQ(window.questions, std::vector<Text>{status::ConfirmOpenPages(11)});
   EXPECT_EQ(window.statuses, std::vector<Text>{status::Cancelled()});
   EXPECT_EQ(Log().size(), before);

@@ -106,7 +106,7 @@ TEST_F(ListTest, RowsAreGroupedInTheListsOrderAndSummedUp) {
   EXPECT_EQ(window_.rows,
             (std::vector<Text>{Row("天", "晴天"), Row("天", "海阔天空"), Row("吻别", "吻别")}));
   EXPECT_EQ(window_.LastStatus(), status::ListSum(3, 2, 1, 0, 0));
-  EXPECT_EQ(commands_.Results().Id(2), Text("1018"));
+  EXPECT_EQ(commands_.Rows().Id(2), Text("1018"));
 
   // Ctrl+C copies the titles alone.
   window_.selection = {1, 2};
@@ -157,7 +157,7 @@ TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
   commands_.KeepOpened(OpenedSongs::ForRun(true, path));
   SearchList("天\n吻别\n");
   window_.selection = {1};
-  commands_.OnNetDiskRouteSelected(window_);
+  commands_.FollowDownloadRoute(window_, RouteKind::NetDisk, RouteAction::Open);
   ASSERT_EQ(window_.opened.size(), 1u);
   EXPECT_EQ(window_.rows[1], Opened(Row("天", "海阔天空")));
   EXPECT_EQ(window_.rows[0], Row("天", "晴天"));
@@ -193,6 +193,28 @@ TEST_F(ListTest, OpenedSongsAreMarkedCopiedWithoutTheMarkAndKeptForTheNextRun) {
   // History off drops the file.
   OpenedSongs::ForRun(false, path);
   EXPECT_FALSE(PathExists(path));
+}
+
+// First-only shows the rows again from what was found: the marks stay with
+// their songs, and copying and the routes read the rows now shown.
+TEST_F(ListTest, FirstOnlyKeepsTheOpenedMarksAndThePlainTitles) {
+  commands_.KeepOpened(OpenedSongs::ForRun(true, folder_.File(kOpenedFileName)));
+  SearchList("天\n吻别\n");
+  window_.selection = {2};
+  commands_.FollowDownloadRoute(window_, RouteKind::NetDisk, RouteAction::Open);
+  ASSERT_EQ(window_.rows[2], Opened(Row("吻别", "吻别")));
+
+  window_.listChoice = ListMenuChoice::FirstOnly;
+  commands_.OpenListMenu(window_);
+  EXPECT_EQ(window_.rows, (std::vector<Text>{Row("天", "晴天"), Opened(Row("吻别", "吻别"))}));
+  EXPECT_EQ(commands_.Rows().Id(1), Text("1018"));
+  window_.SelectAllRows();
+  EXPECT_EQ(commands_.SelectedTitlesText(window_), G("晴天\n吻别\n"));
+
+  commands_.OpenListMenu(window_);
+  EXPECT_EQ(window_.rows, (std::vector<Text>{Row("天", "晴天"), Row("天", "海阔天空"),
+                                             Opened(Row("吻别", "吻别"))}));
+  EXPECT_EQ(Searches(), 2);  // nothing asked again
 }
 
 // Another run holds the opened file's lock: the window does not wait, the
@@ -300,6 +322,70 @@ TEST(ListGate, APasteDuringARunningSearchIsRefusedAndEnterSearchesTheBoxsTitle) 
   // Once the search has ended, the same paste is a list again.
   EXPECT_TRUE(commands.OnSearchBoxPaste(window, "稻香\n吻别\n七里香\n"));
   EXPECT_EQ(window.searchText, ui::Fill(ui::kListInBox, Text("3")));
+}
+
+// One gate for every door: while a search or a list runs, a pasted list and
+// a dropped list file are refused alike (the box keeps what it holds), and
+// Enter searches the box's title again during a search but starts nothing
+// during a list. The placeholder 〔歌单：N 首歌名〕 never reaches the
+// catalogue as a title nor the recent searches.
+TEST(ListGate, APasteADropAndEnterDuringASearchAndDuringAList) {
+  test::TempFolder folder;
+  const std::string dropped = folder.File("dropped.txt");
+  ASSERT_TRUE(ReplaceFileContents(dropped, "稻香\n吻别\n"));
+  const Text threeTitles = ui::Fill(ui::kListInBox, Text("3"));
+  struct Case {
+    const char* name;
+    bool list;  // a list runs; else a plain search for 晴天
+    std::size_t rows;
+    Text said;
+    int searches;  // at most, the hung one logged once it gives up
+    Text box;
+    std::vector<Text> recent;
+  } const cases[] = {
+      {"during a search", false, 1, status::Found(1), 2, G("晴天"), {G("晴天")}},
+      {"during a list", true, 2, status::ListSum(3, 2, 0, 0, 1), 3, threeTitles, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ServerProcess busy;
+    // The first search hangs until it is cancelled; the others answer at once.
+    ASSERT_TRUE(test::StartBusyCatalogue(busy, "search=wait:4000,ok,ok,ok"));
+    Commands commands(CatalogueAt(Text(busy.baseUrl())), RecentSearches());
+    FakeWindow window;
+    window.searchText = G("晴天");
+    bool pasteRefused = false;
+    std::size_t statusesBefore = 0;
+    window.whileRunning.push_back([&] {
+      const Text box = window.searchText;
+      statusesBefore = window.statuses.size();
+      pasteRefused = commands.OnSearchBoxPaste(window, "七里香\n稻香\n");
+      commands.OnFileDropped(window, dropped);
+      EXPECT_EQ(window.searchText, box);
+      EXPECT_EQ(window.statuses.size(), statusesBefore);  // refused without a word
+      commands.OnSearchEntered(window);
+    });
+    // During the list, Enter changed nothing: Esc once the two other titles are in.
+    std::function<void()> escOnceTwoAnswered = [&] {
+      if (window.LastStatus() == status::ListSearching(2, 3)) {
+        commands.OnEscapePressed(window);
+      } else {
+        window.whileRunning.push_back(escOnceTwoAnswered);
+      }
+    };
+    if (c.list) {
+      window.whileRunning.push_back(escOnceTwoAnswered);
+      ASSERT_TRUE(commands.OnSearchBoxPaste(window, "晴天\n稻香\n吻别\n"));
+    }
+    commands.OnSearchClicked(window);
+    EXPECT_TRUE(pasteRefused);
+    EXPECT_EQ(window.rows.size(), c.rows);
+    EXPECT_EQ(window.LastStatus(), c.said);
+    EXPECT_LE(static_cast<int>(test::BusyLogOf(test::BusyLog(busy), "search").size()), c.searches);
+    EXPECT_EQ(window.searchText, c.box);
+    EXPECT_EQ(commands.Recent().Matching(Text()), c.recent);
+    EXPECT_FALSE(commands.CommandRunning());
+  }
 }
 
 // A catalogue that is down (503 to everything, no Retry-After): the list

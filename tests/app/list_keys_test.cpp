@@ -66,7 +66,13 @@ TEST(ListKeys, MenuAnchorRow) {
 TEST(ListKeys, SelectAllAndCopyTheShownTitles) {
   Commands commands;
   FakeWindow window;
-  window.rows = {"a & b", "\xC7\xE7\xCC\xEC", "", "C"};
+  // Copying reads the rows the commands keep, not the window's texts.
+  for (const char* title : {"a & b", "\xC7\xE7\xCC\xEC", "", "C"}) {
+    ListRows::Row row;
+    row.plain = Text(title);
+    commands.Rows().Add(std::move(row));
+  }
+  window.rows = commands.Rows().Shown();
   EXPECT_TRUE(OnListKey(commands, window, ListKey::Copy));  // nothing selected: clipboard untouched
   EXPECT_FALSE(window.clipboard.has_value());
 

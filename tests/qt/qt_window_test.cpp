@@ -460,7 +460,13 @@ TEST_F(QtWindowTest, PastesGoThroughTheSongListCheck) {
 // Ctrl+O and Ctrl+S from the box, the list and the button ask for a list
 // file and for the file to export to (there are rows to export).
 TEST_F(QtWindowTest, CtrlOAndCtrlSAnywhereInTheWindowAskForAFile) {
-  window_.SetRows({Text("row 0"), Text("row 1")});
+  // The export reads the rows the commands keep.
+  for (const char* title : {"row 0", "row 1"}) {
+    ktv::ListRows::Row row;
+    row.plain = Text(title);
+    window_.commands().Rows().Add(std::move(row));
+  }
+  window_.SetRows(window_.commands().Rows().Shown());
   const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_O, Ui(ktv::ui::kOpenListDialog)},
                                               {Qt::Key_S, Ui(ktv::ui::kExportDialog)}};
   QWidget* places[] = {window_.SearchBox(), window_.ResultsList(), window_.ListButton()};
