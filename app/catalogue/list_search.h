@@ -20,6 +20,10 @@ struct ListAnswers {
   std::optional<RequestStatus> down;
 };
 
+// The searches of a song list asked at once, in the window and on the
+// command line alike.
+inline constexpr int kMostSearchesInFlight = 4;
+
 // Searches for every title, at most `inFlight` at once, each forgiving when
 // asked (forgiving_search.h); blocks until all have answered or the
 // catalogue seems down (catalogue_down.h).

@@ -127,7 +127,7 @@ struct Gathered {
 Gathered GatherAnswers(const Catalogue& catalogue, const std::vector<Utf8>& titles, bool listed,
                        const CommandLineAsk& ask, ErrorLines& err) {
   Gathered got;
-  got.answers = SearchEveryTitle(catalogue, titles, kMostDetailsInFlight, ask.forgiving);
+  got.answers = SearchEveryTitle(catalogue, titles, kMostSearchesInFlight, ask.forgiving);
   const std::vector<SearchAnswer>& answers = got.answers.answers;
   std::size_t listedRows = 0;
   for (const SearchAnswer& answer : answers) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/catalogue/catalogue_down.h"
+#include "app/catalogue/list_search.h"
 #include "app/catalogue/song_list.h"
 #include "app/user_files/list_export.h"
 #include "app/user_files/settings_file.h"
@@ -47,10 +48,11 @@ void Commands::SetForgiving(bool on, std::string settingsPath) {
   settingsPath_ = std::move(settingsPath);
 }
 
-// Reads a song list; on success the box holds it (a search searches it), on
-// failure the status line says why. Nothing is asked of the catalogue here.
+// Reads a song list (an export of the tool's by its titles); on success the
+// box holds it (a search searches it), on failure the status line says why.
+// Nothing is asked of the catalogue here.
 bool Commands::TakeSongList(MainWindow& window, std::string_view bytes) {
-  SongList list = ReadSongList(bytes);
+  SongList list = ReadListFile(bytes);
   switch (list.problem) {
     case SongListProblem::None:
       break;

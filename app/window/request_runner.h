@@ -22,9 +22,6 @@ namespace ktv {
 
 class RequestCancel;
 
-// The searches of a song list asked at once.
-inline constexpr int kMostSearchesInFlight = 4;
-
 class RequestRunner {
  public:
   // What reaches the gate from the window.

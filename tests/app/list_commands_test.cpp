@@ -473,7 +473,7 @@ TEST_F(ListTest, ExportWritesTheSelectionOrEveryRowAndNamesAFailure) {
   window_.selection = {1};
   window_.exportFile = folder_.File("one.txt");
   commands_.ExportList(window_);
-  EXPECT_EQ(ReadSmallFile(window_.exportFile, 1 << 20), std::optional<std::string>("海阔天空\n"));
+  EXPECT_EQ(ReadSmallFile(window_.exportFile, 1 << 20), std::optional<std::string>("\xEF\xBB\xBF海阔天空\r\n"));
 
   window_.exportFile = folder_.File("missing/folder/../x.csv");
   ASSERT_TRUE(ReplaceFileContents(folder_.File("missing"), "a file, not a folder"));
