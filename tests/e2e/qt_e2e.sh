@@ -33,9 +33,7 @@ catalogue_log=$art/catalogue.log
 # Everything started below is stopped at exit (e2e_lib.sh).
 source "$here/e2e_lib.sh"
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+section_dir=$art  # each section's catalogue log (section_start)
 
 # --- X server on a free display number.
 start_xvfb 1280x800 "$art/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
@@ -78,8 +76,8 @@ wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
   fail "the window's process runs $(readlink "/proc/$app_pid/exe")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 wx=$X wy=$Y
-[[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
-  pass "window 1064x616, centred on the 1280x800 screen" ||
+[[ "$WIDTH x $HEIGHT @ $X,$Y" == "$window_w x $window_h @ $(((1280 - window_w) / 2)),$(((800 - window_h) / 2))" ]] &&
+  pass "window ${window_w}x$window_h, centred on the 1280x800 screen" ||
   fail "window geometry: $WIDTH x $HEIGHT @ $X,$Y"
 title=$(xprop -id "$wid" WM_NAME _NET_WM_NAME 2>/dev/null || true)
 empty_title='^[A-Z_]+\([A-Z0-9_]+\) = ("")?$'
@@ -128,8 +126,8 @@ right_click_pick() {
     fail "no popup menu after a right-click on a selected row"
     return 1
   fi
-  [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
-    pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
+  [[ $mx == $((px + menu_offset)) && $my == $((py + menu_offset)) ]] &&
+    pass "menu at the pointer + $menu_offset px" || fail "menu at $mx,$my for pointer $px,$py"
   [[ -n ${4:-} ]] && shot "$art/$4.png"
   pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
@@ -142,14 +140,14 @@ wait_for 10 opener_lines 1
   fail "opener at start: $(opener_line 1)"
 
 # --- A click on the label opens it again.
-click 208 72
+click "$label_x" "$label_y"
 wait_for 10 opener_lines 2
 [[ $(opener_line 2) == "1	$promo" ]] && pass "label click opens the promotional site" ||
   fail "opener after label click: $(opener_line 2)"
 
-# Row geometry: list at 8,104, 1 px frame, header, then fixed-height rows.
-# Heights as WenQuanYi Micro Hei at 29 px draws them.
-list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
+# Row geometry: the list (list_x, list_y), 1 px frame, header, then
+# fixed-height rows. Heights as WenQuanYi Micro Hei at 29 px draws them.
+header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
 row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
 
 # --- Search typed in Chinese, by a click on the button.
@@ -193,7 +191,7 @@ click 300 "$(row_y 3)"
 xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
 right_click_pick 300 "$(row_y 3)" 1 full_list_menu
 # The window alone, menu open over the list: the picture for the README.
-convert "$art/full_list_menu.png" -crop "1064x616+$wx+$wy" +repage "$art/screenshot.png"
+convert "$art/full_list_menu.png" -crop "${window_w}x$window_h+$wx+$wy" +repage "$art/screenshot.png"
 wait_for 10 opener_lines 6
 [[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" && $(opener_line 6) == "1	https://pan.sample.lan/s/1004" ]] &&
   pass "several rows selected: every selected row's route, in list order" ||
@@ -213,7 +211,7 @@ colours=$(convert "$art/failed_search.png" -crop 1000x300+$((wx + list_x + 2))+$
 xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 2))) click 3
 sleep 1
 find_menu && { fail "menu shown with no row selected"; xdotool key Escape; } || pass "no menu without a selected row"
-click 208 72
+click "$label_x" "$label_y"
 if wait_for 10 opener_lines 7 && [[ $(opener_line 7) == "1	$promo" ]]; then
   pass "window still answers after the failed search"
 else
@@ -292,7 +290,7 @@ list_section() {
   # A double-click on a row opens the menu at the pointer.
   xdotool mousemove --sync $((wx + 200)) $((wy + $(row_y 1))) click --repeat 2 --delay 80 1
   if wait_for 10 find_menu; then
-    [[ $mx == $((wx + 203)) && $my == $((wy + $(row_y 1) + 3)) ]] &&
+    [[ $mx == $((wx + 200 + menu_offset)) && $my == $((wy + $(row_y 1) + menu_offset)) ]] &&
       pass "double-click opens the menu at the pointer" || fail "double-click menu at $mx,$my"
     xdotool key Escape
     wait_for 10 menu_gone
@@ -333,7 +331,8 @@ small_screen() {
       pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
       fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
     # The 歌单 button, scaled with the window: its menu opens below it, on screen.
-    local bx=$((X + 717 * WIDTH / 1064)) by=$((Y + 71 * HEIGHT / 616)) bottom=$((Y + 95 * HEIGHT / 616)) o
+    local bx=$((X + list_button_x * WIDTH / window_w)) by=$((Y + list_button_y * HEIGHT / window_h)) o
+    local bottom=$((Y + list_button_bottom * HEIGHT / window_h))
     small_menu() {
       for o in $(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null); do
         [[ $o != "$w" ]] && return 0
@@ -718,7 +717,7 @@ settings_section
 # the X primary selection, as a user copies an address from it.
 status_text() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + 60)) $((Y + 566)) click --repeat 3 --delay 60 1
+  xdotool mousemove --sync $((X + status_x)) $((Y + status_y)) click --repeat 3 --delay 60 1
   sleep 0.3
   timeout 5 xclip -o -selection primary 2>/dev/null
 }
@@ -881,11 +880,12 @@ song_list_section() {
   sx=$X sy=$Y
 
   # The menu below the button, from a click: a screenshot of it open.
-  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  xdotool mousemove --sync $((sx + list_button_x)) $((sy + list_button_y)) click 1
   if wait_for 10 dialog_of "$pid" "$w"; then
     eval "$(xdotool getwindowgeometry --shell "$dialog_win")"
-    [[ $X == $((sx + 633)) && $Y == $((sy + 95)) ]] && pass "the 歌单 menu opens below its button" ||
-      fail "the 歌单 menu at $X,$Y, the button's bottom left at $((sx + 633)),$((sy + 95))"
+    [[ $X == $((sx + list_button_left)) && $Y == $((sy + list_button_bottom)) ]] &&
+      pass "the 歌单 menu opens below its button" ||
+      fail "the 歌单 menu at $X,$Y, the button's bottom left at $((sx + list_button_left)),$((sy + list_button_bottom))"
     shot "$art/songlist_menu_empty.png"
     xdotool key Escape
     wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
@@ -1030,7 +1030,7 @@ song_list_cancel_section() {
     fail "rows after Esc mid-list: $(tr '\n' '|' <<<"$got")"
   shot "$art/songlist_cancelled.png"
   # 打开歌单…, 每首只取第一个结果, (复制没有找到的歌名 disabled), 重试失败的歌名.
-  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  xdotool mousemove --sync $((sx + list_button_x)) $((sy + list_button_y)) click 1
   if wait_for 10 dialog_of "$pid" "$w"; then
     xdotool key Down Down Down Return
     wait_for 20 eval '[ "$(busy_requests)" -ge 6 ]' || fail "重试失败的歌名 sent no searches"
@@ -1050,11 +1050,84 @@ song_list_cancel_section() {
 }
 song_list_cancel_section
 
+# ===========================================================================
+# The gate: while a search or a list runs, a pasted list, Enter and a dropped
+# list file never send the box's placeholder 〔歌单：3 首歌名〕 as a title,
+# and it never reaches the recent searches. Each search is answered 5 s late.
+# ===========================================================================
+# The program of a section (section_start): against URL, a settings folder
+# of its own (section_config), its opener's log NAME_opener.log. Sets
+# section_pid, section_win and sx, sy (the client area).
+start_section_program() {
+  local name=$2
+  section_config=$art/$name-config
+  rm -rf "$section_config"
+  env "${app_env[@]}" XDG_CONFIG_HOME="$section_config" KTV_OPENER_LOG="$art/${name}_opener.log" \
+    "$exe" --catalogue "$1" >"$art/ktvfinder_$name.out" 2>&1 &
+  section_pid=$!
+  stop_at_exit "$section_pid"
+  section_window() {
+    section_win=$(xdotool search --onlyvisible --pid "$section_pid" 2>/dev/null | head -n1)
+    [[ -n $section_win ]]
+  }
+  wait_for 30 section_window || return 1
+  eval "$(xdotool getwindowgeometry --shell "$section_win")"
+  sx=$X sy=$Y
+}
+# Closed as a user closes it, so that it keeps what it keeps at the end.
+stop_section_program() {
+  python3 "$here/x_close.py" "$section_win"
+  wait_for 10 eval '! kill -0 "$section_pid" 2>/dev/null' || fail "the program did not end when closed"
+  stop_now "$section_pid"
+}
+# settled URL LOG: no search unanswered at the slow catalogue at URL and
+# none new at LOG for 2 s.
+settled() { [[ $(searching "$1") -eq 0 ]] && log_quiet "$2" 2; }
+gate_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local history got
+  catalogue_py=$here/slow_catalogue.py section_start gate --search-delay 5000 || return
+  history=$section_config/ktvfinder/history
+
+  # A search runs: three lines pasted, then Enter.
+  search_in "$sx" "$sy" love --log "$section_log" || fail "gate: the search did not reach the catalogue"
+  printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection clipboard
+  xdotool key ctrl+v Return
+  [[ $(searching "$section_url") -ge 1 ]] || fail "gate: the search ended before the paste (nothing checked)"
+  shot "$art/gate_search_paste.png"
+  wait_for 30 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the search"
+
+  # A list runs: Enter, three lines pasted and Enter, a list file dropped.
+  type_in_box "$sx" "$sy" ''
+  xdotool key ctrl+v Return
+  wait_for 20 log_lines "$section_log" 2 || fail "gate: the list's searches did not arrive"
+  printf '稻香\n七里香\n青花瓷\n' | xclip -i -selection clipboard
+  xdotool key Return ctrl+v Return
+  [[ $(searching "$section_url") -ge 1 ]] || fail "gate: the list ended before the paste (nothing checked)"
+  printf 'love\n月亮\n' >"$art/gate_drop.txt"
+  local rc=0 dropped_at=$SECONDS
+  timeout 20 python3 "$here/xdnd_drop.py" "$section_win" $((sx + 500)) $((sy + 300)) "$art/gate_drop.txt" || rc=$?
+  echo "# gate: a list file dropped during the list: answered $rc in $((SECONDS - dropped_at)) s"
+  shot "$art/gate_list_paste.png"
+  wait_for 60 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the list"
+  searched_titles "$section_log" 0 | grep -qx 海阔天空 || fail "gate: the pasted list was not searched"
+
+  if got=$(placeholder_searched "$section_log"); then
+    fail "gate: the placeholder was searched: $got"
+  else
+    pass "a paste, Enter and a drop during a search or a list never search 〔歌单：3 首歌名〕"
+  fi
+  section_end
+  if [[ ! -s $history ]]; then
+    fail "gate: no recent searches kept (nothing checked)"
+  elif got=$(placeholder_kept "$history"); then
+    fail "gate: the placeholder is in the recent searches: $got"
+  else
+    pass "the recent searches never hold 〔歌单：3 首歌名〕"
+  fi
+}
+gate_section
+
 small_screen
 
-echo "# artifacts in $art"
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+echo "# artifacts in $art"  # at exit: the failed checks listed, if any (e2e_lib.sh)
