@@ -43,16 +43,11 @@ echo "# display $DISPLAY"
 
 catalogue_output=$art/catalogue.out  # every catalogue's (launch_catalogue)
 
-# --- Sample catalogue on a free port; every program started below finds it
-# through KTVFINDER_CATALOGUE_URL unless given --catalogue. The first start
-# lets the system pick the port, a restart binds that same port again.
-port=0
-start_catalogue() {
-  launch_catalogue $port --log "$catalogue_log" --lifetime 600 ||
-    { echo "catalogue did not start on port $port" >&2; exit 1; }
-  catalogue_pid=$launched_pid port=$launched_port
-}
-start_catalogue
+# --- The first section's catalogue on a free port; every program started
+# below finds it through KTVFINDER_CATALOGUE_URL unless given --catalogue.
+launch_catalogue 0 --log "$catalogue_log" --lifetime 600 ||
+  { echo "the catalogue did not start" >&2; exit 1; }
+catalogue_pid=$launched_pid port=$launched_port
 catalogue_url="http://127.0.0.1:$port"
 export KTVFINDER_CATALOGUE_URL=$catalogue_url
 echo "# catalogue $catalogue_url"
@@ -149,6 +144,14 @@ wait_for 10 opener_lines 2
 # fixed-height rows. Heights as WenQuanYi Micro Hei at 29 px draws them.
 header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
 row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
+# row_painted X Y N: row N of the list of the window whose client area is at
+# X,Y shows something (more colours than an empty row's).
+row_painted() {
+  local colours
+  colours=$(import -window root -crop "1000x$((row_h - 6))+$(($1 + list_x + 2))+$(($2 + $(row_y "$3") - row_h / 2 + 3))" \
+    +repage -format %k info: 2>/dev/null)
+  [[ ${colours:-0} -gt 2 ]]
+}
 
 # --- Search typed in Chinese, by a click on the button.
 search '晴天' --button --delay 120
@@ -158,7 +161,7 @@ if out=$("${check[@]}" request "$catalogue_log" 0 POST /isearch.asp \
 else
   fail "search request: $out"
 fi
-sleep 0.5
+wait_for 10 row_painted "$wx" "$wy" 0 || fail "no row shown for 晴天"
 shot "$art/search_qingtian.png"
 
 # --- Route 1 on the selected row: 晴天 is song 1009.
@@ -186,7 +189,7 @@ search ''
 out=$("${check[@]}" request "$catalogue_log" 3 POST /isearch.asp 'ktv=' \
   "$catalogue_url/isearch.asp") && pass "empty search sends ktv= (Enter in the box)" ||
   fail "empty search: $out"
-sleep 0.5
+wait_for 10 row_painted "$wx" "$wy" 3 || fail "no fourth row shown for the empty search"
 click 300 "$(row_y 3)"
 xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
 right_click_pick 300 "$(row_y 3)" 1 full_list_menu
@@ -221,6 +224,37 @@ kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program 
 [[ $(wc -l < "$opener_log") -eq 7 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
 
 # ===========================================================================
+# The program of a section (section_start): against URL, a settings folder
+# of its own (section_config), its opener's log NAME_opener.log. Sets
+# section_pid, section_win and sx, sy (the client area).
+start_section_program() {
+  local name=$2
+  section_config=$art/$name-config
+  rm -rf "$section_config"
+  : >"$art/${name}_opener.log"
+  env "${app_env[@]}" XDG_CONFIG_HOME="$section_config" KTV_OPENER_LOG="$art/${name}_opener.log" \
+    "$exe" --catalogue "$1" >"$art/ktvfinder_$name.out" 2>&1 &
+  section_pid=$!
+  stop_at_exit "$section_pid"
+  section_window() {
+    section_win=$(xdotool search --onlyvisible --pid "$section_pid" 2>/dev/null | head -n1)
+    [[ -n $section_win ]]
+  }
+  wait_for 30 section_window || return 1
+  eval "$(xdotool getwindowgeometry --shell "$section_win")"
+  sx=$X sy=$Y
+}
+# Closed as a user closes it, so that it keeps what it keeps at the end.
+stop_section_program() {
+  python3 "$here/x_close.py" "$section_win"
+  wait_for 10 eval '! kill -0 "$section_pid" 2>/dev/null' || fail "the program did not end when closed"
+  stop_now "$section_pid"
+}
+# settled URL LOG: no search unanswered at the slow catalogue at URL and
+# none new at LOG for 2 s.
+settled() { [[ $(searching "$1") -eq 0 ]] && log_quiet "$2" 2; }
+
+# ===========================================================================
 # The results list from the keyboard, the clipboard, empty space, a small
 # screen. Its own section: keyboard-only search, Down, Shift+F10, a route;
 # Enter in the list never searches; Ctrl+A, Ctrl+C; a right-click below the
@@ -228,11 +262,20 @@ kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program 
 # ===========================================================================
 list_section() {
   command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
-  start_catalogue
+  section_start list || return
+  # The main window's helpers (click, search, find_menu, ...) on this one.
+  local app_pid=$section_pid wid=$section_win wx=$sx wy=$sy catalogue_log=$section_log
+  local catalogue_url=$section_url opener_log=$art/list_opener.log
+  local -x KTVFINDER_CATALOGUE_URL=$section_url  # the request checks' Host
+  wait_for 10 opener_lines 1 || fail "the promotional site did not open at the list section's start"
+  list_checks
+  section_end
+}
+list_checks() {
   local opened_before requests
   opened_before=$(wc -l < "$opener_log")
   search '天' --delay 120 || { fail "keyboard search sent nothing"; return; }
-  sleep 0.5
+  wait_for 10 row_painted "$wx" "$wy" 0 || fail "no row shown for 天"
   xdotool mousemove 0 0  # a pointer resting where the menu opens would pick an item
   xdotool key Down shift+F10
   if wait_for 10 find_menu; then
@@ -251,7 +294,7 @@ list_section() {
   else
     fail "no menu after Down and Shift+F10"
   fi
-  sleep 0.5
+  wait_for 10 menu_gone || fail "the keyboard menu stayed open"
 
   # Enter in the list opens the menu; it never searches.
   requests=$("${check[@]}" count "$catalogue_log")
@@ -268,11 +311,11 @@ list_section() {
     pass "Enter in the list does not search" || fail "Enter in the list sent a request"
 
   # Ctrl+A, Ctrl+C: every shown title, one a line.
-  xdotool key ctrl+a ctrl+c
-  sleep 0.5
   local clip
-  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c | head -c 2000)
   want=$(printf '晴天\n海阔天空\n' | od -c)
+  xdotool key ctrl+a ctrl+c
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c) == "$want" ]]'
+  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c | head -c 2000)
   [[ $clip == "$want" ]] && pass "Ctrl+C copies the selected titles" ||
     fail "clipboard: $(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
 
@@ -393,7 +436,6 @@ stall_section() {
   stall_pid=$side_cat_pid
   side_program stalled || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local sx=$X sy=$Y
   search_in "$sx" "$sy" slow --log "$stall_log" || fail "no search reached the stalled catalogue"
@@ -443,7 +485,6 @@ tooltip_section() {
   cat_pid=$side_cat_pid
   side_program odd-rows || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   tx=$X ty=$Y
   # Any visible window of the program besides its main window.
@@ -455,7 +496,7 @@ tooltip_section() {
     return 1
   }
   search_in "$tx" "$ty" 'odd long'
-  sleep 2
+  wait_for 10 row_painted "$tx" "$ty" 1 || fail "no second row shown for 'odd long'"
   # Rest the pointer on a row: moved there in two steps, as a hand does.
   rest_on_row() {
     xdotool mousemove --sync $((tx + 400)) $((ty + $(row_y "$1") - 4))
@@ -501,12 +542,11 @@ many_rows_section() {
   pid=$!
   many_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   wait_for 30 many_window || { fail "no window against the slow-detail catalogue"; kill "$pid" "$cat_pid"; return; }
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local mx0=$X my0=$Y
   # The empty box lists every title.
   search_in "$mx0" "$my0" '' --log "$mlog" || { fail "the search did not reach the catalogue"; return; }
-  sleep 1
+  wait_for 10 row_painted "$mx0" "$my0" 0 || fail "no row shown for the empty search"
   xdotool key Down ctrl+a shift+F10
   # Net-disk, line 2, then (past the separator) the two copy items.
   many_menu() {
@@ -528,9 +568,9 @@ many_rows_section() {
   shot "$art/many_rows_progress.png"
   many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }
   wait_for 30 many_done || fail "not every row's detail page was asked for"
-  sleep 1
-  shot "$art/many_rows_copied.png"
   want=$(all_netdisk_addresses)
+  wait_for 10 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "$want" ]]'
+  shot "$art/many_rows_copied.png"
   clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $clip == "$want" ]] && pass "Ctrl+A, 复制网盘下载地址: 42 addresses on the clipboard, in list order" ||
     fail "clipboard after copying addresses: $(head -c 300 <<<"$clip")"
@@ -584,7 +624,7 @@ storm_section() {
   cat_pid=$side_cat_pid
   side_program storm || return
   pid=$side_pid w=$side_win
-  sleep 1
+  sleep 1  # the toolkit's own threads start after the window shows: nothing tells when
   base_threads=$(thread_count "$pid")
   eval "$(xdotool getwindowgeometry --shell "$w")"
   type_in_box "$X" "$Y" storm 20
@@ -644,7 +684,6 @@ settings_section() {
     pid=$!
     settings_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
     wait_for 30 settings_window || { fail "no window in the settings section"; return 1; }
-    sleep 1
     eval "$(xdotool getwindowgeometry --shell "$w")"
     sx=$X sy=$Y
   }
@@ -662,7 +701,7 @@ settings_section() {
   search_in "$sx" "$sy" love --log "$cat_log" && pass "a start with no option searched the saved catalogue" ||
     fail "the saved catalogue got no search"
   search_in "$sx" "$sy" you --log "$cat_log" || fail "the second search did not arrive"
-  sleep 0.5
+  wait_for 5 grep -qx you "$hist"
   settings_stop
   # The tool's mark, then the titles.
   [[ $(head -n 1 "$hist" 2>/dev/null) == "# ktvfinder recent searches" && $(sed -n 2p "$hist") == you &&
@@ -721,6 +760,8 @@ status_text() {
   sleep 0.3
   timeout 5 xclip -o -selection primary 2>/dev/null
 }
+# status_reads WIN TEXT: the status line reads TEXT.
+status_reads() { [[ $(status_text "$1") == "$2" ]]; }
 
 # An opener that finds no browser (ends at once with status 3): the status
 # line says the browser could not be opened and holds the address, which the
@@ -738,14 +779,14 @@ opener_section() {
   side_pid=$pid
   side_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   wait_for 30 side_window || { fail "no window for the opener section"; kill "$pid" "$cat_pid"; return; }
-  sleep 2  # the promotional site's opener has failed by now
+  wait_for 10 status_reads "$w" "无法打开浏览器：$promo"  # the promotional site's opener failed
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local ox=$X oy=$Y
   got=$(status_text "$w")
   [[ $got == "无法打开浏览器：$promo" ]] && pass "a failed opener at start is reported: $got" ||
     fail "status after the promotional site's opener failed: '$got'"
   search_in "$ox" "$oy" 'odd sized address'
-  sleep 2
+  wait_for 10 row_painted "$ox" "$oy" 3 || fail "no fourth row shown for 'odd sized address'"
   # route ROW ITEM: right-click the row, pick the menu item.
   route() {
     xdotool mousemove --sync $((ox + 200)) $((oy + $(row_y "$1"))) click 1
@@ -802,11 +843,10 @@ huge_title_section() {
   cat_pid=$side_cat_pid
   side_program huge-title || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local hx=$X hy=$Y
   search_in "$hx" "$hy" huge
-  sleep 4
+  wait_for 30 row_painted "$hx" "$hy" 0 || fail "no row shown for 'huge'"
   xdotool mousemove --sync $((hx + 200)) $((hy + $(row_y 0))) click 1
   sleep 5
   clip_has_title() { [[ $(timeout 10 xclip -o -selection clipboard 2>/dev/null | head -c 20) == "huge xxxxxxxxxxxxxxx" ]]; }
@@ -875,7 +915,6 @@ song_list_section() {
   cat_pid=$side_cat_pid
   side_program songlist || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   sx=$X sy=$Y
 
@@ -923,7 +962,7 @@ song_list_section() {
   want=$(printf '晴天\n没有这首歌\n海阔天空')
   [[ $got == "$want" ]] && pass "Enter searched the list's three titles" ||
     fail "the list searched: $(tr '\n' '|' <<<"$got")"
-  sleep 1
+  wait_for 10 status_reads "$w" "歌单 3 首：2 首找到结果，1 首没有找到"
   got=$(status_text "$w")
   [[ $got == "歌单 3 首：2 首找到结果，1 首没有找到" ]] && pass "the status line sums the list up: $got" ||
     fail "status after the list: '$got'"
@@ -1006,7 +1045,6 @@ song_list_cancel_section() {
   cat_pid=$launched_pid side_port=$launched_port
   side_program songlist-cancel || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   sx=$X sy=$Y
   busy_requests() {
@@ -1021,7 +1059,7 @@ song_list_cancel_section() {
   sleep 1.5
   shot "$art/songlist_searching.png"
   xdotool key Escape
-  sleep 1
+  wait_for 10 status_reads "$w" "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）"
   got=$(status_text "$w")
   [[ $got == "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）" ]] &&
     pass "Esc mid-list: the sum names the unsearched titles: $got" || fail "status after Esc mid-list: '$got'"
@@ -1034,7 +1072,7 @@ song_list_cancel_section() {
   if wait_for 10 dialog_of "$pid" "$w"; then
     xdotool key Down Down Down Return
     wait_for 20 eval '[ "$(busy_requests)" -ge 6 ]' || fail "重试失败的歌名 sent no searches"
-    sleep 1
+    wait_for 10 status_reads "$w" "歌单 6 首：6 首找到结果"
     got=$(status_text "$w")
     [[ $got == "歌单 6 首：6 首找到结果" ]] && pass "重试失败的歌名 searched the rest: $got" ||
       fail "status after 重试失败的歌名: '$got'"
@@ -1055,34 +1093,6 @@ song_list_cancel_section
 # list file never send the box's placeholder 〔歌单：3 首歌名〕 as a title,
 # and it never reaches the recent searches. Each search is answered 5 s late.
 # ===========================================================================
-# The program of a section (section_start): against URL, a settings folder
-# of its own (section_config), its opener's log NAME_opener.log. Sets
-# section_pid, section_win and sx, sy (the client area).
-start_section_program() {
-  local name=$2
-  section_config=$art/$name-config
-  rm -rf "$section_config"
-  env "${app_env[@]}" XDG_CONFIG_HOME="$section_config" KTV_OPENER_LOG="$art/${name}_opener.log" \
-    "$exe" --catalogue "$1" >"$art/ktvfinder_$name.out" 2>&1 &
-  section_pid=$!
-  stop_at_exit "$section_pid"
-  section_window() {
-    section_win=$(xdotool search --onlyvisible --pid "$section_pid" 2>/dev/null | head -n1)
-    [[ -n $section_win ]]
-  }
-  wait_for 30 section_window || return 1
-  eval "$(xdotool getwindowgeometry --shell "$section_win")"
-  sx=$X sy=$Y
-}
-# Closed as a user closes it, so that it keeps what it keeps at the end.
-stop_section_program() {
-  python3 "$here/x_close.py" "$section_win"
-  wait_for 10 eval '! kill -0 "$section_pid" 2>/dev/null' || fail "the program did not end when closed"
-  stop_now "$section_pid"
-}
-# settled URL LOG: no search unanswered at the slow catalogue at URL and
-# none new at LOG for 2 s.
-settled() { [[ $(searching "$1") -eq 0 ]] && log_quiet "$2" 2; }
 gate_section() {
   command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
   local history got
