@@ -49,6 +49,11 @@ fail() {
   if [ -n "$fail_hook" ]; then "$fail_hook" "$*"; fi
   return 0
 }
+# fail_and_stop MESSAGE: a failure after which nothing could run.
+fail_and_stop() {
+  fail "$@"
+  exit 1
+}
 # report_checks STATUS: the failed checks listed; false when there were any.
 report_checks() {
   local f

@@ -126,7 +126,7 @@ right_click_pick() {
   [[ -n ${4:-} ]] && shot "$art/$4.png"
   pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
-  sleep 0.3
+  sleep 0.3  # the focus back in the window: nothing to poll
 }
 
 # --- Start-up: the promotional site opens once, from the created event.
@@ -206,13 +206,13 @@ kill "$catalogue_pid"
 port_closed() { ! "${check[@]}" port-open $port; }
 wait_for 10 port_closed || fail "the catalogue did not stop"
 search_in "$wx" "$wy" ab --button
-sleep 1
+wait_for 10 eval '! row_painted "$wx" "$wy" 0'
 shot "$art/failed_search.png"
 colours=$(convert "$art/failed_search.png" -crop 1000x300+$((wx + list_x + 2))+$((wy + list_y + 1 + header_h + 2)) +repage -format %k info:)
 [[ $colours -le 2 ]] && pass "failed search leaves the list empty" || fail "list not empty after a failed search ($colours colours)"
 # No row selected now: a right-click shows no menu.
 xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 2))) click 3
-sleep 1
+sleep 1  # time for a menu, which must not come
 find_menu && { fail "menu shown with no row selected"; xdotool key Escape; } || pass "no menu without a selected row"
 click "$label_x" "$label_y"
 if wait_for 10 opener_lines 7 && [[ $(opener_line 7) == "1	$promo" ]]; then
@@ -306,7 +306,7 @@ list_checks() {
   else
     fail "no menu after Enter in the list"
   fi
-  sleep 1
+  sleep 1  # time for a request, which must not come
   [[ $("${check[@]}" count "$catalogue_log") -eq $requests ]] &&
     pass "Enter in the list does not search" || fail "Enter in the list sent a request"
 
@@ -322,11 +322,11 @@ list_checks() {
   # A right-click below the rows: no menu, and nothing stays selected (the
   # menu key then offers none either).
   xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 6))) click 3
-  sleep 1
+  sleep 1  # time for a menu, which must not come
   find_menu && { fail "menu shown after a right-click on empty space"; xdotool key Escape; } ||
     pass "no menu after a right-click on empty space"
   xdotool key shift+F10
-  sleep 1
+  sleep 1  # time for a menu, which must not come
   find_menu && { fail "the selection survived a right-click on empty space"; xdotool key Escape; } ||
     pass "a right-click on empty space clears the selection"
 
@@ -367,7 +367,7 @@ small_screen() {
   local small_pid=$!
   small_window() { w=$(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   if wait_for 30 small_window; then
-    sleep 1
+    sleep 1  # the window scaled after it shows: nothing tells when
     eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$w")"
     DISPLAY=$sdisplay shot "$art/small_screen_150.png"
     [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
@@ -384,7 +384,7 @@ small_screen() {
     }
     DISPLAY=$sdisplay xdotool mousemove --sync "$bx" "$by" click 1
     if DISPLAY=$sdisplay wait_for 10 small_menu; then
-      sleep 0.3
+      sleep 0.3  # the menu's paint: nothing to poll
       DISPLAY=$sdisplay shot "$art/small_screen_150_menu.png"
       eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$o")"
       [[ $((Y - bottom)) -ge -2 && $((Y - bottom)) -le 2 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
@@ -442,10 +442,10 @@ stall_section() {
   stall_requests() { [[ $("${check[@]}" count "$stall_log") -ge $1 ]]; }
   # The search runs; the box still takes typing.
   xdotool type --delay 50 ' more'
-  sleep 0.5
+  sleep 0.5  # the typing's paint: nothing to poll
   shot "$art/stall_searching.png"
   xdotool key Escape
-  sleep 0.5
+  sleep 0.5  # the paint after Esc: nothing to poll
   shot "$art/stall_cancelled.png"
   kill -0 "$pid" 2>/dev/null && pass "Esc cancelled the search; the program runs on" ||
     fail "the program ended on Esc"
@@ -504,7 +504,7 @@ tooltip_section() {
     xdotool mousemove --sync $((tx + 404)) $((ty + $(row_y "$1")))
   }
   rest_on_row 0
-  sleep 2
+  sleep 2  # time for a tooltip, which must not come
   if tip_shown; then
     shot "$art/tooltip_short_title.png"
     fail "a tooltip on a title that fits its column"
@@ -513,7 +513,7 @@ tooltip_section() {
   fi
   rest_on_row 1
   if wait_for 5 tip_shown; then
-    sleep 0.3
+    sleep 0.3  # the tooltip's paint: nothing to poll
     shot "$art/tooltip_long_title.png"
     pass "a title wider than its column shows in a tooltip"
   else
@@ -564,7 +564,7 @@ many_rows_section() {
   else
     fail "no menu after Ctrl+A and Shift+F10"
   fi
-  sleep 0.6
+  sleep 0.6  # part way through the copy, for the picture
   shot "$art/many_rows_progress.png"
   many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }
   wait_for 30 many_done || fail "not every row's detail page was asked for"
@@ -711,7 +711,7 @@ settings_section() {
   settings_start || { kill "$cat_pid"; return; }
   type_in_box "$sx" "$sy" lo 80
   if wait_for 5 drop_down; then
-    sleep 0.3
+    sleep 0.3  # the drop-down's paint: nothing to poll
     shot "$art/settings_recent_dropdown.png"
     pass "typing the first letters shows the remembered title in a drop-down"
   else
@@ -743,7 +743,7 @@ settings_section() {
   settings_start || { kill "$cat_pid"; return; }
   [[ ! -e $hist ]] && pass "history = off removed the file" || fail "history = off left $hist"
   search_in "$sx" "$sy" secret --log "$cat_log" || fail "the search with history off did not arrive"
-  sleep 0.5
+  sleep 0.5  # time for a file, which must not come
   [[ ! -e $hist ]] && pass "history = off keeps no file" || fail "history = off wrote $hist"
   settings_stop
   kill "$cat_pid" 2>/dev/null
@@ -757,7 +757,7 @@ settings_section
 status_text() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + status_x)) $((Y + status_y)) click --repeat 3 --delay 60 1
-  sleep 0.3
+  sleep 0.3  # the selection made: nothing to poll
   timeout 5 xclip -o -selection primary 2>/dev/null
 }
 # status_reads WIN TEXT: the status line reads TEXT.
@@ -790,12 +790,12 @@ opener_section() {
   # route ROW ITEM: right-click the row, pick the menu item.
   route() {
     xdotool mousemove --sync $((ox + 200)) $((oy + $(row_y "$1"))) click 1
-    sleep 0.3
+    sleep 0.3  # the row selected: nothing to poll
     xdotool click 3
     wait_for 10 find_side_menu || { fail "no menu on row $1"; return 1; }
     mx=$smx my=$smy mw=$smw mh=$smh
     pick_item "$2"  # from the keyboard: the menu holds four items and a separator
-    sleep 3
+    sleep 3  # the opener called, or not for a refused address: nothing to poll
   }
   find_side_menu() {
     local o
@@ -848,7 +848,7 @@ huge_title_section() {
   search_in "$hx" "$hy" huge
   wait_for 30 row_painted "$hx" "$hy" 0 || fail "no row shown for 'huge'"
   xdotool mousemove --sync $((hx + 200)) $((hy + $(row_y 0))) click 1
-  sleep 5
+  sleep 5  # the huge row selected: nothing to poll
   clip_has_title() { [[ $(timeout 10 xclip -o -selection clipboard 2>/dev/null | head -c 20) == "huge xxxxxxxxxxxxxxx" ]]; }
   # copy_ms KEYS...: the time from the keys to the title on the clipboard.
   copy_ms() {
@@ -894,18 +894,18 @@ dialog_of() {
 # into its focused box, then Enter; false when no dialog shows.
 type_in_dialog() {
   wait_for 10 dialog_of "$1" "$2" || return 1
-  sleep 0.5
+  sleep 0.5  # the dialog ready for typing: nothing to poll
   xdotool windowfocus --sync "$dialog_win" 2>/dev/null
   xdotool type --delay 20 "$3"
-  sleep 0.3
+  sleep 0.3  # the typing taken: nothing to poll
   xdotool key Return
 }
 # list_titles_copied: the list's rows as Ctrl+A, Ctrl+C copy them.
 list_titles_copied() {
   xdotool mousemove --sync $((sx + 300)) $((sy + $(row_y 0))) click 1
-  sleep 0.3
+  sleep 0.3  # the row selected: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.5
+  sleep 0.5  # the copy made; what it holds is the check
   timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
 song_list_section() {
@@ -937,9 +937,9 @@ song_list_section() {
   printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection clipboard
   requests=$("${check[@]}" count "$slog")
   xdotool key ctrl+v
-  sleep 0.5
+  sleep 0.5  # the paste taken: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "〔歌单：3 首歌名〕" ]]'
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line paste shows 〔歌单：3 首歌名〕" ||
     fail "the box after a three-line paste: '$got'"
@@ -947,9 +947,9 @@ song_list_section() {
   type_in_box "$sx" "$sy" ''
   printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection primary
   xdotool click 2
-  sleep 0.5
+  sleep 0.5  # the paste taken: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "〔歌单：3 首歌名〕" ]]'
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line middle-click paste shows 〔歌单：3 首歌名〕" ||
     fail "the box after a three-line middle-click paste: '$got'"
@@ -970,7 +970,7 @@ song_list_section() {
   [[ $got == $'晴天\n海阔天空' ]] && pass "the found titles' rows listed in the list's order" ||
     fail "rows after the list: $(tr '\n' '|' <<<"$got")"
   xdotool mousemove 0 0
-  sleep 0.3
+  sleep 0.3  # the hover's paint gone: nothing to poll
   shot "$art/songlist_listed.png"
 
   # Ctrl+S: the selected rows (all of them) to a name typed without .csv.
@@ -995,7 +995,7 @@ song_list_section() {
   requests=$("${check[@]}" count "$slog")
   # With no window manager the closed dialog leaves the keyboard nowhere.
   xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdotool key ctrl+o
   if type_in_dialog "$pid" "$w" "$file"; then
     wait_for 20 eval '[ "$("${check[@]}" count "$slog")" -ge $((requests + 2)) ]' ||
@@ -1003,7 +1003,7 @@ song_list_section() {
     got=$(searched_titles "$slog" "$requests")
     [[ $got == $'七里香\n稻香' ]] && pass "Ctrl+O searched the list file's titles" ||
       fail "the opened list searched: $(tr '\n' '|' <<<"$got")"
-    sleep 1
+    wait_for 10 status_reads "$w" "歌单 2 首：2 首找到结果"
     got=$(status_text "$w")
     [[ $got == "歌单 2 首：2 首找到结果" ]] && pass "the opened list summed up: $got" ||
       fail "status after the opened list: '$got'"
@@ -1014,11 +1014,11 @@ song_list_section() {
   # The menu with a list listed, from the keyboard: Tab from the box to
   # 搜索 to 歌单, Space; a screenshot, then Esc.
   xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdotool key Tab Tab space
   if wait_for 10 dialog_of "$pid" "$w"; then
     pass "Tab, Tab, Space opens the 歌单 menu"
-    sleep 0.3
+    sleep 0.3  # the menu's paint: nothing to poll
     shot "$art/songlist_menu.png"
     xdotool key Escape
     wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
@@ -1056,7 +1056,7 @@ song_list_cancel_section() {
   xdotool key ctrl+v Return
   # The log names a request once answered: the two, the rest held back.
   wait_for 20 eval '[ "$(busy_requests)" -ge 2 ]' || fail "the list's searches did not reach the busy catalogue"
-  sleep 1.5
+  sleep 1.5  # the rows found so far painted, for the picture
   shot "$art/songlist_searching.png"
   xdotool key Escape
   wait_for 10 status_reads "$w" "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）"
@@ -1120,7 +1120,7 @@ gate_section() {
   echo "# gate: a list file dropped during the list: answered $rc in $((SECONDS - dropped_at)) s"
   shot "$art/gate_list_paste.png"
   wait_for 60 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the list"
-  searched_titles "$section_log" 0 | grep -qx 海阔天空 || fail "gate: the pasted list was not searched"
+  grep -qx 海阔天空 <<<"$(searched_titles "$section_log" 0)" || fail "gate: the pasted list was not searched"
 
   if got=$(placeholder_searched "$section_log"); then
     fail "gate: the placeholder was searched: $got"
