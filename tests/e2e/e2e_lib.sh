@@ -62,7 +62,11 @@ report_checks() {
     for f in "${failed_checks[@]}"; do echo "  - $f"; done
     return 1
   fi
-  if [ "$1" -eq 0 ] && ((checks_passed)); then echo "all checks passed"; fi
+  if [ "$1" -ne 0 ]; then
+    echo "the run stopped early (exit $1)"
+  elif ((checks_passed)); then
+    echo "all checks passed"
+  fi
 }
 
 poll_seconds=0.1

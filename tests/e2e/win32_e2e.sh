@@ -168,7 +168,7 @@ start_app() {  # start_app [program arguments]
   app_pid=$!
   stop_at_exit "$app_pid"
   wait_for 120 find_window || fail_and_stop "timed out after 120s waiting for the main window"
-  sleep 1
+  sleep 1  # Wine places the window after it shows: nothing tells when
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$window")"  # the client area
   cx=$X cy=$Y client_w=$WIDTH client_h=$HEIGHT
@@ -282,7 +282,7 @@ while IFS= read -r line; do log "accessible name: ${line//$'\t'/ | }"; done <"$w
 row_x=300
 row_y=${bands[1]}
 click "$row_x" "$row_y"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 
 # right_click_menu Y: right-clicks the list at (row_x, Y) and sets mx my mw mh
 # to the box of the popup menu that appeared; returns 1 when none did.
@@ -329,7 +329,7 @@ take_route 1 "$row_y" "$row_id" "$row_https"
 xdo keydown ctrl
 click "$row_x" "${bands[2]}"
 xdo keyup ctrl
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 read -r row3_id row3_https row3_http <<<"${expected[2]}"
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
@@ -380,7 +380,7 @@ rm -f "$planted_mark"
 search "odd backslash" "the search for the hostile row" --button
 wait_or_fail 30 "the hostile row" rows_shown 1
 click "$row_x" "${bands[0]}"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 right_click_menu "${bands[0]}" || fail "no popup menu on the hostile row"
@@ -405,6 +405,7 @@ status_line() {
   { timeout 60 "$wine" "$names_exe" 5 2>/dev/null || true; } | tr -d '\r' |
     awk -F '\t' '$1 == "status line" { print $4 }'
 }
+status_starts() { [[ "$(status_line)" == "$1"* ]]; }
 search "odd sized address" "the search for the sized addresses" --button
 wait_or_fail 30 "the four sized-address rows" rows_shown 4
 sized_bands=("${bands[@]}")
@@ -414,7 +415,7 @@ for length in 996 997 2048 2049; do
   sized_url="https://sized.sample.lan/$(head -c $((length - 25)) /dev/zero | tr '\0' a)"
   sized_y=${sized_bands[$sized_row]}
   click "$row_x" "$sized_y"
-  sleep 0.5
+  sleep 0.5  # the selection taken: nothing to poll
   if [ "$length" -le 2048 ]; then
     take_route 1 "$sized_y" "$sized_id" "$sized_url"
     want_status=已在浏览器中打开下载页
@@ -428,7 +429,7 @@ for length in 996 997 2048 2049; do
     [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "a $length-character address was opened"
     want_status=下载地址无效，没有打开
   fi
-  wait_for 20 status_starts "$want_status"
+  wait_for 20 status_starts "$want_status" || true  # the check below says what it found
   alive "$app_pid" || fail "ktvfinder.exe ended after a $length-character address"
   got=$(status_line)
   [ "$got" = "$want_status" ] || fail "status after a $length-character address: '$got'"
@@ -468,7 +469,7 @@ log "Chinese search: $body, ${#expected[@]} rows"
 # Tab leads from the edit box to the button; Space presses it.
 before=$(request_count)
 xdo key Tab
-sleep 0.3
+sleep 0.3  # the focus moved: nothing to poll
 xdo key space
 wait_or_fail 30 "the search pressed from the keyboard" requests_above "$before"
 [ "$(requests | tail -n 1)" = "$want_body" ] || fail "keyboard search sent '$(requests | tail -n 1)'"
@@ -528,7 +529,7 @@ read -r row_id row_https row_http <<<"${expected[0]}"
 search "$query" "the search sent with Enter"  # a click in the box, then the keyboard only
 wait_or_fail 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
 xdo key Down
-sleep 0.5
+sleep 0.5  # the focus moved: nothing to poll
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 key_menu shift+F10 || fail "no menu after Down and Shift+F10"
@@ -544,7 +545,7 @@ wait_or_fail 30 "the keyboard route to open an address" opened_above "$opened_be
 [ "$(tail -n 1 "$opened")" = "1	$row_https" ] || fail "keyboard route opened '$(tail -n 1 "$opened")'"
 log "keyboard only: search, Down, Shift+F10, route 1 -> $row_https"
 
-sleep 0.5
+sleep 0.5  # the menu closed and the focus back: nothing to poll
 requests_before=$(request_count)
 key_menu Return || fail "no menu after Enter in the list"
 xdo key Escape
@@ -553,7 +554,7 @@ sleep 2  # time for a request, which must not come
 log "Enter in the list opens the menu and does not search"
 
 xdo key ctrl+a ctrl+c
-wait_for 10 clipboard_lines "${#expected[@]}"
+wait_for 10 clipboard_lines "${#expected[@]}" || true  # the check below says what it found
 mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "${#copied[@]}" -eq "${#expected[@]}" ] ||
   fail "clipboard holds ${#copied[@]} lines, expected ${#expected[@]}: ${copied[*]}"
@@ -569,14 +570,14 @@ start_xvfb 1366x768 "$work/xvfb-small.log" || fail "timed out after 20s waiting 
 export DISPLAY=$xvfb_display
 set_dpi 144
 start_app
-sleep 2
+sleep 2  # the scaled window painted: nothing to poll
 shot "$artifacts/win32_small_screen_150.png"
 [ "$cx" -ge 0 ] && [ "$cy" -ge 0 ] && [ $((cx + client_w)) -le 1366 ] && [ $((cy + client_h)) -le 768 ] ||
   fail "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy leaves the screen"
 # The 歌单 menu at that scale, for a person to look at.
 # The client area at 100 % is 1058x591 (the outer window less Wine's frame).
 xdo mousemove $((cx + list_button_x * client_w / 1058)) $((cy + list_button_y * client_h / 591)) click 1
-sleep 1
+sleep 1  # the menu painted: nothing to poll
 shot "$artifacts/win32_list_menu_small_150.png"
 xdo key Escape
 # Scaled down, not cut: the client keeps the layout's proportions.
@@ -596,10 +597,10 @@ start_app --catalogue "http://127.0.0.1:$launched_port"
 stall_requests() { [ "$(line_count "$stall_log")" -ge "$1" ]; }
 search slow "the search to reach the stalled catalogue" --log "$stall_log"
 xdo type --delay 60 " more"
-sleep 0.5
+sleep 0.5  # the typing painted: nothing to poll
 shot "$artifacts/win32_stall_searching.png"
 xdo key Escape
-sleep 0.5
+sleep 0.5  # the paint after Esc: nothing to poll
 shot "$artifacts/win32_stall_cancelled.png"
 alive "$app_pid" || fail "the program ended on Esc"
 xdo key Return
@@ -661,7 +662,7 @@ log "recent searches kept newest first"
 start_app
 type_in_box "$cx" "$cy" lo 80
 wait_or_fail 10 "the drop-down of recent searches" drop_down_open
-sleep 0.3
+sleep 0.3  # the drop-down painted: nothing to poll
 shot "$artifacts/win32_recent_dropdown.png"
 before=$(request_count)
 xdo key Down Return
@@ -714,14 +715,14 @@ opened_before=$(line_count "$opened")
 # is) but away from where the menu opens, where it would pick an item.
 xdo mousemove "$((cx + 1000))" "$((cy + 20))"
 xdo key Down ctrl+a
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 key_menu shift+F10 || fail "no menu after Ctrl+A and Shift+F10"
 xdo key Down Down Down Return  # net disk, line 2, then past the separator
-sleep 0.8
+sleep 0.8  # part way through the copy, for the picture
 shot "$artifacts/win32_many_rows_progress.png"
 wait_or_fail 60 "every row's detail page" many_requests 43
 want=$(all_netdisk_addresses)
-wait_for 20 eval '[ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d "\r")" = "$want" ]'
+wait_for 20 eval '[ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d "\r")" = "$want" ]' || true
 shot "$artifacts/win32_many_rows_copied.png"
 got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "$got" = "$want" ] || fail "clipboard after copying addresses: $(head -c 300 <<<"$got")"
@@ -729,6 +730,11 @@ got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 log "Ctrl+A, 复制网盘下载地址 from the keyboard: 42 addresses on the clipboard in list order, nothing opened"
 close_app
 stop_now "$many_pid"
+
+# A section's own program (section_start): against the catalogue at URL.
+section_dir=$work
+start_section_program() { start_app --catalogue "$1"; section_win=$window; }
+stop_section_program() { close_app; }
 
 # --- a song list: pasted, searched, grouped; the 歌单 menu; export; a list file --
 # Three titles pasted with Ctrl+V are taken as a list (the box says how many),
@@ -751,7 +757,8 @@ set_clipboard() {
   xclip -quiet -selection clipboard -i <"$1" >/dev/null 2>&1 &
   clip_pid=$!
   stop_at_exit "$clip_pid"
-  wait_for 10 eval 'timeout 5 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1"'
+  wait_for 10 eval 'timeout 5 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1"' ||
+    fail "the clipboard does not offer $1"
 }
 # clipboard_lines N: the clipboard holds N lines.
 clipboard_lines() {
@@ -762,9 +769,9 @@ clipboard_lines() {
 paste_list() {  # paste_list FILE [KEYS]: a click in the search box, then Ctrl+V or KEYS
   set_clipboard "$1"
   xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdo key "${2:-ctrl+v}"
-  sleep 0.5
+  sleep 0.5  # the paste taken: its callers read the box
 }
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
 dialog=
@@ -777,16 +784,15 @@ in_dialog() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$dialog")"
   xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 1
+  sleep 1  # the dialog ready for typing: nothing to poll
   shot "$work/dialog.png"
   xdo type --delay 30 "$2"
-  sleep 0.3
+  sleep 0.3  # the typing taken: nothing to poll
   xdo key Return
   wait_or_fail 30 "the dialog '$1' to close" eval '! find_dialog "$1"'
 }
 # The titles, sorted as searched_titles (e2e_lib.sh) sorts them.
 sorted_titles() { printf '%s\n' "$@" | LC_ALL=C sort; }
-status_starts() { [[ "$(status_line)" == "$1"* ]]; }
 list_titles=(you 天 love)
 list_rows_want=0
 for t in "${list_titles[@]}"; do
@@ -798,7 +804,11 @@ printf '%s\n' "${list_titles[@]}" >"$work/list3.txt"
 list_conf="$(find "$prefix/drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' |
   head -n 1)/KTV Finder/ktvfinder.conf"
 if [ -f "$list_conf" ]; then sed -i '/^history = off/d; /^list_first/d' "$list_conf"; fi
-start_app
+# A catalogue of the section's own: request_count, requests and search read
+# its log until the section ends.
+main_catalogue_log=$catalogue_log
+section_start songlist --odd-rows || fail_and_stop "no catalogue or program for the song list"
+catalogue_log=$section_log
 before=$(request_count)
 paste_list "$work/list3.txt"
 [ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "after pasting three lines the box reads '$(box_text)'"
@@ -832,18 +842,18 @@ log "the 歌单 menu opened below its button (${mw}x${mh})"
 # then selects the other rows and gives the list the focus: Ctrl+C copies them.
 opened_before=$(line_count "$opened")
 click "$row_x" "${bands[0]}"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 right_click_menu "${bands[0]}" || fail "no download menu on the list's first row"
 xdo key Down Return
 wait_or_fail 30 "the first row's page to open" opened_above "$opened_before"
-sleep 1
+sleep 1  # the opened mark painted: nothing to poll
 shot "$artifacts/win32_song_list_opened.png"
 click "$list_button_x" "$list_button_y"
-sleep 1
+sleep 1  # the menu open for the keys: nothing to poll
 xdo key Down Down Down Down Down Return
 wait_or_fail 20 "the rows not opened selected" status_starts "已选择 $((list_rows_want - 1)) 个未打开的行"
 xdo key ctrl+c
-wait_for 10 clipboard_lines $((list_rows_want - 1))
+wait_for 10 clipboard_lines $((list_rows_want - 1)) || true  # the check below says what it found
 mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "${#copied[@]}" -eq $((list_rows_want - 1)) ] ||
   fail "after 选择未打开的行, Ctrl+C copied ${#copied[@]} lines: ${copied[*]}"
@@ -876,7 +886,7 @@ xdo key ctrl+s
 wait_or_fail 30 "the export dialog" find_dialog 导出列表
 eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
 xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 1
+sleep 1  # the dialog ready for the keys: nothing to poll
 xdo key Tab Down shift+Tab
 in_dialog 导出列表 "$(win_path "$work/songs")"
 wait_or_fail 20 "the exported songs.tsv" test -s "$work/songs.tsv"
@@ -889,13 +899,13 @@ xdo key ctrl+s
 wait_or_fail 30 "the export dialog" find_dialog 导出列表
 eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
 xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 1
+sleep 1  # the dialog ready for typing: nothing to poll
 xdo type --delay 30 "$(win_path "$work/songs.csv")"
 xdo key Return
 wait_or_fail 20 "the question before replacing songs.csv" dialogs_named 导出列表 2
 shot "$artifacts/win32_export_replace.png"
 xdo key alt+n
-sleep 1
+sleep 1  # the question closed: nothing to poll
 xdo key Escape
 wait_or_fail 20 "the export dialog to close" eval '! find_dialog 导出列表'
 [ "$(stat -c %Y "$work/songs.csv")" -lt 1000000000 ] || fail "songs.csv was replaced after No"
@@ -934,33 +944,34 @@ printf '晴天' >"$work/one-line.txt"
 set_clipboard "$work/one-line.txt"
 type_in_box "$cx" "$cy" ""
 xdo key shift+Insert
-wait_for 20 eval '[ "$(box_text)" = "晴天" ]'
+wait_for 20 eval '[ "$(box_text)" = "晴天" ]' || true  # the check below says what it found
 [ "$(box_text)" = "晴天" ] || fail "one line pasted with Shift+Insert left '$(box_text)' in the box"
 set_clipboard "$work/list3.txt"
 click "$box_x" "$box_y" 3
-sleep 1
+sleep 1  # the context menu open for the key: nothing to poll
 xdo key p  # &Paste
-wait_for 20 eval '[ "$(box_text)" = "〔歌单：3 首歌名〕" ]'
+wait_for 20 eval '[ "$(box_text)" = "〔歌单：3 首歌名〕" ]' || true  # the check below says what it found
 [ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "a list pasted from the context menu left '$(box_text)'"
 log "one line pasted as text with Shift+Insert; the context menu's Paste took a list"
 
 # From the keyboard: Tab from the box past 搜索 to 歌单, Space opens the menu,
 # Down Down Enter checks 每首只取第一个结果: one row a title.
 xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
-sleep 0.3
+sleep 0.3  # the box focused: nothing to poll
 xdo key Tab Tab space
-sleep 1
+sleep 1  # the menu open for the keys: nothing to poll
 xdo key Down Down Return
 wait_or_fail 20 "one row a title" rows_shown 2
 before=$(request_count)
 xdo key Return  # Enter on the focused 歌单 button opens the menu, not a search
-sleep 1
+sleep 1  # the menu painted: nothing to poll
 shot "$artifacts/win32_list_menu_first_only.png"
 xdo key Escape
 sleep 1  # time for a search, which must not come
 [ "$(request_count)" -eq "$before" ] || fail "Enter on the 歌单 button sent a search"
 log "keyboard: Tab Tab Space opened the menu; 每首只取第一个结果 left one row a title"
-close_app
+section_end
+catalogue_log=$main_catalogue_log
 
 # Esc in the middle: the first search answered, the other two held 30 s.
 saved_catalogue_py=$catalogue_py
@@ -977,7 +988,7 @@ start_app --catalogue "$slow_base"
 paste_list "$work/list3.txt" shift+Insert
 xdo key Return
 wait_or_fail 30 "the first of the list's answers" answered
-sleep 1.5
+sleep 1.5  # the answered title's rows painted before Esc: nothing to poll
 xdo key Escape
 wait_or_fail 20 "the sum after Esc" status_starts "歌单 3 首：1 首找到结果，2 首没有搜索（已取消）"
 shot "$work/rows.png"
@@ -1035,7 +1046,7 @@ for k in $(seq 30); do
   [ "$k" -eq 10 ] && threads_at_100=$most_threads
   t=$(connections_to "$storm_port"); [ "$t" -gt "$most_connections" ] && most_connections=$t
 done
-sleep 0.5
+sleep 0.5  # the last presses painted: nothing to poll
 shot "$artifacts/win32_storm.png"
 [ "$most_connections" -le 8 ] || fail "300 Enter presses: $most_connections connections to the catalogue"
 [ $((most_threads - threads_at_100)) -le 4 ] && [ $((most_threads - base_threads)) -le 20 ] ||
@@ -1049,9 +1060,6 @@ stop_now "$storm_pid"
 # never send the box's placeholder 〔歌单：3 首歌名〕 as a title, and it never
 # reaches the recent searches. Each search is answered 5 s late; the section
 # has its own catalogue and program (section_start), recent searches kept.
-section_dir=$work
-start_section_program() { start_app --catalogue "$1"; section_win=$window; }
-stop_section_program() { close_app; }
 # settled URL LOG: no search unanswered at the slow catalogue at URL and
 # none new at LOG for 2 s.
 settled() { [ "$(searching "$1")" -eq 0 ] && log_quiet "$2" 2; }
