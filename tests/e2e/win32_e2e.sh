@@ -757,8 +757,9 @@ set_clipboard() {
   xclip -quiet -selection clipboard -i <"$1" >/dev/null 2>&1 &
   clip_pid=$!
   stop_at_exit "$clip_pid"
-  wait_for 10 eval 'timeout 5 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1"' ||
-    fail "the clipboard does not offer $1"
+  local file=$1
+  wait_for 10 eval 'timeout 5 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$file"' ||
+    fail "the clipboard does not offer $file"
 }
 # clipboard_lines N: the clipboard holds N lines.
 clipboard_lines() {
