@@ -1,8 +1,10 @@
 # What the end-to-end scripts and the Wine timing scripts share: everything
-# they start stopped at exit, polling, private X displays, the sample
-# catalogue on a free port, and a search typed into the window. Sourced; the
-# sourcing script may define `fail` (wait_or_fail reports through it).
-source "$(dirname "${BASH_SOURCE[0]}")/stop_pid.sh"
+# they start stopped at exit, the one rule for a failed check, polling,
+# private X displays, the window's layout, the sample catalogue on a free
+# port, sections with a catalogue and a program of their own, and a search
+# typed into the window. Sourced.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$e2e_dir/stop_pid.sh"
 
 e2e_tmp=$(mktemp -d)
 e2e_pids=$e2e_tmp/pids  # one a line, for at_exit and any watchdog
@@ -22,6 +24,7 @@ stop_now() {
 at_exit() {
   local rc=$? i pid
   set +e
+  report_checks "$rc" || rc=1
   for ((i = ${#exit_hooks[@]} - 1; i >= 0; i--)); do "${exit_hooks[i]}" "$rc"; done
   tac "$e2e_pids" 2>/dev/null | while read -r pid; do stop_pid "$pid"; done
   rm -rf "$e2e_tmp"
@@ -29,6 +32,42 @@ at_exit() {
 }
 trap at_exit EXIT
 trap 'exit 130' INT TERM
+
+# A failed check is counted and the run goes on; at exit the failed checks
+# are listed and the status is 1. A run takes minutes and its sections start
+# their own program and catalogue, so one run reports every broken behaviour,
+# not only the first. A script stops early only where nothing after could run
+# (no display, no window). fail_hook, when set, names a function run with the
+# message (a screenshot, the logs' tails).
+failed_checks=()
+fail_hook=
+checks_passed=0
+pass() { echo "ok   - $*"; checks_passed=$((checks_passed + 1)); }
+fail() {
+  echo "FAIL - $*"
+  failed_checks+=("$*")
+  if [ -n "$fail_hook" ]; then "$fail_hook" "$*"; fi
+  return 0
+}
+# fail_and_stop MESSAGE: a failure after which nothing could run.
+fail_and_stop() {
+  fail "$@"
+  exit 1
+}
+# report_checks STATUS: the failed checks listed; false when there were any.
+report_checks() {
+  local f
+  if ((${#failed_checks[@]})); then
+    echo "${#failed_checks[@]} check(s) failed:"
+    for f in "${failed_checks[@]}"; do echo "  - $f"; done
+    return 1
+  fi
+  if [ "$1" -ne 0 ]; then
+    echo "the run stopped early (exit $1)"
+  elif ((checks_passed)); then
+    echo "all checks passed"
+  fi
+}
 
 poll_seconds=0.1
 
@@ -94,9 +133,115 @@ launch_catalogue() {
   launched_port=$(head -n 1 "$port_file")
 }
 
-# Both programs put the search box and its button here, centre points in
-# client coordinates.
-box_x=536 box_y=23 button_x=533 button_y=71
+# The window's layout, read from the header both front-ends draw from.
+# layout_numbers NAME: the numbers of its constant kNAME, blank-separated.
+layout_h=$e2e_dir/../../app/window/window_layout.h
+layout_numbers() {
+  local numbers
+  numbers=$(sed -n "s/^inline constexpr [A-Za-z]* k$1\({\| = \)\([0-9, ]*\)[};].*/\2/p" "$layout_h" | tr -d ,)
+  [ -n "$numbers" ] || { echo "e2e_lib.sh: no k$1 in $layout_h" >&2; exit 2; }
+  echo "$numbers"
+}
+read -r window_w window_h <<<"$(layout_numbers Window)"
+read -r label_left label_top label_w label_h <<<"$(layout_numbers Label)"
+read -r list_x list_y _ _ <<<"$(layout_numbers List)"
+read -r button_left button_top button_w button_h <<<"$(layout_numbers Button)"
+read -r list_button_left list_button_top list_button_w list_button_h <<<"$(layout_numbers ListButton)"
+read -r box_left box_top box_w box_h <<<"$(layout_numbers Edit)"
+read -r status_left status_top _ status_h <<<"$(layout_numbers Status)"
+menu_offset=$(layout_numbers MenuOffset)
+# Centre points in client coordinates, at 96 DPI: the search box, the search
+# button, the 歌单 button, the label; the 歌单 button's bottom edge, where its
+# menu opens. The status line's point is near its left end, on its text.
+box_x=$((box_left + box_w / 2)) box_y=$((box_top + box_h / 2))
+button_x=$((button_left + button_w / 2)) button_y=$((button_top + button_h / 2))
+list_button_x=$((list_button_left + list_button_w / 2)) list_button_y=$((list_button_top + list_button_h / 2))
+list_button_bottom=$((list_button_top + list_button_h))
+label_x=$((label_left + label_w / 2)) label_y=$((label_top + label_h / 2))
+status_x=$((status_left + 52)) status_y=$((status_top + status_h / 2))
+
+# A section's own catalogue and program, so that no section reads what an
+# earlier one left. section_start NAME [CATALOGUE OPTION...]: a catalogue
+# (catalogue_py, which a caller may set for the call) on a free port, its log
+# $section_dir/NAME_catalogue.log (section_log; section_url, section_cat_pid),
+# then the program against it through the script's `start_section_program
+# URL NAME`; false, with the failure counted, when either does not come up.
+# section_end: the script's `stop_section_program`, then the catalogue.
+section_dir=$e2e_tmp
+section_start() {
+  local name=$1
+  shift
+  section_log=$section_dir/${name}_catalogue.log
+  rm -f "$section_log"
+  if ! launch_catalogue 0 --log "$section_log" --lifetime 300 "$@"; then
+    fail "$name: the catalogue did not start"
+    return 1
+  fi
+  section_cat_pid=$launched_pid section_url="http://127.0.0.1:$launched_port"
+  if ! start_section_program "$section_url" "$name"; then
+    fail "$name: the program did not come up"
+    stop_now "$section_cat_pid"
+    return 1
+  fi
+}
+section_end() {
+  stop_section_program
+  stop_now "$section_cat_pid"
+}
+# searching URL: the number of searches a slow catalogue (slow_catalogue.py)
+# at URL has taken and not answered yet.
+searching() {
+  python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "/__searching", timeout=5).read().decode())' \
+    "$1" 2>/dev/null || echo 0
+}
+# log_lines LOG N: the catalogue's log holds at least N requests.
+log_lines() { [ "$(line_count "$1")" -ge "$2" ]; }
+# log_quiet LOG SECONDS: no request arrived at LOG for SECONDS (a request
+# that might still come, say one queued, can only be ruled out by waiting).
+log_quiet() {
+  local before
+  before=$(line_count "$1")
+  sleep "$2"
+  [ "$(line_count "$1")" -eq "$before" ]
+}
+
+# The placeholder the search box shows for a pasted list, 〔歌单：N 首歌名〕,
+# is no title. placeholder_searched LOG: a search in the sample catalogue's
+# log carried its 〔 or 歌单, the title read as UTF-8 or else as GBK;
+# placeholder_kept FILE: FILE (UTF-8, else GBK) holds them. Each prints what
+# it found.
+placeholder_searched() {
+  python3 - "$1" <<'PY'
+import json, sys, urllib.parse
+def text(raw):
+    try:
+        return raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw.decode("gbk", "replace")
+found = 1
+for line in open(sys.argv[1], encoding="utf-8"):
+    if line.strip():
+        body = json.loads(line)["body"]
+        title = text(urllib.parse.unquote_to_bytes(body.split("=", 1)[-1].replace("+", " ")))
+        if "〔" in title or "歌单" in title:
+            print(body, title)
+            found = 0
+sys.exit(found)
+PY
+}
+placeholder_kept() {
+  python3 - "$1" <<'PY'
+import sys
+raw = open(sys.argv[1], "rb").read()
+try:
+    data = raw.decode("utf-8")
+except UnicodeDecodeError:
+    data = raw.decode("gbk", "replace")
+hits = [line for line in data.splitlines() if "〔" in line or "歌单" in line]
+print(hits)
+sys.exit(0 if hits else 1)
+PY
+}
 
 # type_in_box X Y TEXT [DELAY]: a click in the search box of the window whose
 # client area is at X,Y, the box emptied, TEXT typed, DELAY ms a key (50 by

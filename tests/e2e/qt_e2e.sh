@@ -33,9 +33,7 @@ catalogue_log=$art/catalogue.log
 # Everything started below is stopped at exit (e2e_lib.sh).
 source "$here/e2e_lib.sh"
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+section_dir=$art  # each section's catalogue log (section_start)
 
 # --- X server on a free display number.
 start_xvfb 1280x800 "$art/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
@@ -45,16 +43,11 @@ echo "# display $DISPLAY"
 
 catalogue_output=$art/catalogue.out  # every catalogue's (launch_catalogue)
 
-# --- Sample catalogue on a free port; every program started below finds it
-# through KTVFINDER_CATALOGUE_URL unless given --catalogue. The first start
-# lets the system pick the port, a restart binds that same port again.
-port=0
-start_catalogue() {
-  launch_catalogue $port --log "$catalogue_log" --lifetime 600 ||
-    { echo "catalogue did not start on port $port" >&2; exit 1; }
-  catalogue_pid=$launched_pid port=$launched_port
-}
-start_catalogue
+# --- The first section's catalogue on a free port; every program started
+# below finds it through KTVFINDER_CATALOGUE_URL unless given --catalogue.
+launch_catalogue 0 --log "$catalogue_log" --lifetime 600 ||
+  { echo "the catalogue did not start" >&2; exit 1; }
+catalogue_pid=$launched_pid port=$launched_port
 catalogue_url="http://127.0.0.1:$port"
 export KTVFINDER_CATALOGUE_URL=$catalogue_url
 echo "# catalogue $catalogue_url"
@@ -78,8 +71,8 @@ wait_for 30 find_main || { echo "the window did not appear" >&2; exit 1; }
   fail "the window's process runs $(readlink "/proc/$app_pid/exe")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 wx=$X wy=$Y
-[[ "$WIDTH x $HEIGHT @ $X,$Y" == "1064 x 616 @ 108,92" ]] &&
-  pass "window 1064x616, centred on the 1280x800 screen" ||
+[[ "$WIDTH x $HEIGHT @ $X,$Y" == "$window_w x $window_h @ $(((1280 - window_w) / 2)),$(((800 - window_h) / 2))" ]] &&
+  pass "window ${window_w}x$window_h, centred on the 1280x800 screen" ||
   fail "window geometry: $WIDTH x $HEIGHT @ $X,$Y"
 title=$(xprop -id "$wid" WM_NAME _NET_WM_NAME 2>/dev/null || true)
 empty_title='^[A-Z_]+\([A-Z0-9_]+\) = ("")?$'
@@ -128,12 +121,12 @@ right_click_pick() {
     fail "no popup menu after a right-click on a selected row"
     return 1
   fi
-  [[ $mx == $((px + 3)) && $my == $((py + 3)) ]] &&
-    pass "menu at the pointer + 3 px" || fail "menu at $mx,$my for pointer $px,$py"
+  [[ $mx == $((px + menu_offset)) && $my == $((py + menu_offset)) ]] &&
+    pass "menu at the pointer + $menu_offset px" || fail "menu at $mx,$my for pointer $px,$py"
   [[ -n ${4:-} ]] && shot "$art/$4.png"
   pick_item "$3"  # the menu holds four items and a separator
   wait_for 10 menu_gone || fail "menu still open"
-  sleep 0.3
+  sleep 0.3  # the focus back in the window: nothing to poll
 }
 
 # --- Start-up: the promotional site opens once, from the created event.
@@ -142,15 +135,23 @@ wait_for 10 opener_lines 1
   fail "opener at start: $(opener_line 1)"
 
 # --- A click on the label opens it again.
-click 208 72
+click "$label_x" "$label_y"
 wait_for 10 opener_lines 2
 [[ $(opener_line 2) == "1	$promo" ]] && pass "label click opens the promotional site" ||
   fail "opener after label click: $(opener_line 2)"
 
-# Row geometry: list at 8,104, 1 px frame, header, then fixed-height rows.
-# Heights as WenQuanYi Micro Hei at 29 px draws them.
-list_x=8 list_y=104 header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
+# Row geometry: the list (list_x, list_y), 1 px frame, header, then
+# fixed-height rows. Heights as WenQuanYi Micro Hei at 29 px draws them.
+header_h=${KTV_E2E_HEADER_H:-37} row_h=${KTV_E2E_ROW_H:-38}
 row_y() { echo $((list_y + 1 + header_h + $1 * row_h + row_h / 2)); }
+# row_painted X Y N: row N of the list of the window whose client area is at
+# X,Y shows something (more colours than an empty row's).
+row_painted() {
+  local colours
+  colours=$(import -window root -crop "1000x$((row_h - 6))+$(($1 + list_x + 2))+$(($2 + $(row_y "$3") - row_h / 2 + 3))" \
+    +repage -format %k info: 2>/dev/null)
+  [[ ${colours:-0} -gt 2 ]]
+}
 
 # --- Search typed in Chinese, by a click on the button.
 search '晴天' --button --delay 120
@@ -160,7 +161,7 @@ if out=$("${check[@]}" request "$catalogue_log" 0 POST /isearch.asp \
 else
   fail "search request: $out"
 fi
-sleep 0.5
+wait_for 10 row_painted "$wx" "$wy" 0 || fail "no row shown for 晴天"
 shot "$art/search_qingtian.png"
 
 # --- Route 1 on the selected row: 晴天 is song 1009.
@@ -188,12 +189,12 @@ search ''
 out=$("${check[@]}" request "$catalogue_log" 3 POST /isearch.asp 'ktv=' \
   "$catalogue_url/isearch.asp") && pass "empty search sends ktv= (Enter in the box)" ||
   fail "empty search: $out"
-sleep 0.5
+wait_for 10 row_painted "$wx" "$wy" 3 || fail "no fourth row shown for the empty search"
 click 300 "$(row_y 3)"
 xdotool keydown ctrl; click 300 "$(row_y 1)"; xdotool keyup ctrl
 right_click_pick 300 "$(row_y 3)" 1 full_list_menu
 # The window alone, menu open over the list: the picture for the README.
-convert "$art/full_list_menu.png" -crop "1064x616+$wx+$wy" +repage "$art/screenshot.png"
+convert "$art/full_list_menu.png" -crop "${window_w}x$window_h+$wx+$wy" +repage "$art/screenshot.png"
 wait_for 10 opener_lines 6
 [[ $(opener_line 5) == "1	https://pan.sample.lan/s/1002" && $(opener_line 6) == "1	https://pan.sample.lan/s/1004" ]] &&
   pass "several rows selected: every selected row's route, in list order" ||
@@ -205,15 +206,15 @@ kill "$catalogue_pid"
 port_closed() { ! "${check[@]}" port-open $port; }
 wait_for 10 port_closed || fail "the catalogue did not stop"
 search_in "$wx" "$wy" ab --button
-sleep 1
+wait_for 10 eval '! row_painted "$wx" "$wy" 0'
 shot "$art/failed_search.png"
 colours=$(convert "$art/failed_search.png" -crop 1000x300+$((wx + list_x + 2))+$((wy + list_y + 1 + header_h + 2)) +repage -format %k info:)
 [[ $colours -le 2 ]] && pass "failed search leaves the list empty" || fail "list not empty after a failed search ($colours colours)"
 # No row selected now: a right-click shows no menu.
 xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 2))) click 3
-sleep 1
+sleep 1  # time for a menu, which must not come
 find_menu && { fail "menu shown with no row selected"; xdotool key Escape; } || pass "no menu without a selected row"
-click 208 72
+click "$label_x" "$label_y"
 if wait_for 10 opener_lines 7 && [[ $(opener_line 7) == "1	$promo" ]]; then
   pass "window still answers after the failed search"
 else
@@ -223,6 +224,37 @@ kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program 
 [[ $(wc -l < "$opener_log") -eq 7 ]] && pass "nothing else was opened" || fail "opener calls: $(cat "$opener_log")"
 
 # ===========================================================================
+# The program of a section (section_start): against URL, a settings folder
+# of its own (section_config), its opener's log NAME_opener.log. Sets
+# section_pid, section_win and sx, sy (the client area).
+start_section_program() {
+  local name=$2
+  section_config=$art/$name-config
+  rm -rf "$section_config"
+  : >"$art/${name}_opener.log"
+  env "${app_env[@]}" XDG_CONFIG_HOME="$section_config" KTV_OPENER_LOG="$art/${name}_opener.log" \
+    "$exe" --catalogue "$1" >"$art/ktvfinder_$name.out" 2>&1 &
+  section_pid=$!
+  stop_at_exit "$section_pid"
+  section_window() {
+    section_win=$(xdotool search --onlyvisible --pid "$section_pid" 2>/dev/null | head -n1)
+    [[ -n $section_win ]]
+  }
+  wait_for 30 section_window || return 1
+  eval "$(xdotool getwindowgeometry --shell "$section_win")"
+  sx=$X sy=$Y
+}
+# Closed as a user closes it, so that it keeps what it keeps at the end.
+stop_section_program() {
+  python3 "$here/x_close.py" "$section_win"
+  wait_for 10 eval '! kill -0 "$section_pid" 2>/dev/null' || fail "the program did not end when closed"
+  stop_now "$section_pid"
+}
+# settled URL LOG: no search unanswered at the slow catalogue at URL and
+# none new at LOG for 2 s.
+settled() { [[ $(searching "$1") -eq 0 ]] && log_quiet "$2" 2; }
+
+# ===========================================================================
 # The results list from the keyboard, the clipboard, empty space, a small
 # screen. Its own section: keyboard-only search, Down, Shift+F10, a route;
 # Enter in the list never searches; Ctrl+A, Ctrl+C; a right-click below the
@@ -230,11 +262,20 @@ kill -0 "$app_pid" 2>/dev/null && pass "program still running" || fail "program 
 # ===========================================================================
 list_section() {
   command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
-  start_catalogue
+  section_start list || return
+  # The main window's helpers (click, search, find_menu, ...) on this one.
+  local app_pid=$section_pid wid=$section_win wx=$sx wy=$sy catalogue_log=$section_log
+  local catalogue_url=$section_url opener_log=$art/list_opener.log
+  local -x KTVFINDER_CATALOGUE_URL=$section_url  # the request checks' Host
+  wait_for 10 opener_lines 1 || fail "the promotional site did not open at the list section's start"
+  list_checks
+  section_end
+}
+list_checks() {
   local opened_before requests
   opened_before=$(wc -l < "$opener_log")
   search '天' --delay 120 || { fail "keyboard search sent nothing"; return; }
-  sleep 0.5
+  wait_for 10 row_painted "$wx" "$wy" 0 || fail "no row shown for 天"
   xdotool mousemove 0 0  # a pointer resting where the menu opens would pick an item
   xdotool key Down shift+F10
   if wait_for 10 find_menu; then
@@ -253,7 +294,7 @@ list_section() {
   else
     fail "no menu after Down and Shift+F10"
   fi
-  sleep 0.5
+  wait_for 10 menu_gone || fail "the keyboard menu stayed open"
 
   # Enter in the list opens the menu; it never searches.
   requests=$("${check[@]}" count "$catalogue_log")
@@ -265,34 +306,34 @@ list_section() {
   else
     fail "no menu after Enter in the list"
   fi
-  sleep 1
+  sleep 1  # time for a request, which must not come
   [[ $("${check[@]}" count "$catalogue_log") -eq $requests ]] &&
     pass "Enter in the list does not search" || fail "Enter in the list sent a request"
 
   # Ctrl+A, Ctrl+C: every shown title, one a line.
-  xdotool key ctrl+a ctrl+c
-  sleep 0.5
   local clip
-  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c | head -c 2000)
   want=$(printf '晴天\n海阔天空\n' | od -c)
+  xdotool key ctrl+a ctrl+c
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c) == "$want" ]]'
+  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | od -c | head -c 2000)
   [[ $clip == "$want" ]] && pass "Ctrl+C copies the selected titles" ||
     fail "clipboard: $(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
 
   # A right-click below the rows: no menu, and nothing stays selected (the
   # menu key then offers none either).
   xdotool mousemove --sync $((wx + 300)) $((wy + $(row_y 6))) click 3
-  sleep 1
+  sleep 1  # time for a menu, which must not come
   find_menu && { fail "menu shown after a right-click on empty space"; xdotool key Escape; } ||
     pass "no menu after a right-click on empty space"
   xdotool key shift+F10
-  sleep 1
+  sleep 1  # time for a menu, which must not come
   find_menu && { fail "the selection survived a right-click on empty space"; xdotool key Escape; } ||
     pass "a right-click on empty space clears the selection"
 
   # A double-click on a row opens the menu at the pointer.
   xdotool mousemove --sync $((wx + 200)) $((wy + $(row_y 1))) click --repeat 2 --delay 80 1
   if wait_for 10 find_menu; then
-    [[ $mx == $((wx + 203)) && $my == $((wy + $(row_y 1) + 3)) ]] &&
+    [[ $mx == $((wx + 200 + menu_offset)) && $my == $((wy + $(row_y 1) + menu_offset)) ]] &&
       pass "double-click opens the menu at the pointer" || fail "double-click menu at $mx,$my"
     xdotool key Escape
     wait_for 10 menu_gone
@@ -326,14 +367,15 @@ small_screen() {
   local small_pid=$!
   small_window() { w=$(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   if wait_for 30 small_window; then
-    sleep 1
+    sleep 1  # the window scaled after it shows: nothing tells when
     eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$w")"
     DISPLAY=$sdisplay shot "$art/small_screen_150.png"
     [[ $X -ge 0 && $Y -ge 0 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
       pass "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y, on screen" ||
       fail "150 % on 1366x768: window $WIDTH x $HEIGHT at $X,$Y leaves the screen"
     # The 歌单 button, scaled with the window: its menu opens below it, on screen.
-    local bx=$((X + 717 * WIDTH / 1064)) by=$((Y + 71 * HEIGHT / 616)) bottom=$((Y + 95 * HEIGHT / 616)) o
+    local bx=$((X + list_button_x * WIDTH / window_w)) by=$((Y + list_button_y * HEIGHT / window_h)) o
+    local bottom=$((Y + list_button_bottom * HEIGHT / window_h))
     small_menu() {
       for o in $(DISPLAY=$sdisplay xdotool search --onlyvisible --pid "$small_pid" 2>/dev/null); do
         [[ $o != "$w" ]] && return 0
@@ -342,7 +384,7 @@ small_screen() {
     }
     DISPLAY=$sdisplay xdotool mousemove --sync "$bx" "$by" click 1
     if DISPLAY=$sdisplay wait_for 10 small_menu; then
-      sleep 0.3
+      sleep 0.3  # the menu's paint: nothing to poll
       DISPLAY=$sdisplay shot "$art/small_screen_150_menu.png"
       eval "$(DISPLAY=$sdisplay xdotool getwindowgeometry --shell "$o")"
       [[ $((Y - bottom)) -ge -2 && $((Y - bottom)) -le 2 && $((X + WIDTH)) -le 1366 && $((Y + HEIGHT)) -le 768 ]] &&
@@ -394,17 +436,16 @@ stall_section() {
   stall_pid=$side_cat_pid
   side_program stalled || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local sx=$X sy=$Y
   search_in "$sx" "$sy" slow --log "$stall_log" || fail "no search reached the stalled catalogue"
   stall_requests() { [[ $("${check[@]}" count "$stall_log") -ge $1 ]]; }
   # The search runs; the box still takes typing.
   xdotool type --delay 50 ' more'
-  sleep 0.5
+  sleep 0.5  # the typing's paint: nothing to poll
   shot "$art/stall_searching.png"
   xdotool key Escape
-  sleep 0.5
+  sleep 0.5  # the paint after Esc: nothing to poll
   shot "$art/stall_cancelled.png"
   kill -0 "$pid" 2>/dev/null && pass "Esc cancelled the search; the program runs on" ||
     fail "the program ended on Esc"
@@ -444,7 +485,6 @@ tooltip_section() {
   cat_pid=$side_cat_pid
   side_program odd-rows || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   tx=$X ty=$Y
   # Any visible window of the program besides its main window.
@@ -456,7 +496,7 @@ tooltip_section() {
     return 1
   }
   search_in "$tx" "$ty" 'odd long'
-  sleep 2
+  wait_for 10 row_painted "$tx" "$ty" 1 || fail "no second row shown for 'odd long'"
   # Rest the pointer on a row: moved there in two steps, as a hand does.
   rest_on_row() {
     xdotool mousemove --sync $((tx + 400)) $((ty + $(row_y "$1") - 4))
@@ -464,7 +504,7 @@ tooltip_section() {
     xdotool mousemove --sync $((tx + 404)) $((ty + $(row_y "$1")))
   }
   rest_on_row 0
-  sleep 2
+  sleep 2  # time for a tooltip, which must not come
   if tip_shown; then
     shot "$art/tooltip_short_title.png"
     fail "a tooltip on a title that fits its column"
@@ -473,7 +513,7 @@ tooltip_section() {
   fi
   rest_on_row 1
   if wait_for 5 tip_shown; then
-    sleep 0.3
+    sleep 0.3  # the tooltip's paint: nothing to poll
     shot "$art/tooltip_long_title.png"
     pass "a title wider than its column shows in a tooltip"
   else
@@ -502,12 +542,11 @@ many_rows_section() {
   pid=$!
   many_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   wait_for 30 many_window || { fail "no window against the slow-detail catalogue"; kill "$pid" "$cat_pid"; return; }
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local mx0=$X my0=$Y
   # The empty box lists every title.
   search_in "$mx0" "$my0" '' --log "$mlog" || { fail "the search did not reach the catalogue"; return; }
-  sleep 1
+  wait_for 10 row_painted "$mx0" "$my0" 0 || fail "no row shown for the empty search"
   xdotool key Down ctrl+a shift+F10
   # Net-disk, line 2, then (past the separator) the two copy items.
   many_menu() {
@@ -525,13 +564,13 @@ many_rows_section() {
   else
     fail "no menu after Ctrl+A and Shift+F10"
   fi
-  sleep 0.6
+  sleep 0.6  # part way through the copy, for the picture
   shot "$art/many_rows_progress.png"
   many_done() { [[ $("${check[@]}" count "$mlog") -ge 43 ]]; }
   wait_for 30 many_done || fail "not every row's detail page was asked for"
-  sleep 1
-  shot "$art/many_rows_copied.png"
   want=$(all_netdisk_addresses)
+  wait_for 10 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "$want" ]]'
+  shot "$art/many_rows_copied.png"
   clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $clip == "$want" ]] && pass "Ctrl+A, 复制网盘下载地址: 42 addresses on the clipboard, in list order" ||
     fail "clipboard after copying addresses: $(head -c 300 <<<"$clip")"
@@ -585,7 +624,7 @@ storm_section() {
   cat_pid=$side_cat_pid
   side_program storm || return
   pid=$side_pid w=$side_win
-  sleep 1
+  sleep 1  # the toolkit's own threads start after the window shows: nothing tells when
   base_threads=$(thread_count "$pid")
   eval "$(xdotool getwindowgeometry --shell "$w")"
   type_in_box "$X" "$Y" storm 20
@@ -645,7 +684,6 @@ settings_section() {
     pid=$!
     settings_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
     wait_for 30 settings_window || { fail "no window in the settings section"; return 1; }
-    sleep 1
     eval "$(xdotool getwindowgeometry --shell "$w")"
     sx=$X sy=$Y
   }
@@ -663,7 +701,7 @@ settings_section() {
   search_in "$sx" "$sy" love --log "$cat_log" && pass "a start with no option searched the saved catalogue" ||
     fail "the saved catalogue got no search"
   search_in "$sx" "$sy" you --log "$cat_log" || fail "the second search did not arrive"
-  sleep 0.5
+  wait_for 5 grep -qx you "$hist"
   settings_stop
   # The tool's mark, then the titles.
   [[ $(head -n 1 "$hist" 2>/dev/null) == "# ktvfinder recent searches" && $(sed -n 2p "$hist") == you &&
@@ -673,7 +711,7 @@ settings_section() {
   settings_start || { kill "$cat_pid"; return; }
   type_in_box "$sx" "$sy" lo 80
   if wait_for 5 drop_down; then
-    sleep 0.3
+    sleep 0.3  # the drop-down's paint: nothing to poll
     shot "$art/settings_recent_dropdown.png"
     pass "typing the first letters shows the remembered title in a drop-down"
   else
@@ -705,7 +743,7 @@ settings_section() {
   settings_start || { kill "$cat_pid"; return; }
   [[ ! -e $hist ]] && pass "history = off removed the file" || fail "history = off left $hist"
   search_in "$sx" "$sy" secret --log "$cat_log" || fail "the search with history off did not arrive"
-  sleep 0.5
+  sleep 0.5  # time for a file, which must not come
   [[ ! -e $hist ]] && pass "history = off keeps no file" || fail "history = off wrote $hist"
   settings_stop
   kill "$cat_pid" 2>/dev/null
@@ -718,10 +756,12 @@ settings_section
 # the X primary selection, as a user copies an address from it.
 status_text() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + 60)) $((Y + 566)) click --repeat 3 --delay 60 1
-  sleep 0.3
+  xdotool mousemove --sync $((X + status_x)) $((Y + status_y)) click --repeat 3 --delay 60 1
+  sleep 0.3  # the selection made: nothing to poll
   timeout 5 xclip -o -selection primary 2>/dev/null
 }
+# status_reads WIN TEXT: the status line reads TEXT.
+status_reads() { [[ $(status_text "$1") == "$2" ]]; }
 
 # An opener that finds no browser (ends at once with status 3): the status
 # line says the browser could not be opened and holds the address, which the
@@ -739,23 +779,23 @@ opener_section() {
   side_pid=$pid
   side_window() { w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1); [[ -n $w ]]; }
   wait_for 30 side_window || { fail "no window for the opener section"; kill "$pid" "$cat_pid"; return; }
-  sleep 2  # the promotional site's opener has failed by now
+  wait_for 10 status_reads "$w" "无法打开浏览器：$promo"  # the promotional site's opener failed
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local ox=$X oy=$Y
   got=$(status_text "$w")
   [[ $got == "无法打开浏览器：$promo" ]] && pass "a failed opener at start is reported: $got" ||
     fail "status after the promotional site's opener failed: '$got'"
   search_in "$ox" "$oy" 'odd sized address'
-  sleep 2
+  wait_for 10 row_painted "$ox" "$oy" 3 || fail "no fourth row shown for 'odd sized address'"
   # route ROW ITEM: right-click the row, pick the menu item.
   route() {
     xdotool mousemove --sync $((ox + 200)) $((oy + $(row_y "$1"))) click 1
-    sleep 0.3
+    sleep 0.3  # the row selected: nothing to poll
     xdotool click 3
     wait_for 10 find_side_menu || { fail "no menu on row $1"; return 1; }
     mx=$smx my=$smy mw=$smw mh=$smh
     pick_item "$2"  # from the keyboard: the menu holds four items and a separator
-    sleep 3
+    sleep 3  # the opener called, or not for a refused address: nothing to poll
   }
   find_side_menu() {
     local o
@@ -803,13 +843,12 @@ huge_title_section() {
   cat_pid=$side_cat_pid
   side_program huge-title || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   local hx=$X hy=$Y
   search_in "$hx" "$hy" huge
-  sleep 4
+  wait_for 30 row_painted "$hx" "$hy" 0 || fail "no row shown for 'huge'"
   xdotool mousemove --sync $((hx + 200)) $((hy + $(row_y 0))) click 1
-  sleep 5
+  sleep 5  # the huge row selected: nothing to poll
   clip_has_title() { [[ $(timeout 10 xclip -o -selection clipboard 2>/dev/null | head -c 20) == "huge xxxxxxxxxxxxxxx" ]]; }
   # copy_ms KEYS...: the time from the keys to the title on the clipboard.
   copy_ms() {
@@ -855,18 +894,18 @@ dialog_of() {
 # into its focused box, then Enter; false when no dialog shows.
 type_in_dialog() {
   wait_for 10 dialog_of "$1" "$2" || return 1
-  sleep 0.5
+  sleep 0.5  # the dialog ready for typing: nothing to poll
   xdotool windowfocus --sync "$dialog_win" 2>/dev/null
   xdotool type --delay 20 "$3"
-  sleep 0.3
+  sleep 0.3  # the typing taken: nothing to poll
   xdotool key Return
 }
 # list_titles_copied: the list's rows as Ctrl+A, Ctrl+C copy them.
 list_titles_copied() {
   xdotool mousemove --sync $((sx + 300)) $((sy + $(row_y 0))) click 1
-  sleep 0.3
+  sleep 0.3  # the row selected: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.5
+  sleep 0.5  # the copy made; what it holds is the check
   timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
 song_list_section() {
@@ -876,16 +915,16 @@ song_list_section() {
   cat_pid=$side_cat_pid
   side_program songlist || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   sx=$X sy=$Y
 
   # The menu below the button, from a click: a screenshot of it open.
-  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  xdotool mousemove --sync $((sx + list_button_x)) $((sy + list_button_y)) click 1
   if wait_for 10 dialog_of "$pid" "$w"; then
     eval "$(xdotool getwindowgeometry --shell "$dialog_win")"
-    [[ $X == $((sx + 633)) && $Y == $((sy + 95)) ]] && pass "the 歌单 menu opens below its button" ||
-      fail "the 歌单 menu at $X,$Y, the button's bottom left at $((sx + 633)),$((sy + 95))"
+    [[ $X == $((sx + list_button_left)) && $Y == $((sy + list_button_bottom)) ]] &&
+      pass "the 歌单 menu opens below its button" ||
+      fail "the 歌单 menu at $X,$Y, the button's bottom left at $((sx + list_button_left)),$((sy + list_button_bottom))"
     shot "$art/songlist_menu_empty.png"
     xdotool key Escape
     wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
@@ -898,9 +937,9 @@ song_list_section() {
   printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection clipboard
   requests=$("${check[@]}" count "$slog")
   xdotool key ctrl+v
-  sleep 0.5
+  sleep 0.5  # the paste taken: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "〔歌单：3 首歌名〕" ]]'
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line paste shows 〔歌单：3 首歌名〕" ||
     fail "the box after a three-line paste: '$got'"
@@ -908,9 +947,9 @@ song_list_section() {
   type_in_box "$sx" "$sy" ''
   printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection primary
   xdotool click 2
-  sleep 0.5
+  sleep 0.5  # the paste taken: nothing to poll
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
+  wait_for 5 eval '[[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "〔歌单：3 首歌名〕" ]]'
   got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
   [[ $got == "〔歌单：3 首歌名〕" ]] && pass "a three-line middle-click paste shows 〔歌单：3 首歌名〕" ||
     fail "the box after a three-line middle-click paste: '$got'"
@@ -923,7 +962,7 @@ song_list_section() {
   want=$(printf '晴天\n没有这首歌\n海阔天空')
   [[ $got == "$want" ]] && pass "Enter searched the list's three titles" ||
     fail "the list searched: $(tr '\n' '|' <<<"$got")"
-  sleep 1
+  wait_for 10 status_reads "$w" "歌单 3 首：2 首找到结果，1 首没有找到"
   got=$(status_text "$w")
   [[ $got == "歌单 3 首：2 首找到结果，1 首没有找到" ]] && pass "the status line sums the list up: $got" ||
     fail "status after the list: '$got'"
@@ -931,7 +970,7 @@ song_list_section() {
   [[ $got == $'晴天\n海阔天空' ]] && pass "the found titles' rows listed in the list's order" ||
     fail "rows after the list: $(tr '\n' '|' <<<"$got")"
   xdotool mousemove 0 0
-  sleep 0.3
+  sleep 0.3  # the hover's paint gone: nothing to poll
   shot "$art/songlist_listed.png"
 
   # Ctrl+S: the selected rows (all of them) to a name typed without .csv.
@@ -956,7 +995,7 @@ song_list_section() {
   requests=$("${check[@]}" count "$slog")
   # With no window manager the closed dialog leaves the keyboard nowhere.
   xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdotool key ctrl+o
   if type_in_dialog "$pid" "$w" "$file"; then
     wait_for 20 eval '[ "$("${check[@]}" count "$slog")" -ge $((requests + 2)) ]' ||
@@ -964,7 +1003,7 @@ song_list_section() {
     got=$(searched_titles "$slog" "$requests")
     [[ $got == $'七里香\n稻香' ]] && pass "Ctrl+O searched the list file's titles" ||
       fail "the opened list searched: $(tr '\n' '|' <<<"$got")"
-    sleep 1
+    wait_for 10 status_reads "$w" "歌单 2 首：2 首找到结果"
     got=$(status_text "$w")
     [[ $got == "歌单 2 首：2 首找到结果" ]] && pass "the opened list summed up: $got" ||
       fail "status after the opened list: '$got'"
@@ -975,11 +1014,11 @@ song_list_section() {
   # The menu with a list listed, from the keyboard: Tab from the box to
   # 搜索 to 歌单, Space; a screenshot, then Esc.
   xdotool mousemove --sync $((sx + box_x)) $((sy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdotool key Tab Tab space
   if wait_for 10 dialog_of "$pid" "$w"; then
     pass "Tab, Tab, Space opens the 歌单 menu"
-    sleep 0.3
+    sleep 0.3  # the menu's paint: nothing to poll
     shot "$art/songlist_menu.png"
     xdotool key Escape
     wait_for 10 eval '! dialog_of "$pid" "$w"' || fail "Esc left the 歌单 menu open"
@@ -1006,7 +1045,6 @@ song_list_cancel_section() {
   cat_pid=$launched_pid side_port=$launched_port
   side_program songlist-cancel || return
   pid=$side_pid w=$side_win
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w")"
   sx=$X sy=$Y
   busy_requests() {
@@ -1018,10 +1056,10 @@ song_list_cancel_section() {
   xdotool key ctrl+v Return
   # The log names a request once answered: the two, the rest held back.
   wait_for 20 eval '[ "$(busy_requests)" -ge 2 ]' || fail "the list's searches did not reach the busy catalogue"
-  sleep 1.5
+  sleep 1.5  # the rows found so far painted, for the picture
   shot "$art/songlist_searching.png"
   xdotool key Escape
-  sleep 1
+  wait_for 10 status_reads "$w" "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）"
   got=$(status_text "$w")
   [[ $got == "歌单 6 首：2 首找到结果，4 首没有搜索（已取消）" ]] &&
     pass "Esc mid-list: the sum names the unsearched titles: $got" || fail "status after Esc mid-list: '$got'"
@@ -1030,11 +1068,11 @@ song_list_cancel_section() {
     fail "rows after Esc mid-list: $(tr '\n' '|' <<<"$got")"
   shot "$art/songlist_cancelled.png"
   # 打开歌单…, 每首只取第一个结果, (复制没有找到的歌名 disabled), 重试失败的歌名.
-  xdotool mousemove --sync $((sx + 717)) $((sy + 71)) click 1
+  xdotool mousemove --sync $((sx + list_button_x)) $((sy + list_button_y)) click 1
   if wait_for 10 dialog_of "$pid" "$w"; then
     xdotool key Down Down Down Return
     wait_for 20 eval '[ "$(busy_requests)" -ge 6 ]' || fail "重试失败的歌名 sent no searches"
-    sleep 1
+    wait_for 10 status_reads "$w" "歌单 6 首：6 首找到结果"
     got=$(status_text "$w")
     [[ $got == "歌单 6 首：6 首找到结果" ]] && pass "重试失败的歌名 searched the rest: $got" ||
       fail "status after 重试失败的歌名: '$got'"
@@ -1050,11 +1088,56 @@ song_list_cancel_section() {
 }
 song_list_cancel_section
 
+# ===========================================================================
+# The gate: while a search or a list runs, a pasted list, Enter and a dropped
+# list file never send the box's placeholder 〔歌单：3 首歌名〕 as a title,
+# and it never reaches the recent searches. Each search is answered 5 s late.
+# ===========================================================================
+gate_section() {
+  command -v xclip >/dev/null || { fail "xclip is not installed"; return; }
+  local history got
+  catalogue_py=$here/slow_catalogue.py section_start gate --search-delay 5000 || return
+  history=$section_config/ktvfinder/history
+
+  # A search runs: three lines pasted, then Enter.
+  search_in "$sx" "$sy" love --log "$section_log" || fail "gate: the search did not reach the catalogue"
+  printf '晴天\n海阔天空\n没有这首歌\n' | xclip -i -selection clipboard
+  xdotool key ctrl+v Return
+  [[ $(searching "$section_url") -ge 1 ]] || fail "gate: the search ended before the paste (nothing checked)"
+  shot "$art/gate_search_paste.png"
+  wait_for 30 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the search"
+
+  # A list runs: Enter, three lines pasted and Enter, a list file dropped.
+  type_in_box "$sx" "$sy" ''
+  xdotool key ctrl+v Return
+  wait_for 20 log_lines "$section_log" 2 || fail "gate: the list's searches did not arrive"
+  printf '稻香\n七里香\n青花瓷\n' | xclip -i -selection clipboard
+  xdotool key Return ctrl+v Return
+  [[ $(searching "$section_url") -ge 1 ]] || fail "gate: the list ended before the paste (nothing checked)"
+  printf 'love\n月亮\n' >"$art/gate_drop.txt"
+  local rc=0 dropped_at=$SECONDS
+  timeout 20 python3 "$here/xdnd_drop.py" "$section_win" $((sx + 500)) $((sy + 300)) "$art/gate_drop.txt" || rc=$?
+  echo "# gate: a list file dropped during the list: answered $rc in $((SECONDS - dropped_at)) s"
+  shot "$art/gate_list_paste.png"
+  wait_for 60 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the list"
+  grep -qx 海阔天空 <<<"$(searched_titles "$section_log" 0)" || fail "gate: the pasted list was not searched"
+
+  if got=$(placeholder_searched "$section_log"); then
+    fail "gate: the placeholder was searched: $got"
+  else
+    pass "a paste, Enter and a drop during a search or a list never search 〔歌单：3 首歌名〕"
+  fi
+  section_end
+  if [[ ! -s $history ]]; then
+    fail "gate: no recent searches kept (nothing checked)"
+  elif got=$(placeholder_kept "$history"); then
+    fail "gate: the placeholder is in the recent searches: $got"
+  else
+    pass "the recent searches never hold 〔歌单：3 首歌名〕"
+  fi
+}
+gate_section
+
 small_screen
 
-echo "# artifacts in $art"
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+echo "# artifacts in $art"  # at exit: the failed checks listed, if any (e2e_lib.sh)

@@ -49,7 +49,9 @@ log() { printf '[win32_e2e] %s\n' "$*" >&2; }
 
 rm -rf "$work"
 mkdir -p "$work"
-# Wine, the display and everything started stopped at exit.
+# Wine, the display and everything started stopped at exit; a failed check
+# counted and the run goes on (e2e_lib.sh), not ended as a timing run is.
+e2e_checks=1
 source "$here/wine_session.sh"
 
 need_tools xdotool import convert python3
@@ -69,19 +71,22 @@ win32_at_exit() {
   [ -n "$watchdog_pid" ] && kill -KILL "$watchdog_pid" 2>/dev/null
   [ -n "$app_pid" ] && stop_pid "$app_pid"
   if [ "$1" -ne 0 ]; then
+    for f in "$opened" "$catalogue_log" "$work/app.out"; do
+      [ -s "$f" ] && { log "--- $f"; tail -n 20 "$f" >&2; }
+    done
     log "FAILED (exit $1); logs and screenshots in $work and $artifacts"
   fi
 }
 exit_hooks+=(win32_at_exit)
 
-fail() {
-  log "FAIL: $*"
-  [ -n "$xvfb_display" ] && shot "$artifacts/win32_failure.png"
-  for f in "$opened" "$catalogue_log" "$work/app.out"; do
-    [ -s "$f" ] && { log "--- $f"; tail -n 20 "$f" >&2; }
-  done
-  exit 1
+# The screen at the first failed check.
+rm -f "$artifacts/win32_failure.png"
+failure_shot() {
+  if [ -n "$xvfb_display" ] && [ ! -e "$artifacts/win32_failure.png" ]; then
+    shot "$artifacts/win32_failure.png"
+  fi
 }
+fail_hook=failure_shot
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$catalogue_port") 2>/dev/null; }
 port_free() { ! port_open; }
@@ -114,7 +119,7 @@ log "display $DISPLAY"
 catalogue_output=$work/catalogue.err  # every catalogue's (launch_catalogue)
 start_catalogue() {
   launch_catalogue "$catalogue_port" --log "$catalogue_log" --lifetime 900 --odd-rows ||
-    fail "timed out after 20s waiting for the catalogue to listen on port $catalogue_port"
+    fail_and_stop "timed out after 20s waiting for the catalogue to listen on port $catalogue_port"
   catalogue_pid=$launched_pid catalogue_port=$launched_port
   port_open || fail "nothing listens on the catalogue's port $catalogue_port"
   export KTVFINDER_CATALOGUE_URL="http://127.0.0.1:$catalogue_port"
@@ -127,7 +132,7 @@ start_catalogue
 # side_catalogue WHAT [OPTION...]: a catalogue of a section's own on a free
 # port (launched_pid, launched_port).
 side_catalogue() {
-  launch_catalogue 0 --lifetime 300 "${@:2}" || fail "timed out after 20s waiting for $1"
+  launch_catalogue 0 --lifetime 300 "${@:2}" || fail_and_stop "timed out after 20s waiting for $1"
 }
 
 # The requests the catalogue logged, one "method path body" line each.
@@ -154,7 +159,7 @@ export PATH="$here/bin:$PATH"  # Wine's winebrowser hands URLs to xdg-open
 export KTV_OPENER_LOG=$opened
 window= cx= cy=
 find_window() {
-  alive "$app_pid" || fail "ktvfinder.exe exited early"
+  alive "$app_pid" || fail_and_stop "ktvfinder.exe exited early"
   window=$(xdo search --onlyvisible --class 'ktvfinder' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }
@@ -162,8 +167,8 @@ start_app() {  # start_app [program arguments]
   (cd "$work" && exec "$wine" "$exe" "$@") >>"$work/app.out" 2>&1 &
   app_pid=$!
   stop_at_exit "$app_pid"
-  wait_or_fail 120 "the main window" find_window
-  sleep 1
+  wait_for 120 find_window || fail_and_stop "timed out after 120s waiting for the main window"
+  sleep 1  # Wine places the window after it shows: nothing tells when
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$window")"  # the client area
   cx=$X cy=$Y client_w=$WIDTH client_h=$HEIGHT
@@ -174,16 +179,20 @@ close_app() {
   closed_at=$(date +%s%N)
   xdo mousemove "$((cx + 600))" "$((cy + 20))"
   xdo key alt+F4
-  wait_or_fail 30 "the program to end after closing its window" eval '! alive "$app_pid"'
-  log "the program ended $((($(date +%s%N) - closed_at) / 1000000)) ms after its window was closed"
+  if wait_for 30 eval '! alive "$app_pid"'; then
+    log "the program ended $((($(date +%s%N) - closed_at) / 1000000)) ms after its window was closed"
+  else
+    fail "timed out after 30s waiting for the program to end after closing its window"
+    stop_now "$app_pid"
+  fi
   wait "$app_pid" 2>/dev/null || true
   app_pid=
 }
 
-# check_layout PERCENT SHOT: the outer 1064x616 window, scaled, centred on the
-# screen, and the red label text centred in its scaled box (32,48 352x48).
+# check_layout PERCENT SHOT: the outer window (window_w x window_h), scaled,
+# centred on the screen, and the red label text centred in its scaled box.
 check_layout() {
-  local pct=$1 shot=$2 w=$((1064 * $1 / 100)) h=$((616 * $1 / 100))
+  local pct=$1 shot=$2 w=$((window_w * $1 / 100)) h=$((window_h * $1 / 100))
   # The client area lies inside the outer window, its frame left and right alike.
   [ "$client_w" -le "$w" ] && [ "$client_w" -ge $((w - 24)) ] &&
     [ "$client_h" -le "$h" ] && [ "$client_h" -ge $((h - 56)) ] ||
@@ -192,8 +201,8 @@ check_layout() {
     fail "window not centred horizontally (client at x=$cx, width $client_w)"
   [ "$cy" -ge $(((screen_h - h) / 2)) ] && [ $((cy + client_h)) -le $(((screen_h + h) / 2)) ] ||
     fail "window not centred vertically (client at y=$cy, height $client_h)"
-  local lx ly lw lh bx=$((32 * pct / 100)) by=$((48 * pct / 100))
-  local bw=$((352 * pct / 100)) bh=$((48 * pct / 100))
+  local lx ly lw lh bx=$((label_left * pct / 100)) by=$((label_top * pct / 100))
+  local bw=$((label_w * pct / 100)) bh=$((label_h * pct / 100))
   read -r lx ly lw lh < <(python3 "$screen_py" red "$shot" "$cx" "$cy") || fail "no red label text"
   [ "$lx" -ge "$bx" ] && [ $((lx + lw)) -le $((bx + bw)) ] &&
     [ "$ly" -ge "$by" ] && [ $((ly + lh)) -le $((by + bh)) ] ||
@@ -216,13 +225,9 @@ search() {
   search_in "$cx" "$cy" "$1" --log "$catalogue_log" "${@:3}" || fail "timed out after 30s waiting for $2"
 }
 
-# The label's centre point in client coordinates (e2e_lib.sh has the search
-# box's and the button's).
-label_x=$((32 + 352 / 2)) label_y=$((48 + 48 / 2))
-
 # --- promotional site at start --------------------------------------------
 wait_or_fail 60 "the promotional site to open at start" test -s "$opened"
-sleep 2
+sleep 2  # time for a second address, which must not come: nothing to poll
 promo=$(head -n 1 "$opened")
 promo=${promo#1	}  # the opener logs "1<TAB>url" for one argument
 [[ "$promo" =~ ^https://[^/]+/?$ ]] || fail "promotional address '$promo' is not an https site"
@@ -277,7 +282,7 @@ while IFS= read -r line; do log "accessible name: ${line//$'\t'/ | }"; done <"$w
 row_x=300
 row_y=${bands[1]}
 click "$row_x" "$row_y"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 
 # right_click_menu Y: right-clicks the list at (row_x, Y) and sets mx my mw mh
 # to the box of the popup menu that appeared; returns 1 when none did.
@@ -290,8 +295,8 @@ right_click_menu() {
     shot "$work/menu.png"
     if read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-menu.png" \
       "$work/menu.png" "$px" "$py" 2>/dev/null); then
-      [ "$mx" -eq $((px + 3)) ] && [ "$my" -eq $((py + 3)) ] ||
-        fail "menu at $mx,$my, expected 3 px right of and below the pointer at $px,$py"
+      [ "$mx" -eq $((px + menu_offset)) ] && [ "$my" -eq $((py + menu_offset)) ] ||
+        fail "menu at $mx,$my, expected $menu_offset px right of and below the pointer at $px,$py"
       return 0
     fi
     [ "$SECONDS" -lt "$end" ] || return 1
@@ -324,7 +329,7 @@ take_route 1 "$row_y" "$row_id" "$row_https"
 xdo keydown ctrl
 click "$row_x" "${bands[2]}"
 xdo keyup ctrl
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 read -r row3_id row3_https row3_http <<<"${expected[2]}"
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
@@ -375,7 +380,7 @@ rm -f "$planted_mark"
 search "odd backslash" "the search for the hostile row" --button
 wait_or_fail 30 "the hostile row" rows_shown 1
 click "$row_x" "${bands[0]}"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 right_click_menu "${bands[0]}" || fail "no popup menu on the hostile row"
@@ -383,7 +388,7 @@ xdo mousemove $((mx + mw / 2)) $((my + mh / 4)) click 1
 wait_or_fail 30 "the hostile detail request" requests_above "$requests_before"
 [ "$(requests | tail -n 1)" = "POST /imv.asp?id=9101 " ] ||
   fail "hostile detail request '$(requests | tail -n 1)'"
-sleep 3
+sleep 3  # time for a program start or an opened address, which must not come
 [ ! -f "$planted_mark" ] || fail "a detail page started the planted program"
 [ "$(line_count "$opened")" -eq "$opened_before" ] ||
   fail "a detail page pointing at a program opened '$(tail -n 1 "$opened")'"
@@ -400,6 +405,7 @@ status_line() {
   { timeout 60 "$wine" "$names_exe" 5 2>/dev/null || true; } | tr -d '\r' |
     awk -F '\t' '$1 == "status line" { print $4 }'
 }
+status_starts() { [[ "$(status_line)" == "$1"* ]]; }
 search "odd sized address" "the search for the sized addresses" --button
 wait_or_fail 30 "the four sized-address rows" rows_shown 4
 sized_bands=("${bands[@]}")
@@ -409,7 +415,7 @@ for length in 996 997 2048 2049; do
   sized_url="https://sized.sample.lan/$(head -c $((length - 25)) /dev/zero | tr '\0' a)"
   sized_y=${sized_bands[$sized_row]}
   click "$row_x" "$sized_y"
-  sleep 0.5
+  sleep 0.5  # the selection taken: nothing to poll
   if [ "$length" -le 2048 ]; then
     take_route 1 "$sized_y" "$sized_id" "$sized_url"
     want_status=已在浏览器中打开下载页
@@ -419,11 +425,11 @@ for length in 996 997 2048 2049; do
     right_click_menu "$sized_y" || fail "no popup menu on the $length-character row"
     xdo key Down Return  # the first item, from the keyboard like take_route
     wait_or_fail 30 "the detail request of the $length-character row" requests_above "$requests_before"
-    sleep 3
+    sleep 3  # time for an opened address, which must not come
     [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "a $length-character address was opened"
     want_status=下载地址无效，没有打开
   fi
-  sleep 1
+  wait_for 20 status_starts "$want_status" || true  # the check below says what it found
   alive "$app_pid" || fail "ktvfinder.exe ended after a $length-character address"
   got=$(status_line)
   [ "$got" = "$want_status" ] || fail "status after a $length-character address: '$got'"
@@ -436,7 +442,7 @@ shot "$artifacts/win32_sized_addresses.png"
 stop_catalogue
 click "$button_x" "$button_y"
 wait_or_fail 30 "the list to empty" rows_shown 0
-sleep 2
+sleep 2  # time for rows, which must not come
 rows_shown 0 || fail "rows appeared after a search with the catalogue down"
 cp "$work/rows.png" "$artifacts/win32_failed_search.png"
 log "failed search left the list empty"
@@ -463,7 +469,7 @@ log "Chinese search: $body, ${#expected[@]} rows"
 # Tab leads from the edit box to the button; Space presses it.
 before=$(request_count)
 xdo key Tab
-sleep 0.3
+sleep 0.3  # the focus moved: nothing to poll
 xdo key space
 wait_or_fail 30 "the search pressed from the keyboard" requests_above "$before"
 [ "$(requests | tail -n 1)" = "$want_body" ] || fail "keyboard search sent '$(requests | tail -n 1)'"
@@ -523,7 +529,7 @@ read -r row_id row_https row_http <<<"${expected[0]}"
 search "$query" "the search sent with Enter"  # a click in the box, then the keyboard only
 wait_or_fail 30 "${#expected[@]} result rows" rows_shown "${#expected[@]}"
 xdo key Down
-sleep 0.5
+sleep 0.5  # the focus moved: nothing to poll
 requests_before=$(request_count)
 opened_before=$(line_count "$opened")
 key_menu shift+F10 || fail "no menu after Down and Shift+F10"
@@ -539,16 +545,16 @@ wait_or_fail 30 "the keyboard route to open an address" opened_above "$opened_be
 [ "$(tail -n 1 "$opened")" = "1	$row_https" ] || fail "keyboard route opened '$(tail -n 1 "$opened")'"
 log "keyboard only: search, Down, Shift+F10, route 1 -> $row_https"
 
-sleep 0.5
+sleep 0.5  # the menu closed and the focus back: nothing to poll
 requests_before=$(request_count)
 key_menu Return || fail "no menu after Enter in the list"
 xdo key Escape
-sleep 2
+sleep 2  # time for a request, which must not come
 [ "$(request_count)" -eq "$requests_before" ] || fail "Enter in the list sent a request"
 log "Enter in the list opens the menu and does not search"
 
 xdo key ctrl+a ctrl+c
-sleep 1
+wait_for 10 clipboard_lines "${#expected[@]}" || true  # the check below says what it found
 mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "${#copied[@]}" -eq "${#expected[@]}" ] ||
   fail "clipboard holds ${#copied[@]} lines, expected ${#expected[@]}: ${copied[*]}"
@@ -564,17 +570,18 @@ start_xvfb 1366x768 "$work/xvfb-small.log" || fail "timed out after 20s waiting 
 export DISPLAY=$xvfb_display
 set_dpi 144
 start_app
-sleep 2
+sleep 2  # the scaled window painted: nothing to poll
 shot "$artifacts/win32_small_screen_150.png"
 [ "$cx" -ge 0 ] && [ "$cy" -ge 0 ] && [ $((cx + client_w)) -le 1366 ] && [ $((cy + client_h)) -le 768 ] ||
   fail "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy leaves the screen"
 # The 歌单 menu at that scale, for a person to look at.
-xdo mousemove $((cx + (633 + 84) * client_w / 1058)) $((cy + (47 + 24) * client_h / 591)) click 1
-sleep 1
+# The client area at 100 % is 1058x591 (the outer window less Wine's frame).
+xdo mousemove $((cx + list_button_x * client_w / 1058)) $((cy + list_button_y * client_h / 591)) click 1
+sleep 1  # the menu painted: nothing to poll
 shot "$artifacts/win32_list_menu_small_150.png"
 xdo key Escape
 # Scaled down, not cut: the client keeps the layout's proportions.
-[ $((client_w * 100 / 1064)) -ge 110 ] || fail "150 % on 1366x768: client ${client_w}x${client_h} too small"
+[ $((client_w * 100 / window_w)) -ge 110 ] || fail "150 % on 1366x768: client ${client_w}x${client_h} too small"
 log "150 % on 1366x768: client ${client_w}x${client_h} at $cx,$cy"
 close_app
 set_dpi 96
@@ -590,10 +597,10 @@ start_app --catalogue "http://127.0.0.1:$launched_port"
 stall_requests() { [ "$(line_count "$stall_log")" -ge "$1" ]; }
 search slow "the search to reach the stalled catalogue" --log "$stall_log"
 xdo type --delay 60 " more"
-sleep 0.5
+sleep 0.5  # the typing painted: nothing to poll
 shot "$artifacts/win32_stall_searching.png"
 xdo key Escape
-sleep 0.5
+sleep 0.5  # the paint after Esc: nothing to poll
 shot "$artifacts/win32_stall_cancelled.png"
 alive "$app_pid" || fail "the program ended on Esc"
 xdo key Return
@@ -604,8 +611,12 @@ log "typing during a search reached the box; Esc cancelled it; Enter searched ag
 closed_at=$(date +%s%N)
 xdo mousemove "$((cx + 600))" "$((cy + 20))"
 xdo key alt+F4
-wait_or_fail 5 "the program to end after closing mid-request" eval '! alive "$app_pid"'
-log "closing mid-request ended the program in $((($(date +%s%N) - closed_at) / 1000000)) ms"
+if wait_for 5 eval '! alive "$app_pid"'; then
+  log "closing mid-request ended the program in $((($(date +%s%N) - closed_at) / 1000000)) ms"
+else
+  fail "timed out after 5s waiting for the program to end after closing mid-request"
+  stop_now "$app_pid"
+fi
 wait "$app_pid" 2>/dev/null || true
 app_pid=
 stop_now "$stall_pid"
@@ -651,7 +662,7 @@ log "recent searches kept newest first"
 start_app
 type_in_box "$cx" "$cy" lo 80
 wait_or_fail 10 "the drop-down of recent searches" drop_down_open
-sleep 0.3
+sleep 0.3  # the drop-down painted: nothing to poll
 shot "$artifacts/win32_recent_dropdown.png"
 before=$(request_count)
 xdo key Down Return
@@ -681,7 +692,7 @@ printf 'history = off\r\n' >>"$settings_dir/ktvfinder.conf"
 start_app
 [ ! -e "$settings_dir/history" ] || fail "history = off left the history file"
 search_typed secret
-sleep 1
+sleep 1  # time for the file to be written, which must not happen
 [ ! -e "$settings_dir/history" ] || fail "history = off wrote the history file"
 close_app
 export KTVFINDER_CATALOGUE_URL=$saved_url
@@ -697,28 +708,33 @@ many_pid=$launched_pid
 start_app --catalogue "http://127.0.0.1:$launched_port"
 many_requests() { [ "$(line_count "$many_log")" -ge "$1" ]; }
 search '' "the search of every title" --log "$many_log"  # the empty box lists every title
-sleep 1.5
-rows_shown 0 || true  # the rows in view, for the keyboard menu's place
+# The rows in view, for the keyboard menu's place.
+wait_for 30 eval 'rows_shown 0; [ "${#bands[@]}" -gt 0 ]' || fail "no rows for the empty search"
 opened_before=$(line_count "$opened")
 # The pointer stays on the window (with no window manager the keys go where it
 # is) but away from where the menu opens, where it would pick an item.
 xdo mousemove "$((cx + 1000))" "$((cy + 20))"
 xdo key Down ctrl+a
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 key_menu shift+F10 || fail "no menu after Ctrl+A and Shift+F10"
 xdo key Down Down Down Return  # net disk, line 2, then past the separator
-sleep 0.8
+sleep 0.8  # part way through the copy, for the picture
 shot "$artifacts/win32_many_rows_progress.png"
 wait_or_fail 60 "every row's detail page" many_requests 43
-sleep 1.5
-shot "$artifacts/win32_many_rows_copied.png"
 want=$(all_netdisk_addresses)
+wait_for 20 eval '[ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d "\r")" = "$want" ]' || true
+shot "$artifacts/win32_many_rows_copied.png"
 got=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "$got" = "$want" ] || fail "clipboard after copying addresses: $(head -c 300 <<<"$got")"
 [ "$(line_count "$opened")" -eq "$opened_before" ] || fail "copying addresses opened '$(tail -n 1 "$opened")'"
 log "Ctrl+A, 复制网盘下载地址 from the keyboard: 42 addresses on the clipboard in list order, nothing opened"
 close_app
 stop_now "$many_pid"
+
+# A section's own program (section_start): against the catalogue at URL.
+section_dir=$work
+start_section_program() { start_app --catalogue "$1"; section_win=$window; }
+stop_section_program() { close_app; }
 
 # --- a song list: pasted, searched, grouped; the 歌单 menu; export; a list file --
 # Three titles pasted with Ctrl+V are taken as a list (the box says how many),
@@ -727,7 +743,6 @@ stop_now "$many_pid"
 # name typed in the dialog, .csv added; Ctrl+O searches a list file at once;
 # the menu from the keyboard keeps each title's first row only; Esc in the
 # middle of a list keeps the rows already found.
-list_button_x=$((633 + 168 / 2)) list_button_y=$((47 + 48 / 2))
 command -v xclip >/dev/null || fail "xclip is not installed"
 # What the search box holds, read from another process.
 box_text() {
@@ -742,14 +757,22 @@ set_clipboard() {
   xclip -quiet -selection clipboard -i <"$1" >/dev/null 2>&1 &
   clip_pid=$!
   stop_at_exit "$clip_pid"
-  sleep 0.5
+  local file=$1
+  wait_for 10 eval 'timeout 5 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$file"' ||
+    fail "the clipboard does not offer $file"
+}
+# clipboard_lines N: the clipboard holds N lines.
+clipboard_lines() {
+  local lines
+  mapfile -t lines < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ "${#lines[@]}" -eq "$1" ]
 }
 paste_list() {  # paste_list FILE [KEYS]: a click in the search box, then Ctrl+V or KEYS
   set_clipboard "$1"
   xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
-  sleep 0.3
+  sleep 0.3  # the box focused: nothing to poll
   xdo key "${2:-ctrl+v}"
-  sleep 0.5
+  sleep 0.5  # the paste taken: its callers read the box
 }
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
 dialog=
@@ -762,16 +785,15 @@ in_dialog() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdo getwindowgeometry --shell "$dialog")"
   xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 1
+  sleep 1  # the dialog ready for typing: nothing to poll
   shot "$work/dialog.png"
   xdo type --delay 30 "$2"
-  sleep 0.3
+  sleep 0.3  # the typing taken: nothing to poll
   xdo key Return
   wait_or_fail 30 "the dialog '$1' to close" eval '! find_dialog "$1"'
 }
 # The titles, sorted as searched_titles (e2e_lib.sh) sorts them.
 sorted_titles() { printf '%s\n' "$@" | LC_ALL=C sort; }
-status_starts() { [[ "$(status_line)" == "$1"* ]]; }
 list_titles=(you 天 love)
 list_rows_want=0
 for t in "${list_titles[@]}"; do
@@ -783,7 +805,11 @@ printf '%s\n' "${list_titles[@]}" >"$work/list3.txt"
 list_conf="$(find "$prefix/drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' |
   head -n 1)/KTV Finder/ktvfinder.conf"
 if [ -f "$list_conf" ]; then sed -i '/^history = off/d; /^list_first/d' "$list_conf"; fi
-start_app
+# A catalogue of the section's own: request_count, requests and search read
+# its log until the section ends.
+main_catalogue_log=$catalogue_log
+section_start songlist --odd-rows || fail_and_stop "no catalogue or program for the song list"
+catalogue_log=$section_log
 before=$(request_count)
 paste_list "$work/list3.txt"
 [ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "after pasting three lines the box reads '$(box_text)'"
@@ -800,14 +826,15 @@ log "a pasted list of 3 titles: 3 searches, $list_rows_want rows, status '$(stat
 # The menu, just below its button, left edges aligned.
 shot "$work/before-list-menu.png"
 click "$list_button_x" "$list_button_y"
-sleep 1
-shot "$artifacts/win32_list_menu.png"
-read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-list-menu.png" \
-  "$artifacts/win32_list_menu.png" $((cx + 633 - 1)) $((cy + 47 + 48 - 1))) ||
-  fail "no menu after a click on the 歌单 button"
-[ $((mx - cx - 633)) -ge -2 ] && [ $((mx - cx - 633)) -le 2 ] &&
-  [ $((my - cy - 95)) -ge -1 ] && [ $((my - cy - 95)) -le 3 ] ||
-  fail "list menu at client $((mx - cx)),$((my - cy)), expected just below the button (633,95)"
+list_menu_shown() {
+  shot "$artifacts/win32_list_menu.png"
+  read -r mx my mw mh < <(python3 "$screen_py" menu "$work/before-list-menu.png" \
+    "$artifacts/win32_list_menu.png" $((cx + list_button_left - 1)) $((cy + list_button_bottom - 1)))
+}
+wait_for 20 list_menu_shown || fail "no menu after a click on the 歌单 button"
+[ $((mx - cx - list_button_left)) -ge -2 ] && [ $((mx - cx - list_button_left)) -le 2 ] &&
+  [ $((my - cy - list_button_bottom)) -ge -1 ] && [ $((my - cy - list_button_bottom)) -le 3 ] ||
+  fail "list menu at client $((mx - cx)),$((my - cy)), expected just below the button ($list_button_left,$list_button_bottom)"
 xdo key Escape
 log "the 歌单 menu opened below its button (${mw}x${mh})"
 
@@ -816,18 +843,18 @@ log "the 歌单 menu opened below its button (${mw}x${mh})"
 # then selects the other rows and gives the list the focus: Ctrl+C copies them.
 opened_before=$(line_count "$opened")
 click "$row_x" "${bands[0]}"
-sleep 0.5
+sleep 0.5  # the selection taken: nothing to poll
 right_click_menu "${bands[0]}" || fail "no download menu on the list's first row"
 xdo key Down Return
 wait_or_fail 30 "the first row's page to open" opened_above "$opened_before"
-sleep 1
+sleep 1  # the opened mark painted: nothing to poll
 shot "$artifacts/win32_song_list_opened.png"
 click "$list_button_x" "$list_button_y"
-sleep 1
+sleep 1  # the menu open for the keys: nothing to poll
 xdo key Down Down Down Down Down Return
 wait_or_fail 20 "the rows not opened selected" status_starts "已选择 $((list_rows_want - 1)) 个未打开的行"
 xdo key ctrl+c
-sleep 1
+wait_for 10 clipboard_lines $((list_rows_want - 1)) || true  # the check below says what it found
 mapfile -t copied < <(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 [ "${#copied[@]}" -eq $((list_rows_want - 1)) ] ||
   fail "after 选择未打开的行, Ctrl+C copied ${#copied[@]} lines: ${copied[*]}"
@@ -860,7 +887,7 @@ xdo key ctrl+s
 wait_or_fail 30 "the export dialog" find_dialog 导出列表
 eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
 xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 1
+sleep 1  # the dialog ready for the keys: nothing to poll
 xdo key Tab Down shift+Tab
 in_dialog 导出列表 "$(win_path "$work/songs")"
 wait_or_fail 20 "the exported songs.tsv" test -s "$work/songs.tsv"
@@ -873,13 +900,13 @@ xdo key ctrl+s
 wait_or_fail 30 "the export dialog" find_dialog 导出列表
 eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|HEIGHT)=')"
 xdo mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 1
+sleep 1  # the dialog ready for typing: nothing to poll
 xdo type --delay 30 "$(win_path "$work/songs.csv")"
 xdo key Return
 wait_or_fail 20 "the question before replacing songs.csv" dialogs_named 导出列表 2
 shot "$artifacts/win32_export_replace.png"
 xdo key alt+n
-sleep 1
+sleep 1  # the question closed: nothing to poll
 xdo key Escape
 wait_or_fail 20 "the export dialog to close" eval '! find_dialog 导出列表'
 [ "$(stat -c %Y "$work/songs.csv")" -lt 1000000000 ] || fail "songs.csv was replaced after No"
@@ -918,33 +945,34 @@ printf '晴天' >"$work/one-line.txt"
 set_clipboard "$work/one-line.txt"
 type_in_box "$cx" "$cy" ""
 xdo key shift+Insert
-sleep 0.5
+wait_for 20 eval '[ "$(box_text)" = "晴天" ]' || true  # the check below says what it found
 [ "$(box_text)" = "晴天" ] || fail "one line pasted with Shift+Insert left '$(box_text)' in the box"
 set_clipboard "$work/list3.txt"
 click "$box_x" "$box_y" 3
-sleep 1
+sleep 1  # the context menu open for the key: nothing to poll
 xdo key p  # &Paste
-sleep 0.5
+wait_for 20 eval '[ "$(box_text)" = "〔歌单：3 首歌名〕" ]' || true  # the check below says what it found
 [ "$(box_text)" = "〔歌单：3 首歌名〕" ] || fail "a list pasted from the context menu left '$(box_text)'"
 log "one line pasted as text with Shift+Insert; the context menu's Paste took a list"
 
 # From the keyboard: Tab from the box past 搜索 to 歌单, Space opens the menu,
 # Down Down Enter checks 每首只取第一个结果: one row a title.
 xdo mousemove --sync $((cx + box_x)) $((cy + box_y)) click 1
-sleep 0.3
+sleep 0.3  # the box focused: nothing to poll
 xdo key Tab Tab space
-sleep 1
+sleep 1  # the menu open for the keys: nothing to poll
 xdo key Down Down Return
 wait_or_fail 20 "one row a title" rows_shown 2
 before=$(request_count)
 xdo key Return  # Enter on the focused 歌单 button opens the menu, not a search
-sleep 1
+sleep 1  # the menu painted: nothing to poll
 shot "$artifacts/win32_list_menu_first_only.png"
 xdo key Escape
-sleep 1
+sleep 1  # time for a search, which must not come
 [ "$(request_count)" -eq "$before" ] || fail "Enter on the 歌单 button sent a search"
 log "keyboard: Tab Tab Space opened the menu; 每首只取第一个结果 left one row a title"
-close_app
+section_end
+catalogue_log=$main_catalogue_log
 
 # Esc in the middle: the first search answered, the other two held 30 s.
 saved_catalogue_py=$catalogue_py
@@ -961,7 +989,7 @@ start_app --catalogue "$slow_base"
 paste_list "$work/list3.txt" shift+Insert
 xdo key Return
 wait_or_fail 30 "the first of the list's answers" answered
-sleep 1.5
+sleep 1.5  # the answered title's rows painted before Esc: nothing to poll
 xdo key Escape
 wait_or_fail 20 "the sum after Esc" status_starts "歌单 3 首：1 首找到结果，2 首没有搜索（已取消）"
 shot "$work/rows.png"
@@ -1019,7 +1047,7 @@ for k in $(seq 30); do
   [ "$k" -eq 10 ] && threads_at_100=$most_threads
   t=$(connections_to "$storm_port"); [ "$t" -gt "$most_connections" ] && most_connections=$t
 done
-sleep 0.5
+sleep 0.5  # the last presses painted: nothing to poll
 shot "$artifacts/win32_storm.png"
 [ "$most_connections" -le 8 ] || fail "300 Enter presses: $most_connections connections to the catalogue"
 [ $((most_threads - threads_at_100)) -le 4 ] && [ $((most_threads - base_threads)) -le 20 ] ||
@@ -1028,4 +1056,53 @@ log "300 Enter presses: at most $most_connections connections; threads $base_thr
 close_app
 stop_now "$storm_pid"
 
-log "PASS"
+# --- the gate: a list pasted or dropped while a search or a list runs ------------
+# While a search or a list runs, a pasted list, Enter and a dropped list file
+# never send the box's placeholder 〔歌单：3 首歌名〕 as a title, and it never
+# reaches the recent searches. Each search is answered 5 s late; the section
+# has its own catalogue and program (section_start), recent searches kept.
+# settled URL LOG: no search unanswered at the slow catalogue at URL and
+# none new at LOG for 2 s.
+settled() { [ "$(searching "$1")" -eq 0 ] && log_quiet "$2" 2; }
+if [ -f "$settings_dir/ktvfinder.conf" ]; then sed -i '/^history = off/d' "$settings_dir/ktvfinder.conf"; fi
+rm -f "$settings_dir/history"
+if catalogue_py=$here/slow_catalogue.py section_start gate --search-delay 5000; then
+  search love "the search to reach the slow catalogue" --log "$section_log"
+  set_clipboard "$work/list3.txt"
+  xdo key ctrl+v Return
+  [ "$(searching "$section_url")" -ge 1 ] || fail "gate: the search ended before the paste (nothing checked)"
+  shot "$artifacts/win32_gate_search_paste.png"
+  wait_for 60 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the search"
+
+  type_in_box "$cx" "$cy" ""
+  before=$(line_count "$section_log")
+  xdo key ctrl+v Return
+  wait_for 30 log_lines "$section_log" $((before + 1)) || fail "gate: the list's searches did not arrive"
+  printf '稻香\n七里香\n青花瓷\n' >"$work/gate-list.txt"
+  set_clipboard "$work/gate-list.txt"
+  xdo key Return ctrl+v Return
+  [ "$(searching "$section_url")" -ge 1 ] || fail "gate: the list ended before the paste (nothing checked)"
+  printf 'love\n月亮\n' >"$work/gate-drop.txt"
+  drop_rc=0
+  timeout 30 python3 "$here/xdnd_drop.py" "$window" $((cx + 500)) $((cy + 300)) "$work/gate-drop.txt" || drop_rc=$?
+  log "gate: a list file dropped during the list: the window answered $drop_rc"
+  shot "$artifacts/win32_gate_list_paste.png"
+  wait_for 90 settled "$section_url" "$section_log" || fail "gate: the catalogue did not settle after the list"
+  grep -qx 天 <<<"$(searched_titles "$section_log" 0)" || fail "gate: the pasted list was not searched"
+  if got=$(placeholder_searched "$section_log"); then
+    fail "gate: the placeholder was searched: $got"
+  else
+    log "a paste, Enter and a drop during a search or a list never searched 〔歌单：3 首歌名〕"
+  fi
+  section_end
+  if [ ! -s "$settings_dir/history" ]; then
+    fail "gate: no recent searches kept (nothing checked)"
+  elif got=$(placeholder_kept "$settings_dir/history"); then
+    fail "gate: the placeholder is in the recent searches: $got"
+  else
+    log "the recent searches never held 〔歌单：3 首歌名〕"
+  fi
+fi
+stop_now "$clip_pid"
+
+((${#failed_checks[@]})) || log "PASS"

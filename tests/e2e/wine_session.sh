@@ -5,8 +5,7 @@
 #
 # Sourced after `source_dir` and a `log` function are set. Set before, if need
 # be: wine_prefix (build/wineprefix by default) and work, the folder for logs
-# (a temporary one by default, removed at exit). `fail` logs and ends the
-# script unless the script defines its own after sourcing this.
+# (a temporary one by default, removed at exit), and e2e_checks (below).
 source "$source_dir/tests/e2e/e2e_lib.sh"
 
 wine=/usr/lib/wine/wine64
@@ -16,7 +15,9 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 work=${work:-$e2e_tmp}
 poll_seconds=0.25
 
-fail() { log "$*"; exit 1; }
+# A timing run stops at its first failure (a run with a step missing has no
+# figures); an end-to-end run sets e2e_checks first and keeps e2e_lib.sh's rule.
+if [ -z "${e2e_checks:-}" ]; then fail() { log "$*"; exit 1; }; fi
 
 # Wine's server first, while it runs: it ends every Wine process it serves,
 # services included, which would otherwise outlive it.
@@ -37,17 +38,17 @@ need_tools() {
 # start_wine_display [XVFB OPTION...]: DISPLAY set to a new 1600x1000 screen,
 # the prefix ready.
 start_wine_display() {
-  start_xvfb 1600x1000 "$work/xvfb.log" "$@" || fail "timed out after 20s waiting for Xvfb to start"
+  start_xvfb 1600x1000 "$work/xvfb.log" "$@" || fail_and_stop "timed out after 20s waiting for Xvfb to start"
   export DISPLAY=$xvfb_display
 
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     log "creating Wine prefix $WINEPREFIX (first run takes a while)"
     mkdir -p "$WINEPREFIX"
-    timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
-    timeout 120 "$wineserver" -w || fail "wineserver did not settle after wineboot"
+    timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail_and_stop "wineboot failed"
+    timeout 120 "$wineserver" -w || fail_and_stop "wineserver did not settle after wineboot"
   fi
   timeout 120 "$wine" regedit /S "$source_dir/tests/e2e/win32_prefix.reg" >>"$work/wineboot.log" 2>&1 ||
-    fail "prefix settings not imported"
+    fail_and_stop "prefix settings not imported"
   timeout 120 "$wineserver" -w || true
 }
 
