@@ -57,6 +57,13 @@ struct WriteTrouble {
   WriteFailure kind = WriteFailure::Other;
   std::string system;
 };
+// What the platforms' replacements say when they refuse by themselves: false.
+inline bool RefuseReplacement(std::string* reason, const std::string& what,
+                              WriteTrouble* trouble, WriteFailure kind) {
+  if (reason) *reason = what;
+  if (trouble) *trouble = WriteTrouble{kind, {}};
+  return false;
+}
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk, and renames it over `path`. A symbolic link at `path` stays: the

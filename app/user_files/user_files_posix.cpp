@@ -53,13 +53,6 @@ bool Fail(std::string* reason, const std::string& what, WriteTrouble* trouble) {
   return Fail(reason, what);
 }
 
-bool Refuse(std::string* reason, const std::string& what, WriteTrouble* trouble,
-            WriteFailure kind) {
-  if (reason) *reason = what;
-  if (trouble) *trouble = WriteTrouble{kind, {}};
-  return false;
-}
-
 // mkdir -p, for the folder of a file about to be written.
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
@@ -182,13 +175,14 @@ bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
   struct stat st {};
   const bool there = ::lstat(path.c_str(), &st) == 0;
   if (there && !S_ISREG(st.st_mode)) {
-    return Refuse(reason, path + " is not a regular file", trouble, WriteFailure::NotRegularFile);
+    return RefuseReplacement(reason, path + " is not a regular file", trouble,
+                             WriteFailure::NotRegularFile);
   }
   const std::string folder = FolderOf(path);
   if (owner == FileOwner::User) {
     struct stat dir {};
     if (!folder.empty() && (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))) {
-      return Refuse(reason, "the folder " + folder + " does not exist", trouble,
+      return RefuseReplacement(reason, "the folder " + folder + " does not exist", trouble,
                     WriteFailure::NoFolder);
     }
   } else if (!MakeFolders(folder)) {

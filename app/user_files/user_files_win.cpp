@@ -43,13 +43,6 @@ bool Fail(std::string* reason, const std::string& what, WriteTrouble* trouble) {
   return Fail(reason, what);
 }
 
-bool Refuse(std::string* reason, const std::string& what, WriteTrouble* trouble,
-            WriteFailure kind) {
-  if (reason) *reason = what;
-  if (trouble) *trouble = WriteTrouble{kind, {}};
-  return false;
-}
-
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return true;
   const DWORD attributes = GetFileAttributesW(Utf8ToWide(folder).c_str());
@@ -230,7 +223,7 @@ bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes,
     const DWORD attributes =
         folder.empty() ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributesW(Utf8ToWide(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return Refuse(reason, "the folder " + folder + " does not exist", trouble,
+      return RefuseReplacement(reason, "the folder " + folder + " does not exist", trouble,
                     WriteFailure::NoFolder);
     }
   } else if (!MakeFolders(folder)) {

@@ -891,7 +891,8 @@ sleep 1  # the dialog ready for the keys: nothing to poll
 xdo key Tab Down shift+Tab
 in_dialog 导出列表 "$(win_path "$work/songs")"
 wait_or_fail 20 "the exported songs.tsv" test -s "$work/songs.tsv"
-[ "$(head -n 1 "$work/songs.tsv" | tr -d '\r')" = "$(printf 'query\tid\ttitle\tnetdisk\tline2')" ] ||
+# A byte-order mark and CR LF, as the CSV has, for spreadsheet programs on Windows.
+[ "$(head -n 1 "$work/songs.tsv")" = "$(printf '\357\273\277query\tid\ttitle\tnetdisk\tline2\r')" ] ||
   fail "songs.tsv starts: $(head -n 1 "$work/songs.tsv")"
 # An existing name: the dialog asks first; No keeps the file and the dialog.
 dialogs_named() { [ "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -ge "$2" ]; }
