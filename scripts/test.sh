@@ -104,7 +104,7 @@ if [[ $reported != "ktvfinder $version" ]]; then
   echo "the installed ktvfinder should report version $version" >&2
   exit 1
 fi
-if [[ $window_status -ne 1 || $windowed != "ktvfinder: no display to show the window on "* ]]; then
+if [[ $window_status -ne 1 || $windowed != "ktvfinder: 没有可以显示窗口的屏幕"* ]]; then
   echo "the installed ktvfinder did not start its window program, or it did not say it had no display (status $window_status): $windowed" >&2
   exit 1
 fi

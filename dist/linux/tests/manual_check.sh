@@ -33,8 +33,8 @@ while read -r variable; do
   grep -qF -- "$variable" <<<"$manual" || fail "the manual page lacks the variable $variable"
 done < <(grep -oE 'KTVFINDER_[A-Z_]+' <<<"$help" | sort -u)
 
-# The settings keys, listed under "Keys:" as "  key = VALUE".
-keys=$(sed -n '/Keys:/,/^[^ ]/s/^  \([a-z]*\) = .*/\1/p' <<<"$help")
+# The settings keys, listed under "键：" as "  key = VALUE".
+keys=$(sed -n '/^键：$/,/^[^ ]/s/^  \([a-z_]*\) = .*/\1/p' <<<"$help")
 [[ -n $keys ]] || fail "--help lists no settings key"
 for key in $keys; do
   grep -qE "^ +$key = " <<<"$manual" || fail "the manual page lacks the settings key $key"
