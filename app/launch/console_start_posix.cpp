@@ -45,9 +45,17 @@ void SayStartNotes(const StartPlan& plan) {
   if (plan.catalogue.proxy.empty()) {
     const Text& search = plan.catalogue.searchUrl;
     const bool secure = ToLower(TextLeft(search, 8)) == Text("https://");
-    const std::string unused =
-        inet::curl::UnusedEnvironmentProxy(ParseUrl(search).host.view(), secure);
-    if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
+    if (const auto unused =
+            inet::curl::UnusedEnvironmentProxy(ParseUrl(search).host.view(), secure)) {
+      using Why = inet::curl::UnusedProxyWhy;
+      const ui::UiText why = unused->why == Why::NotHttp ? ui::kProxyHttpOnly
+                             : unused->why == Why::Login ? ui::kProxyLoginUnsupported
+                                                         : ui::kProxyNotHostPort;
+      const std::string line = ui::FillUtf8(
+          ui::kUnusedProxy, ui::FillUtf8(ui::kValueGivenBy, unused->variable, unused->shown),
+          why.Utf8());
+      std::fprintf(stderr, "ktvfinder: %s\n", line.c_str());
+    }
   }
 }
 

@@ -189,7 +189,12 @@ namespace ktv::ui {
   X(kSettingsBadValue, "%2 不能用“%1”") /* then "：", why and kSkipped */ \
   X(kSkipped, "，跳过")                                               \
   X(kSettingsLeftUnreadable, "%1 无法作为设置文件读取（超过 64 KB、不是文件或无法读取），没有改动它") \
-  X(kSettingsLeftNotUtf8, "%1 不是 UTF-8 文本，没有改动它")
+  X(kSettingsLeftNotUtf8, "%1 不是 UTF-8 文本，没有改动它")         \
+  /* a proxy variable passed over, after "ktvfinder: " */              \
+  X(kUnusedProxy, "%1 没有使用（%2），请求直接连接") /* %1: kValueGivenBy */ \
+  X(kValueGivenBy, "%1 给出的“%2”")                                   \
+  X(kProxyLoginUnsupported, "不支持代理登录")                                    \
+  X(kProxyNotHostPort, "它不是 主机:端口")
 
 enum class TextId : unsigned short {
 #define KTV_UI_TEXT_ID(name, utf8) name,
