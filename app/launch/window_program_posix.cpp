@@ -57,7 +57,7 @@ int RunWindowProgram(int argc, char** argv) {
                    ui::FillUtf8(ui::kWindowProgramFailed, place, std::strerror(error)).c_str());
       return 126;
     }
-    if (!tried.empty()) tried += ui::kOr.Utf8();
+    if (!tried.empty()) tried += ui::kPlacesJoin.Utf8();
     tried += place;
   }
   std::fprintf(stderr, "ktvfinder: %s\n", ui::FillUtf8(ui::kNoWindowProgram, tried).c_str());

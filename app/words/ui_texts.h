@@ -159,7 +159,7 @@ namespace ktv::ui {
   X(kDisplayUnusable, "无法打开 DISPLAY=%1")                           \
   X(kNoWindowProgram, "找不到窗口程序（%1）")                     \
   X(kWindowProgramFailed, "无法启动窗口程序 %1：%2")                   \
-  X(kOr, "、")                                                      \
+  X(kPlacesJoin, "、") /* between the places looked in */                                                      \
   /* why a catalogue address or a proxy cannot be used, after "：" */   \
   X(kAddressEmpty, "它是空的")                                        \
   X(kAddressSpace, "它含有空格或控制字符")                            \
