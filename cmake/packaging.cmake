@@ -1,7 +1,8 @@
 # Packages of the program, made by `cpack` (or the `package` target): a
 # Debian package of the Linux build (the launcher, the window program it
 # starts, and what dist/linux holds), a zip of the Windows build holding the
-# exe, README.md and LICENSE. The version is the project's.
+# exe, README.md, the Chinese guide README.zh-CN.txt and LICENSE. The version
+# is the project's.
 set(CPACK_PACKAGE_NAME ktvfinder)
 set(CPACK_PACKAGE_VENDOR "KTV Finder developers")
 set(CPACK_PACKAGE_CONTACT "KTV Finder developers <dev@ktvfinder.example>")
@@ -15,9 +16,21 @@ set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  # The three files sit at the top of the zip.
+  # The four files sit at the top of the zip. The Chinese guide is made from
+  # README.zh-CN.md as a text file Notepad shows right: UTF-8 with a
+  # byte-order mark and CR LF line ends.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
+  set(guide "${PROJECT_BINARY_DIR}/README.zh-CN.txt")
+  add_custom_command(
+    OUTPUT "${guide}"
+    COMMAND sh -c "printf '\\357\\273\\277' >\"$1\" && sed 's/\\r*$/\\r/' \"$2\" >>\"$1\""
+            - "${guide}" "${PROJECT_SOURCE_DIR}/README.zh-CN.md"
+    VERBATIM
+    DEPENDS "${PROJECT_SOURCE_DIR}/README.zh-CN.md"
+    COMMENT "Making the zip's Chinese guide")
+  add_custom_target(ktvfinder_guide ALL DEPENDS "${guide}")
+  install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" "${guide}"
+          DESTINATION .)
 else()
   set(CPACK_GENERATOR DEB)
   # ktvfinder_<version>-<revision>_amd64.deb, the revision taken from the
@@ -58,6 +71,8 @@ web browser.]=])
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4")
   # xdg-open opens the download pages; the window's texts are Chinese.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-wqy-microhei | fonts-noto-cjk")
+  # The completion installed under /usr/share/bash-completion is loaded by it.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
   # The menu entry, icons, manual page, completions, AppStream data, and the
   # copyright and changelog under /usr/share/doc/ktvfinder.
   add_subdirectory("${PROJECT_SOURCE_DIR}/dist/linux" "${PROJECT_BINARY_DIR}/dist/linux")

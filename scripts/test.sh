@@ -57,8 +57,8 @@ run ctest --preset windows
 
 # Packages: lintian finds no error or warning in the .deb, its menu entry and
 # AppStream data validate, it installs, the installed program reports the
-# version, and it removes cleanly; the zip holds exactly the exe, README and
-# licence.
+# version, and it removes cleanly; the zip holds exactly the exe, README, the
+# Chinese guide and licence.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
 # The package's version with its revision, from the newest changelog entry.
 deb_version=$(sed -n '1s/^ktvfinder (\([^)]*\)).*/\1/p' dist/linux/changelog)
@@ -73,6 +73,11 @@ lint=$(lintian --fail-on error,warning "$deb") || lint_failed=1
 [ -z "$lint" ] || echo "$lint"
 if [ -n "${lint_failed:-}" ] || grep -q '^[EW]: ' <<<"$lint"; then
   echo "lintian reports errors or warnings in $deb" >&2
+  exit 1
+fi
+suggests=$(dpkg-deb -f "$deb" Suggests)
+if [[ $suggests != *bash-completion* ]]; then
+  echo "$deb should suggest bash-completion, not: $suggests" >&2
   exit 1
 fi
 unpacked=build/linux/deb-contents
@@ -104,7 +109,7 @@ if [[ $reported != "ktvfinder $version" ]]; then
   echo "the installed ktvfinder should report version $version" >&2
   exit 1
 fi
-if [[ $window_status -ne 1 || $windowed != "ktvfinder: no display to show the window on "* ]]; then
+if [[ $window_status -ne 1 || $windowed != "ktvfinder: 没有可以显示窗口的屏幕"* ]]; then
   echo "the installed ktvfinder did not start its window program, or it did not say it had no display (status $window_status): $windowed" >&2
   exit 1
 fi
@@ -115,8 +120,15 @@ fi
 
 run unzip -l "$zip"
 entries=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
-if [[ $entries != "LICENSE README.md ktvfinder.exe " ]]; then
-  echo "$zip should hold ktvfinder.exe, README.md and LICENSE only, not: $entries" >&2
+if [[ $entries != "LICENSE README.md README.zh-CN.txt ktvfinder.exe " ]]; then
+  echo "$zip should hold ktvfinder.exe, README.md, README.zh-CN.txt and LICENSE only, not: $entries" >&2
+  exit 1
+fi
+# The Chinese guide opens right in Notepad: a UTF-8 byte-order mark, CR LF
+# at every line end.
+guide=$(unzip -p "$zip" README.zh-CN.txt | od -An -tx1 -N3 | tr -d ' ')
+if [[ $guide != efbbbf ]] || unzip -p "$zip" README.zh-CN.txt | grep -qv $'\r$'; then
+  echo "README.zh-CN.txt in $zip should start with a UTF-8 BOM and end every line with CR LF" >&2
   exit 1
 fi
 

@@ -11,7 +11,7 @@ namespace ktv {
 // Checks a catalogue base URL: http:// or https://, a host of letters, digits,
 // dots and hyphens, an optional :port (1-65535), and nothing after it but one
 // optional "/", which is dropped. On success returns the base to use; on
-// failure returns nullopt and says why in *reason.
+// failure returns nullopt and says why in *reason (in the table's words, GBK).
 std::optional<Text> CheckCatalogueBase(const Text& url, Text* reason);
 
 // Checks a proxy: "host:port" or "http://host:port" (one trailing "/"

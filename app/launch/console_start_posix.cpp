@@ -10,6 +10,7 @@
 
 #include "app/start/command_line.h"
 #include "app/user_files/user_files.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "text/text_ops.h"
 #include "web/curl/environment_proxy.h"
@@ -44,9 +45,17 @@ void SayStartNotes(const StartPlan& plan) {
   if (plan.catalogue.proxy.empty()) {
     const Text& search = plan.catalogue.searchUrl;
     const bool secure = ToLower(TextLeft(search, 8)) == Text("https://");
-    const std::string unused =
-        inet::curl::UnusedEnvironmentProxy(ParseUrl(search).host.view(), secure);
-    if (!unused.empty()) std::fprintf(stderr, "ktvfinder: %s\n", unused.c_str());
+    if (const auto unused =
+            inet::curl::UnusedEnvironmentProxy(ParseUrl(search).host.view(), secure)) {
+      using Why = inet::curl::UnusedProxyWhy;
+      const ui::UiText why = unused->why == Why::NotHttp ? ui::kProxyHttpOnly
+                             : unused->why == Why::Login ? ui::kProxyLoginUnsupported
+                                                         : ui::kProxyNotHostPort;
+      const std::string line = ui::FillUtf8(
+          ui::kUnusedProxy, ui::FillUtf8(ui::kValueGivenBy, unused->variable, unused->shown),
+          why.Utf8());
+      std::fprintf(stderr, "ktvfinder: %s\n", line.c_str());
+    }
   }
 }
 
@@ -63,7 +72,8 @@ int FinishWithoutWindow(const StartPlan& plan) {
   if (!WriteAll(stdout, output.out)) {
     // Rows lost to a full disk or a closed pipe must not pass for a success.
     const int error = errno;
-    std::fprintf(stderr, "ktvfinder: cannot write the output: %s\n", std::strerror(error));
+    std::fprintf(stderr, "ktvfinder: %s\n",
+                 ui::FillUtf8(ui::kCannotWriteOutput, std::strerror(error)).c_str());
     return kSearchFailedExitCode;
   }
   std::fwrite(output.err.data(), 1, output.err.size(), stderr);
@@ -74,12 +84,9 @@ int SayNoDisplay() {
   // The variable is the user's; shown made safe for the terminal.
   const char* display = std::getenv("DISPLAY");
   const std::string where = display && *display
-                                ? "DISPLAY=" + TerminalSafe(display) + " cannot be opened"
-                                : std::string("DISPLAY is not set");
-  std::fprintf(stderr,
-               "ktvfinder: no display to show the window on (%s); "
-               "ktvfinder --search and --help work without one\n",
-               where.c_str());
+                                ? ui::FillUtf8(ui::kDisplayUnusable, TerminalSafe(display))
+                                : std::string(ui::kDisplayNotSet.Utf8());
+  std::fprintf(stderr, "ktvfinder: %s\n", ui::FillUtf8(ui::kNoDisplay, where).c_str());
   return kNoDisplayExitCode;
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/words/ui_texts.h"
+
 namespace ktv::launch {
 namespace {
 
@@ -39,8 +41,8 @@ std::vector<std::string> WindowProgramPlaces(std::string_view launcherPath,
 int RunWindowProgram(int argc, char** argv) {
   const std::string self = OwnPath();
   if (self.empty()) {
-    std::fprintf(stderr, "ktvfinder: cannot find the window program: /proc/self/exe: %s\n",
-                 std::strerror(errno));
+    const std::string why = std::string("/proc/self/exe: ") + std::strerror(errno);
+    std::fprintf(stderr, "ktvfinder: %s\n", ui::FillUtf8(ui::kNoWindowProgram, why).c_str());
     return 127;
   }
   const std::vector<std::string> places = WindowProgramPlaces(self, KTVFINDER_WINDOW_FOLDER);
@@ -51,14 +53,14 @@ int RunWindowProgram(int argc, char** argv) {
     execv(place.c_str(), argc > 0 ? argv : named);
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR) {
-      std::fprintf(stderr, "ktvfinder: cannot start the window program %s: %s\n", place.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "ktvfinder: %s\n",
+                   ui::FillUtf8(ui::kWindowProgramFailed, place, std::strerror(error)).c_str());
       return 126;
     }
-    tried += (tried.empty() ? "" : " or ") + place;
+    if (!tried.empty()) tried += ui::kPlacesJoin.Utf8();
+    tried += place;
   }
-  std::fprintf(stderr, "ktvfinder: cannot find the window program (looked for %s)\n",
-               tried.c_str());
+  std::fprintf(stderr, "ktvfinder: %s\n", ui::FillUtf8(ui::kNoWindowProgram, tried).c_str());
   return 127;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_address.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "text/charset.h"
 #include "web/url.h"
@@ -17,6 +18,13 @@
 
 namespace ktv {
 namespace {
+
+// "不能使用<source>给出的“<value>”：<why>。", why being a check's reason (GBK).
+std::string Refused(const std::string& echoed, std::string_view source, const Text& why) {
+  return ui::FillUtf8(ui::kFileSays, ui::FillUtf8(ui::kValueRefused, echoed, source),
+                      Utf8Of(why).view()) +
+         "。";
+}
 
 // One of the settings options at args[i]: 1 when taken (i then on its last
 // argument), 0 when args[i] is none of them, -1 with *refusal when unusable.
@@ -41,21 +49,20 @@ int TakeSettingsOption(const std::vector<Utf8>& args, std::size_t& i, SettingsOp
   } else if (named("--config")) {
     out.configPath = value("--config");
     if (!out.configPath || out.configPath->empty()) {
-      *refusal = "--config needs a file.";
+      *refusal = ui::FillUtf8(ui::kOptionNeedsFile, "--config");
       return -1;
     }
   } else if (named("--proxy")) {
     const std::optional<Utf8> given = value("--proxy");
     if (!given) {
-      *refusal = "--proxy needs HOST:PORT.";
+      *refusal = ui::FillUtf8(ui::kOptionNeedsProxy, "--proxy");
       return -1;
     }
     Text why;
     // What GBK cannot hold becomes "?", which no host name passes.
     out.proxy = CheckProxy(Utf8ToAnsi(*given), &why);
     if (!out.proxy) {
-      *refusal = "cannot use \"" + Echo(HidePassword(given->view())) +
-                 "\" from --proxy: " + why.str() + ".";
+      *refusal = Refused(Echo(HidePassword(given->view())), "--proxy", why);
       return -1;
     }
   } else {
@@ -65,7 +72,7 @@ int TakeSettingsOption(const std::vector<Utf8>& args, std::size_t& i, SettingsOp
 }
 
 Utf8 Refusal(const std::string& what) {
-  return Utf8("ktvfinder: " + what + "\nTry \"ktvfinder --help\".\n");
+  return Utf8("ktvfinder: " + what + "\n" + std::string(ui::kTryHelp.Utf8()) + "\n");
 }
 
 LaunchOptions Answer(LaunchAction action, Utf8 message, int exitCode) {
@@ -117,7 +124,7 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Utf8>& args, GivenA
                                                              : given->links;
       if (arg == name) {
         if (i + 1 == args.size()) {
-          return Answer(LaunchAction::Refuse, Refusal(std::string(name) + " needs a value."),
+          return Answer(LaunchAction::Refuse, Refusal(ui::FillUtf8(ui::kOptionNeedsValue, name)),
                         kRefusedExitCode);
         }
         value = args[++i];
@@ -136,16 +143,18 @@ std::optional<LaunchOptions> ReadArguments(const std::vector<Utf8>& args, GivenA
       given->exact = true;
     } else if (arg == kCatalogueOption) {
       if (i + 1 == args.size()) {
-        return Answer(LaunchAction::Refuse, Refusal("--catalogue needs a URL."), kRefusedExitCode);
+        return Answer(LaunchAction::Refuse,
+                      Refusal(ui::FillUtf8(ui::kOptionNeedsAddress, kCatalogueOption)),
+                      kRefusedExitCode);
       }
       given->catalogue = args[++i];
     } else if (arg.substr(0, kCatalogueOption.size() + 1) == "--catalogue=") {
       given->catalogue = Utf8(arg.substr(kCatalogueOption.size() + 1));
     } else if (!arg.empty() && arg.front() == '-') {
-      return Answer(LaunchAction::Refuse, Refusal("unknown option \"" + Echo(arg) + "\"."),
+      return Answer(LaunchAction::Refuse, Refusal(ui::FillUtf8(ui::kUnknownOption, Echo(arg))),
                     kRefusedExitCode);
     } else {
-      return Answer(LaunchAction::Refuse, Refusal("unexpected argument \"" + Echo(arg) + "\"."),
+      return Answer(LaunchAction::Refuse, Refusal(ui::FillUtf8(ui::kUnexpectedArgument, Echo(arg))),
                     kRefusedExitCode);
     }
   }
@@ -158,21 +167,21 @@ std::optional<LaunchOptions> TakeSearch(const GivenArgs& given, LaunchOptions* o
   if (!given.searchTitle && !given.searchFile) {
     if (given.links || given.json || given.first) {
       return Answer(LaunchAction::Refuse,
-                    Refusal("--links, --json and --first go with --search or --search-file."),
+                    Refusal(std::string(ui::kSearchOptionsAlone.Utf8())),
                     kRefusedExitCode);
     }
     return std::nullopt;
   }
   if (given.searchTitle && given.searchFile) {
-    return Answer(LaunchAction::Refuse, Refusal("--search and --search-file go one at a time."),
+    return Answer(LaunchAction::Refuse, Refusal(std::string(ui::kOneSearchAtATime.Utf8())),
                   kRefusedExitCode);
   }
   if (given.searchTitle && given.searchTitle->empty()) {
-    return Answer(LaunchAction::Refuse, Refusal("--search needs a title that is not empty."),
+    return Answer(LaunchAction::Refuse, Refusal(std::string(ui::kEmptyTitle.Utf8())),
                   kRefusedExitCode);
   }
   if (given.searchFile && given.searchFile->empty()) {
-    return Answer(LaunchAction::Refuse, Refusal("--search-file needs a file (\"-\": standard input)."),
+    return Answer(LaunchAction::Refuse, Refusal(std::string(ui::kEmptyListFile.Utf8())),
                   kRefusedExitCode);
   }
   options->action = LaunchAction::Search;
@@ -190,7 +199,7 @@ std::optional<LaunchOptions> TakeSearch(const GivenArgs& given, LaunchOptions* o
     options->links = LinkColumns::Both;
   } else {
     return Answer(LaunchAction::Refuse,
-                  Refusal("--links takes netdisk, line2 or both, not \"" + Echo(which) + "\"."),
+                  Refusal(ui::FillUtf8(ui::kLinksWhich, Echo(which))),
                   kRefusedExitCode);
   }
   return std::nullopt;
@@ -215,7 +224,7 @@ LaunchOptions ReadLaunchOptions(const std::vector<Utf8>& args,
   options.settings = given.settings;
   if (given.settings.save && !given.settings.catalogueGiven && !given.settings.proxy) {
     return Answer(LaunchAction::Refuse,
-                  Refusal("--save needs --catalogue URL or --proxy HOST:PORT."), kRefusedExitCode);
+                  Refusal(std::string(ui::kSaveNeeds.Utf8())), kRefusedExitCode);
   }
   options.exact = given.exact;
   if (std::optional<LaunchOptions> refusal = TakeSearch(given, &options)) return *refusal;
@@ -227,9 +236,8 @@ LaunchOptions ReadLaunchOptions(const std::vector<Utf8>& args,
     return options;
   }
   return Answer(LaunchAction::Refuse,
-                Refusal("cannot use \"" + Echo(chosen->view()) + "\" from " + source + ": " +
-                        reason.str() +
-                        ".\nA catalogue URL is http://host[:port] or https://host[:port]."),
+                Refusal(Refused(Echo(chosen->view()), source, reason) + "\n" +
+                        std::string(ui::kCatalogueForm.Utf8())),
                 kRefusedExitCode);
 }
 
@@ -237,66 +245,58 @@ Utf8 VersionText() { return Utf8("ktvfinder " KTVFINDER_VERSION "\n"); }
 
 Utf8 HelpText() {
   return Utf8(std::string(
-             "Usage: ktvfinder [--catalogue URL]\n"
-             "                 [--proxy HOST:PORT] [--config FILE] [--save] [--insecure]\n"
-             "       ktvfinder [options] --search TITLE [--links WHICH] [--json]\n"
-             "       ktvfinder [options] --search-file FILE [--first] [--links WHICH] [--json]\n"
-             "       (and --exact with any of them)\n"
-             "Finds songs and music videos in a karaoke catalogue.\n"
+             "用法：ktvfinder [--catalogue 地址]\n"
+             "                [--proxy 主机:端口] [--config 文件] [--save] [--insecure]\n"
+             "      ktvfinder [选项] --search 歌名 [--links 线路] [--json]\n"
+             "      ktvfinder [选项] --search-file 文件 [--first] [--links 线路] [--json]\n"
+             "      （以上都可加 --exact）\n"
+             "在卡拉 OK（KTV）曲库里查找歌曲和 MV。\n"
              "\n"
-             "  --catalogue URL  the catalogue's base URL for this run: http:// or\n"
-             "                   https://, a host and an optional :port, nothing after it\n"
-             "                   (built in: ") +
+             "  --catalogue 地址   这次运行使用的曲库地址：http:// 或 https://，一个主机\n"
+             "                     和可选的 :端口，后面不能再有别的\n"
+             "                     （内置：") +
          BuiltInCatalogueBase().str() +
-         ")\n"
-         "  --proxy HOST:PORT  an HTTP proxy for every request (http://HOST:PORT too)\n"
-         "  --config FILE    read (and with --save write) this settings file\n"
-         "  --save           write the --catalogue and --proxy given to the settings\n"
-         "                   file and exit, so later starts use them\n"
-         "  --insecure       do not check https certificates in this run; only for a\n"
-         "                   catalogue you trust on a network you trust\n"
-         "  --search TITLE   search without a window and print one line per result:\n"
-         "                   the id, a TAB and the title (UTF-8); exit status 0 with\n"
-         "                   results, 1 with none, 2 for a usage error, 3 when the\n"
-         "                   search failed (the reason on standard error)\n"
-         "  --search-file FILE  search every title of a song list (one a line, UTF-8\n"
-         "                   or GBK, \"#\" lines skipped, at most 1000 titles and 1 MB;\n"
-         "                   \"-\": standard input) and print each row led by the\n"
-         "                   title searched; exit status 0 when every title found\n"
-         "                   rows, 1 when some found none, 3 when any failed\n"
-         "  --first          with a search: only the first result of each title\n"
-         "  --exact          search each title only as written; without it a title\n"
-         "                   that finds nothing is searched again rewritten (see the\n"
-         "                   README or manual) and standard error says 改搜“…”找到结果\n"
-         "  --links WHICH    with a search: add the address of each song's netdisk or\n"
-         "                   line2 route, or both, as further TAB columns (empty when\n"
-         "                   there is none)\n"
-         "  --json           with a search: print one JSON array of objects with \"id\",\n"
-         "                   \"title\" and the asked \"netdisk\"/\"line2\" (null when none),\n"
-         "                   and \"searched\" (the rewritten title that found the row)\n"
-         "                   when the title as written found nothing\n"
-         "  --help           show this text and exit\n"
-         "  --version        show the version and exit\n"
+         "）\n"
+         "  --proxy 主机:端口  每个请求都经过这个 HTTP 代理（也可写 http://主机:端口）\n"
+         "  --config 文件      读取（加 --save 时写入）这个设置文件\n"
+         "  --save             把同时给出的 --catalogue 和 --proxy 写进设置文件后退出，\n"
+         "                     以后启动都用它们\n"
+         "  --insecure         这次运行不检查 https 证书；只用于你信任的网络上你信任的\n"
+         "                     曲库\n"
+         "  --search 歌名      不开窗口搜索，每个结果输出一行：id、TAB、歌名（UTF-8）；\n"
+         "                     退出状态：有结果 0，没有结果 1，用法错误 2，搜索失败 3\n"
+         "                     （原因写在标准错误上）\n"
+         "  --search-file 文件 搜索歌单里的每首歌名（每行一首，UTF-8 或 GBK，“#”开头\n"
+         "                     的行跳过，最多 1000 首、1 MB；“-”：标准输入），每行前面\n"
+         "                     是所搜的歌名；退出状态：每首都找到 0，有的没有找到 1，\n"
+         "                     有的失败 3\n"
+         "  --first            搜索时每首歌名只取第一个结果\n"
+         "  --exact            每首歌名只按原样搜索；不加时，没有找到的歌名会改写后\n"
+         "                     再搜（见说明或手册），标准错误上写 改搜“…”找到结果\n"
+         "  --links 线路       搜索时把每首歌的 netdisk（网盘下载）或 line2（下载线路2）\n"
+         "                     地址，或 both（两者），作为后面的 TAB 列（没有时为空）\n"
+         "  --json             搜索时输出一个 JSON 数组，每个对象有 \"id\"、\"title\" 和\n"
+         "                     所要的 \"netdisk\"/\"line2\"（没有时为 null）；歌名原样没有\n"
+         "                     找到时还有 \"searched\"（找到这一行的改写歌名）\n"
+         "  --help             显示这段说明后退出\n"
+         "  --version          显示版本后退出\n"
          "\n"
-         "The environment variables KTVFINDER_CATALOGUE_URL and KTVFINDER_PROXY also\n"
-         "set them. The command line wins, then the environment, then the settings\n"
-         "file, then the built-in value.\n"
+         "环境变量 KTVFINDER_CATALOGUE_URL 和 KTVFINDER_PROXY 也能设置它们。\n"
+         "先看命令行，再看环境变量，再看设置文件，最后用内置的值。\n"
          "\n"
-         "Settings file: $XDG_CONFIG_HOME/ktvfinder/ktvfinder.conf (~/.config/...)\n"
-         "on Linux, %APPDATA%\\KTV Finder\\ktvfinder.conf on Windows (or the\n"
-         "ktvfinder.conf beside ktvfinder.exe, when there is one). UTF-8 lines\n"
-         "\"key = value\", \"#\" starts a comment. Keys:\n"
-         "  catalogue = URL        the catalogue, as --catalogue\n"
-         "  proxy = HOST:PORT      the proxy, as --proxy\n"
-         "  history = on|off       remember recent searches and opened songs (on);\n"
-         "                         off also deletes them\n"
-         "  list_first = on|off    a song list in the window keeps each title's first\n"
-         "                         result only (off)\n"
-         "  forgiving = on|off     search a title that found nothing again rewritten\n"
-         "                         (on); off: as --exact\n"
-         "A line that cannot be used is skipped and named; the rest still counts.\n"
-         "Recent searches are kept in the file \"history\" beside it, opened songs\n"
-         "in the file \"opened\".\n");
+         "设置文件：Linux 上是 $XDG_CONFIG_HOME/ktvfinder/ktvfinder.conf\n"
+         "（~/.config/...），Windows 上是 %APPDATA%\\KTV Finder\\ktvfinder.conf\n"
+         "（ktvfinder.exe 旁边有 ktvfinder.conf 时就用那一个）。UTF-8 文本，每行\n"
+         "“键 = 值”，“#”后面是注释。\n"
+         "键：\n"
+         "  catalogue = 地址       曲库，同 --catalogue\n"
+         "  proxy = 主机:端口      代理，同 --proxy\n"
+         "  history = on|off       记住最近的搜索和打开过的歌（on）；off 同时删掉它们\n"
+         "  list_first = on|off    窗口里的歌单每首歌名只取第一个结果（off）\n"
+         "  forgiving = on|off     没有找到的歌名改写后再搜（on）；off：同 --exact\n"
+         "不能用的行会跳过并指出来，其余的照样有效。\n"
+         "最近的搜索记在它旁边的文件“history”里，打开过的歌记在文件“opened”里\n"
+         "（写入时用“opened.lock”加锁）。\n");
 }
 
 }  // namespace ktv

@@ -5,6 +5,7 @@
 #include "app/user_files/opened_songs.h"
 #include "app/user_files/settings_file.h"
 #include "app/user_files/user_files.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "text/charset.h"
 
@@ -20,8 +21,10 @@ StartSettings Saved(const LaunchOptions& launch, StartSettings start) {
        SaveSetting(start.settingsPath, kCatalogueKey, launch.catalogueBase.view(), &reason)) &&
       (!o.proxy || SaveSetting(start.settingsPath, kProxyKey, o.proxy->view(), &reason));
   start.exitCode = ok ? 0 : 1;
-  start.message = ok ? "ktvfinder: saved to " + start.settingsPath + "\n"
-                     : "ktvfinder: cannot save the settings: " + TerminalSafe(reason) + "\n";
+  start.message = "ktvfinder: " +
+                  (ok ? ui::FillUtf8(ui::kSavedTo, start.settingsPath)
+                      : ui::FillUtf8(ui::kCannotSave, TerminalSafe(reason))) +
+                  "\n";
   return start;
 }
 
@@ -49,7 +52,7 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
     if (start.settingsPath.empty()) {
       start.exitNow = true;
       start.exitCode = 1;
-      start.message = "ktvfinder: no folder for the settings file; name one with --config\n";
+      start.message = "ktvfinder: " + std::string(ui::kNoSettingsFolder.Utf8()) + "\n";
       return start;
     }
     return Saved(launch, start);
@@ -71,8 +74,12 @@ StartSettings ChooseStartSettings(const LaunchOptions& launch,
     if (!proxy) {
       start.exitNow = true;
       start.exitCode = kRefusedExitCode;
-      start.message = std::string("ktvfinder: cannot use the value of ") + kProxyVariable + ": " +
-                      reason.str() + ".\nA proxy is HOST:PORT or http://HOST:PORT.\n";
+      // The variable's value is not repeated: it may hold a password.
+      start.message = "ktvfinder: " +
+                      ui::FillUtf8(ui::kFileSays,
+                                   ui::FillUtf8(ui::kVariableRefused, kProxyVariable),
+                                   Utf8Of(reason).view()) +
+                      "。\n" + std::string(ui::kProxyForm.Utf8()) + "\n";
       return start;
     }
     start.proxy = *proxy;

@@ -43,8 +43,15 @@ StartPlan WithSongList(const Utf8& file, StartPlan plan) {
       fromInput ? ReadStandardInput(kMostSongListBytes, &tooLarge)
                 : ReadSmallFile(file.str(), kMostSongListBytes, &tooLarge);
   if (!bytes) {
-    return Refused(std::move(plan), tooLarge ? ListSays(named, tooLargeText)
-                                             : ui::FillUtf8(ui::kListUnreadable, named));
+    // A wrong name and a folder given for the file are told apart: each asks
+    // for a different fix.
+    const std::string why =
+        tooLarge                                ? ListSays(named, tooLargeText)
+        : fromInput                             ? ui::FillUtf8(ui::kListUnreadable, named)
+        : IsFolder(file.str())                  ? ListSays(named, ui::kListIsFolder.Gbk())
+        : !PathExists(file.str())               ? ListSays(named, ui::kListMissing.Gbk())
+                                                : ui::FillUtf8(ui::kListUnreadable, named);
+    return Refused(std::move(plan), why);
   }
   SongList list = ReadListFile(*bytes);
   switch (list.problem) {

@@ -3,6 +3,7 @@
 
 #include "app/catalogue/catalogue_address.h"
 #include "app/user_files/user_files.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "text/charset.h"
 #include "web/url.h"
@@ -56,19 +57,22 @@ SettingsRead ParseSettings(std::string_view contents) {
   SettingsRead read;
   if (contents.substr(0, kBom.size()) == kBom) contents.remove_prefix(kBom.size());
   if (!IsUtf8(contents)) {
-    read.problems.push_back("the file is not UTF-8 text; none of it is used");
+    read.problems.emplace_back(ui::kSettingsNotUtf8.Utf8());
     return read;
   }
   const std::vector<std::string_view> lines = Lines(contents);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string_view line = Trim(lines[n]);
     if (line.empty() || line.front() == '#') continue;
-    const std::string where = "line " + std::to_string(n + 1) + ": ";
+    const auto at = [&](const std::string& what) {
+      return ui::FillUtf8(ui::kSettingsLine, std::to_string(n + 1), what);
+    };
     const std::size_t eq = line.find('=');
     const std::string_view key = eq == std::string_view::npos ? std::string_view()
                                                                : Trim(line.substr(0, eq));
     if (key.empty()) {
-      read.problems.push_back(where + "\"" + Echo(line, kEchoLimit) + "\" is not \"key = value\"; skipped");
+      read.problems.push_back(
+          at(ui::FillUtf8(ui::kSettingsNotKeyValue, Echo(line, kEchoLimit))));
       continue;
     }
     const std::string_view value = ValueOf(line.substr(eq + 1));
@@ -90,15 +94,18 @@ SettingsRead ParseSettings(std::string_view contents) {
                                 : read.settings.forgiving) = EqualsNoCase(value, "on");
         continue;
       }
-      reason = Text("it must be on or off");
+      reason = ui::kOnOrOff.Gbk();
     } else {
-      read.problems.push_back(where + "unknown key \"" + Echo(key, kEchoLimit) + "\"; skipped");
+      read.problems.push_back(at(ui::FillUtf8(ui::kSettingsUnknownKey, Echo(key, kEchoLimit))));
       continue;
     }
     // A proxy's password is never repeated back.
     const std::string shown = key == kProxyKey ? HidePassword(value) : std::string(value);
-    read.problems.push_back(where + "cannot use \"" + Echo(shown, kEchoLimit) + "\" for " + std::string(key) +
-                            ": " + reason.str() + "; skipped");
+    read.problems.push_back(
+        at(ui::FillUtf8(ui::kFileSays,
+                        ui::FillUtf8(ui::kSettingsBadValue, Echo(shown, kEchoLimit), key),
+                        Utf8Of(reason).view()) +
+           std::string(ui::kSkipped.Utf8())));
   }
   return read;
 }
@@ -111,12 +118,12 @@ SettingsRead ReadSettingsFile(const std::string& path) {
     SettingsRead read;
     // Whoever made it so large meant something by it: said, not passed over.
     if (tooLarge) {
-      read.problems.push_back(path + ": the file is larger than 64 KB; none of it is used");
+      read.problems.push_back(ui::FillUtf8(ui::kFileSays, path, ui::kSettingsTooLarge.Utf8()));
     }
     return read;
   }
   SettingsRead read = ParseSettings(*contents);
-  for (std::string& problem : read.problems) problem = path + ": " + problem;
+  for (std::string& problem : read.problems) problem = ui::FillUtf8(ui::kFileSays, path, problem);
   return read;
 }
 
@@ -160,14 +167,13 @@ bool SaveSetting(const std::string& path, std::string_view key, std::string_view
     // Missing is fine; anything else that is there is somebody's and stays.
     if (PathExists(path)) {
       if (reason) {
-        *reason = path + " cannot be read as settings (larger than 64 KB, not a file or "
-                         "unreadable); it was left as it is";
+        *reason = ui::FillUtf8(ui::kSettingsLeftUnreadable, path);
       }
       return false;
     }
     contents = std::string("# KTV Finder settings: key = value; keys: catalogue, proxy, history, list_first\n");
   } else if (!IsUtf8(*contents)) {
-    if (reason) *reason = path + " is not UTF-8 text; it was left as it is";
+    if (reason) *reason = ui::FillUtf8(ui::kSettingsLeftNotUtf8, path);
     return false;
   }
   return ReplaceFileContents(path, WithSetting(*contents, key, value), reason);

@@ -98,6 +98,9 @@ class FileLock {
 // True when anything (a file, a folder, ...) is at `path`; a symbolic link
 // counts as what it leads to.
 bool PathExists(const std::string& path);
+// True when a folder is at `path` (a symbolic link counting as what it leads
+// to): why a file that cannot be read was not read, for its message.
+bool IsFolder(const std::string& path);
 
 // Removes a file; true when it is gone afterwards (or never was there).
 bool RemoveFile(const std::string& path);

@@ -253,6 +253,11 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;  // through links: a dangling one leads nowhere
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace ktv

@@ -148,7 +148,9 @@ int RunSearch(const StartPlan& plan) {
     // Rows lost to a full disk or a closed pipe must not pass for a success.
     const std::wstring reason = SystemMessage(GetLastError());
     WriteToStream(STD_ERROR_HANDLE,
-                  WithCrLf(L"ktvfinder: cannot write the output: " + reason + L"\n"));
+                  WithCrLf(Utf8ToWide("ktvfinder: " + ui::FillUtf8(ui::kCannotWriteOutput,
+                                                                    WideToUtf8(reason)) +
+                                      "\n")));
     return kSearchFailedExitCode;
   }
   if (!output.err.empty()) WriteToStream(STD_ERROR_HANDLE, Utf8ToWide(output.err));

@@ -128,7 +128,73 @@ namespace ktv::ui {
   X(kStandardInput, "标准输入")                                       \
   X(kFileSays, "%1：%2") /* the file named, then one of the list's refusals */ \
   X(kListLineTooLong, "第 %1 行的歌名过长，跳过")                      \
-  X(kListLineUnreadable, "第 %1 行既不是 UTF-8 也不是 GBK，跳过")    \
+  X(kListLineUnreadable, "第 %1 行既不是 UTF-8 也不是 GBK，跳过")     \
+  /* the command line's own messages, after "ktvfinder: "; option names, */ \
+  /* paths and the system's details stay as they are */                \
+  X(kTryHelp, "用法见“ktvfinder --help”。")                            \
+  X(kOptionNeedsFile, "%1 后面要写一个文件")                           \
+  X(kOptionNeedsAddress, "%1 后面要写曲库地址")                        \
+  X(kOptionNeedsProxy, "%1 后面要写 主机:端口")                        \
+  X(kOptionNeedsValue, "%1 后面要写一个值")                            \
+  X(kValueRefused, "不能使用 %2 给出的“%1”") /* then "：" and why */      \
+  X(kVariableRefused, "不能使用 %1 的值")                              \
+  X(kUnknownOption, "未知的选项“%1”")                                  \
+  X(kUnexpectedArgument, "多余的参数“%1”")                             \
+  X(kSearchOptionsAlone, "--links、--json 和 --first 要与 --search 或 --search-file 一起用") \
+  X(kOneSearchAtATime, "--search 和 --search-file 一次只能用一个")     \
+  X(kEmptyTitle, "--search 后面的歌名不能是空的")                      \
+  X(kEmptyListFile, "--search-file 后面要写一个文件（“-”：标准输入）") \
+  X(kLinksWhich, "--links 只能是 netdisk、line2 或 both，不能是“%1”")  \
+  X(kSaveNeeds, "--save 要与 --catalogue 地址 或 --proxy 主机:端口 一起用") \
+  X(kCatalogueForm, "曲库地址写作 http://主机[:端口] 或 https://主机[:端口]。") \
+  X(kProxyForm, "代理写作 主机:端口 或 http://主机:端口。")            \
+  X(kSavedTo, "已保存到 %1")                                          \
+  X(kCannotSave, "无法保存设置：%1")                                  \
+  X(kNoSettingsFolder, "没有放设置文件的文件夹，请用 --config 指定一个") \
+  X(kCannotWriteOutput, "无法写出结果：%1")                           \
+  X(kListMissing, "找不到歌单文件")                                  \
+  X(kListIsFolder, "歌单是一个文件夹，不是文件")                     \
+  X(kNoDisplay, "没有可以显示窗口的屏幕（%1）；ktvfinder --search 和 --help 不需要屏幕") \
+  X(kDisplayNotSet, "没有设置 DISPLAY")                                \
+  X(kDisplayUnusable, "无法打开 DISPLAY=%1")                           \
+  X(kNoWindowProgram, "找不到窗口程序（%1）")                     \
+  X(kWindowProgramFailed, "无法启动窗口程序 %1：%2")                   \
+  X(kPlacesJoin, "、") /* between the places looked in */                                                      \
+  /* why a catalogue address or a proxy cannot be used, after "：" */   \
+  X(kAddressEmpty, "它是空的")                                        \
+  X(kAddressSpace, "它含有空格或控制字符")                            \
+  X(kAddressNoScheme, "它不是以 http:// 或 https:// 开头")            \
+  X(kAddressQuery, "它带有查询（?...）")                              \
+  X(kAddressFragment, "它带有片段（#...）")                           \
+  X(kAddressPath, "主机后面还有路径")                                 \
+  X(kAddressUser, "它带有用户名或密码（@）")                          \
+  X(kAddressIpv6, "不支持方括号里的 IPv6 地址，请用主机名或 IPv4 地址") \
+  X(kHostMissing, "没有主机")                                         \
+  X(kHostTooLong, "主机名超过 253 个字符")                            \
+  X(kHostLetters, "主机名只能含字母、数字、点和连字符")               \
+  X(kHostEmptyPart, "主机名的两个点之间是空的")                       \
+  X(kHostPartTooLong, "主机名的一段超过 63 个字符")                   \
+  X(kHostHyphen, "主机名的一段以连字符开头或结尾")                    \
+  X(kPortRange, "端口必须是 1 到 65535 之间的数")                     \
+  X(kProxyHttpOnly, "只支持 http:// 代理")                            \
+  X(kProxyHostPort, "代理只写 主机:端口，不能有别的")                 \
+  X(kProxyNoPort, "缺少 :端口")                                       \
+  X(kOnOrOff, "只能是 on 或 off")                                     \
+  /* the settings file's problems, after its path and "：" */          \
+  X(kSettingsLine, "第 %1 行：%2")                                    \
+  X(kSettingsNotUtf8, "不是 UTF-8 文本，整个文件都没有使用")          \
+  X(kSettingsTooLarge, "文件超过 64 KB，整个文件都没有使用")          \
+  X(kSettingsNotKeyValue, "“%1”不是“键 = 值”，跳过")                  \
+  X(kSettingsUnknownKey, "未知的键“%1”，跳过")                        \
+  X(kSettingsBadValue, "%2 不能用“%1”") /* then "：", why and kSkipped */ \
+  X(kSkipped, "，跳过")                                               \
+  X(kSettingsLeftUnreadable, "%1 无法作为设置文件读取（超过 64 KB、不是文件或无法读取），没有改动它") \
+  X(kSettingsLeftNotUtf8, "%1 不是 UTF-8 文本，没有改动它")         \
+  /* a proxy variable passed over, after "ktvfinder: " */              \
+  X(kUnusedProxy, "%1 没有使用（%2），请求直接连接") /* %1: kValueGivenBy */ \
+  X(kValueGivenBy, "%1 给出的“%2”")                                   \
+  X(kProxyLoginUnsupported, "不支持代理登录")                                    \
+  X(kProxyNotHostPort, "它不是 主机:端口")  \
   /* why a file the user named could not be written, after 导出失败： */ \
   X(kFileTrouble, "“%1”：%2")                                         \
   X(kWriteNoFolder, "文件夹不存在")                                   \

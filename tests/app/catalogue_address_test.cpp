@@ -7,15 +7,13 @@
 
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_address.h"
+#include "app/words/ui_texts.h"
+#include "text/charset.h"
 #include "tests/support/text_print.h"
 #include "text/text.h"
 
 namespace ktv {
 namespace {
-
-bool Contains(const Text& text, const std::string& part) {
-  return text.str().find(part) != std::string::npos;
-}
 
 TEST(CatalogueBase, AcceptedUrls) {
   struct Case {
@@ -47,54 +45,54 @@ TEST(CatalogueBase, AcceptedUrls) {
 TEST(CatalogueBase, RefusedUrls) {
   struct Case {
     std::string url;
-    const char* why;  // part of the reason given
+    ui::UiText why;  // the reason given
   };
   const Case cases[] = {
-      {"", "empty"},
-      {"ftp://host", "http:// or https://"},
-      {"host:8080", "http:// or https://"},
-      {"http:/host", "http:// or https://"},
-      {"httpx://host", "http:// or https://"},
-      {"http://", "no host"},
-      {"http:///", "no host"},
-      {"http://:8080", "no host"},
-      {"http://host/path", "path"},
-      {"http://host//", "path"},
-      {"http://host/isearch.asp", "path"},
-      {"http://host?x=1", "query"},
-      {"http://host/?x=1", "path"},
-      {"http://host#top", "fragment"},
-      {"http://user:pw@host", "user name or password"},
-      {"http://@host", "user name or password"},
-      {"http://[::1]:8080", "IPv6"},
-      {"http://host:", "port"},
-      {"http://host:0", "port"},
-      {"http://host:65536", "port"},
-      {"http://host:123456", "port"},
-      {"http://host:80a", "port"},
-      {"http://host:-1", "port"},
-      {"http://host:80:81", "port"},
-      {"http://ho_st", "letters, digits, dots and hyphens"},
-      {"http://h\xC3\xA9te.example", "letters, digits, dots and hyphens"},
-      {"http://host.", "empty part"},
-      {"http://.host", "empty part"},
-      {"http://a..b", "empty part"},
-      {"http://-host", "hyphen"},
-      {"http://host-.example", "hyphen"},
-      {"http://" + std::string(64, 'a') + ".example", "longer than 63"},
+      {"", ui::kAddressEmpty},
+      {"ftp://host", ui::kAddressNoScheme},
+      {"host:8080", ui::kAddressNoScheme},
+      {"http:/host", ui::kAddressNoScheme},
+      {"httpx://host", ui::kAddressNoScheme},
+      {"http://", ui::kHostMissing},
+      {"http:///", ui::kHostMissing},
+      {"http://:8080", ui::kHostMissing},
+      {"http://host/path", ui::kAddressPath},
+      {"http://host//", ui::kAddressPath},
+      {"http://host/isearch.asp", ui::kAddressPath},
+      {"http://host?x=1", ui::kAddressQuery},
+      {"http://host/?x=1", ui::kAddressPath},
+      {"http://host#top", ui::kAddressFragment},
+      {"http://user:pw@host", ui::kAddressUser},
+      {"http://@host", ui::kAddressUser},
+      {"http://[::1]:8080", ui::kAddressIpv6},
+      {"http://host:", ui::kPortRange},
+      {"http://host:0", ui::kPortRange},
+      {"http://host:65536", ui::kPortRange},
+      {"http://host:123456", ui::kPortRange},
+      {"http://host:80a", ui::kPortRange},
+      {"http://host:-1", ui::kPortRange},
+      {"http://host:80:81", ui::kPortRange},
+      {"http://ho_st", ui::kHostLetters},
+      {"http://h\xC3\xA9te.example", ui::kHostLetters},
+      {"http://host.", ui::kHostEmptyPart},
+      {"http://.host", ui::kHostEmptyPart},
+      {"http://a..b", ui::kHostEmptyPart},
+      {"http://-host", ui::kHostHyphen},
+      {"http://host-.example", ui::kHostHyphen},
+      {"http://" + std::string(64, 'a') + ".example", ui::kHostPartTooLong},
       {"http://" + std::string(250, 'a').replace(60, 1, ".").replace(120, 1, ".")
-                       .replace(180, 1, ".") + ".example", "longer than 253"},
-      {"http://host name", "space or a control character"},
-      {" http://host", "space or a control character"},
-      {"http://host\t", "space or a control character"},
-      {"http://host\r\nX-Injected: 1", "space or a control character"},
-      {"http://host\x7F", "space or a control character"},
+                       .replace(180, 1, ".") + ".example", ui::kHostTooLong},
+      {"http://host name", ui::kAddressSpace},
+      {" http://host", ui::kAddressSpace},
+      {"http://host\t", ui::kAddressSpace},
+      {"http://host\r\nX-Injected: 1", ui::kAddressSpace},
+      {"http://host\x7F", ui::kAddressSpace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.url));
     Text reason;
     EXPECT_FALSE(CheckCatalogueBase(Text(c.url), &reason).has_value());
-    EXPECT_TRUE(Contains(reason, c.why)) << reason.str();
+    EXPECT_EQ(reason, c.why.Gbk()) << Utf8Of(reason).str();
   }
 }
 

@@ -45,17 +45,17 @@ endfunction()
 
 string(REPLACE "." "\\." version_regex "${VERSION}")
 run("--version prints the version alone" 0 "^ktvfinder ${version_regex}\n$" "^$" --version)
-run("--help prints the usage" 0 "^Usage: ktvfinder \\[--catalogue URL\\]\n.*KTVFINDER_CATALOGUE_URL" "^$"
+run("--help prints the usage" 0 "^用法：ktvfinder \\[--catalogue 地址\\]\n.*KTVFINDER_CATALOGUE_URL" "^$"
     --help)
 run("a catalogue URL with a path is refused" 2 "^$"
-    "^ktvfinder: cannot use \"http://127\\.0\\.0\\.1:1/x\" from --catalogue: it has a path"
+    "^ktvfinder: 不能使用 --catalogue 给出的“http://127\\.0\\.0\\.1:1/x”：主机后面还有路径"
     --catalogue http://127.0.0.1:1/x)
 set(ENV{KTVFINDER_CATALOGUE_URL} "ftp://127.0.0.1")
 run("a bad catalogue variable is refused" 2 "^$"
-    "^ktvfinder: cannot use \"ftp://127\\.0\\.0\\.1\" from KTVFINDER_CATALOGUE_URL")
+    "^ktvfinder: 不能使用 KTVFINDER_CATALOGUE_URL 给出的“ftp://127\\.0\\.0\\.1”")
 run("--version does not look at the variable" 0 "^ktvfinder ${version_regex}\n$" "^$" --version)
 unset(ENV{KTVFINDER_CATALOGUE_URL})
-run("an unknown option is refused" 2 "^$" "^ktvfinder: unknown option \"--bogus\"" --bogus)
+run("an unknown option is refused" 2 "^$" "^ktvfinder: 未知的选项“--bogus”\r?\n用法见“ktvfinder --help”。" --bogus)
 
 # The Linux window program with no display: one line of the tool's, status 1,
 # never Qt's abort (134) and its core dump.
@@ -65,10 +65,10 @@ if(NOT PROGRAM MATCHES "\\.exe$")
   set(ENV{XDG_CONFIG_HOME} "${config}")
   set(ENV{QT_QPA_PLATFORM} "xcb")
   run("the window without a display says so and ends with 1" 1 "^$"
-      "^ktvfinder: no display to show the window on \\(DISPLAY is not set\\); [^\n]*\n$")
+      "^ktvfinder: 没有可以显示窗口的屏幕（没有设置 DISPLAY）；[^\n]*\n$")
   set(ENV{DISPLAY} ":97")  # nothing serves it
   run("the window with a display that cannot be opened says so" 1 "^$"
-      "^ktvfinder: no display to show the window on \\(DISPLAY=:97 cannot be opened\\)")
+      "^ktvfinder: 没有可以显示窗口的屏幕（无法打开 DISPLAY=:97）")
   unset(ENV{DISPLAY})
   unset(ENV{QT_QPA_PLATFORM})
   file(REMOVE_RECURSE "${config}")

@@ -8,6 +8,7 @@
 
 #include "app/catalogue/catalogue.h"
 #include "app/start/launch_options.h"
+#include "app/words/ui_texts.h"
 #include "text/ascii.h"
 #include "tests/support/text_print.h"
 #include "tests/support/utf8_args.h"
@@ -143,7 +144,7 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
     EXPECT_EQ(got.catalogueBase, Text(c.base));
   }
   const LaunchOptions help = ReadLaunchOptions(test::Utf8Args({"--help"}), std::nullopt);
-  for (const char* option : {"--search TITLE", "--links WHICH", "--json"}) {
+  for (const char* option : {"--search 歌名", "--links 线路", "--json"}) {
     EXPECT_TRUE(Contains(help.message, option)) << option;
   }
 }
@@ -151,22 +152,59 @@ TEST(LaunchOptions, SearchFromTheCommandLine) {
 TEST(LaunchOptions, RefusalNamesTheSourceAndTheValue) {
   const LaunchOptions fromOption =
       ReadLaunchOptions(test::Utf8Args({"--catalogue", "http://h/x"}), Utf8("http://fine"));
-  EXPECT_TRUE(Contains(fromOption.message, "\"http://h/x\" from --catalogue: it has a path"))
+  EXPECT_TRUE(Contains(fromOption.message, "不能使用 --catalogue 给出的“http://h/x”：" +
+                                               std::string(ui::kAddressPath.Utf8())))
       << fromOption.message.str();
   const LaunchOptions fromVariable = ReadLaunchOptions({}, Utf8("http://h#x"));
-  EXPECT_TRUE(Contains(fromVariable.message, "\"http://h#x\" from KTVFINDER_CATALOGUE_URL"))
+  EXPECT_TRUE(Contains(fromVariable.message, "KTVFINDER_CATALOGUE_URL 给出的“http://h#x”"))
       << fromVariable.message.str();
-  EXPECT_TRUE(Contains(fromVariable.message, "http://host[:port]"));
+  EXPECT_TRUE(Contains(fromVariable.message, std::string(ui::kCatalogueForm.Utf8())));
+}
+
+// Each refusal says in the table's words what is wrong, names the option as
+// it is written, and ends pointing to --help.
+TEST(LaunchOptions, RefusalsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const auto words = [](ui::UiText entry) { return std::string(entry.Utf8()); };
+  const Case cases[] = {
+      {{"--bogus"}, "未知的选项“--bogus”"},
+      {{"stray"}, "多余的参数“stray”"},
+      {{"--catalogue"}, "--catalogue 后面要写曲库地址"},
+      {{"--search"}, "--search 后面要写一个值"},
+      {{"--links"}, "--links 后面要写一个值"},
+      {{"--config"}, "--config 后面要写一个文件"},
+      {{"--proxy"}, "--proxy 后面要写 主机:端口"},
+      {{"--search", ""}, words(ui::kEmptyTitle)},
+      {{"--search-file="}, words(ui::kEmptyListFile)},
+      {{"--search", "x", "--search-file", "f"}, words(ui::kOneSearchAtATime)},
+      {{"--json"}, words(ui::kSearchOptionsAlone)},
+      {{"--search", "x", "--links", "all"}, "--links 只能是 netdisk、line2 或 both，不能是“all”"},
+      {{"--save"}, words(ui::kSaveNeeds)},
+      {{"--proxy", "p.example"}, "不能使用 --proxy 给出的“p.example”：" + words(ui::kProxyNoPort)},
+      {{"--catalogue", "ftp://h"},
+       "不能使用 --catalogue 给出的“ftp://h”：" + words(ui::kAddressNoScheme)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const LaunchOptions got = ReadLaunchOptions(test::Utf8Args(c.args), std::nullopt);
+    ASSERT_EQ(got.action, LaunchAction::Refuse);
+    EXPECT_TRUE(got.message.view().starts_with("ktvfinder: " + c.says)) << got.message.str();
+    EXPECT_TRUE(got.message.view().ends_with("\n" + words(ui::kTryHelp) + "\n"))
+        << got.message.str();
+  }
 }
 
 TEST(LaunchOptions, RefusedValueIsEchoedWithoutControlBytes) {
   const LaunchOptions got =
       ReadLaunchOptions(test::Utf8Args({"--catalogue", "http://h\x1B[2J\r\nx"}), std::nullopt);
   ASSERT_EQ(got.action, LaunchAction::Refuse);
-  EXPECT_TRUE(Contains(got.message, "\"http://h?[2J??x\"")) << got.message.str();
+  EXPECT_TRUE(Contains(got.message, "“http://h?[2J??x”")) << got.message.str();
   const LaunchOptions unknown = ReadLaunchOptions(test::Utf8Args({"--\x07" + std::string(500, 'x')}), std::nullopt);
-  EXPECT_TRUE(Contains(unknown.message, "\"--?xxx")) << unknown.message.str();
-  EXPECT_TRUE(Contains(unknown.message, "x...\"")) << unknown.message.str();
+  EXPECT_TRUE(Contains(unknown.message, "“--?xxx")) << unknown.message.str();
+  EXPECT_TRUE(Contains(unknown.message, "x...”")) << unknown.message.str();
   EXPECT_LT(unknown.message.view().size(), 300u);
 }
 
@@ -179,9 +217,9 @@ TEST(LaunchOptions, RefusedValueIsEchoedWithoutSteeringCharacters) {
     const char* echoed;
   };
   const Case cases[] = {
-      {"U+009B, a one-byte CSI", {"--catalogue", "http://h\xC2\x9B" "2J"}, "\"http://h?2J\""},
-      {"a right-to-left override", {"--links", "both\xE2\x80\xAEtxt.exe"}, "\"both?txt.exe\""},
-      {"an isolate in an unknown option", {"--x\xE2\x81\xA6y"}, "\"--x?y\""},
+      {"U+009B, a one-byte CSI", {"--catalogue", "http://h\xC2\x9B" "2J"}, "“http://h?2J”"},
+      {"a right-to-left override", {"--links", "both\xE2\x80\xAEtxt.exe"}, "“both?txt.exe”"},
+      {"an isolate in an unknown option", {"--x\xE2\x81\xA6y"}, "“--x?y”"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,9 +235,9 @@ TEST(LaunchOptions, HelpAndVersionTexts) {
   const LaunchOptions version = ReadLaunchOptions(test::Utf8Args({"--version"}), std::nullopt);
   EXPECT_EQ(version.message, Utf8("ktvfinder " KTVFINDER_VERSION "\n"));
   const LaunchOptions help = ReadLaunchOptions(test::Utf8Args({"--help"}), std::nullopt);
-  EXPECT_TRUE(Contains(help.message, "--catalogue URL"));
+  EXPECT_TRUE(Contains(help.message, "--catalogue 地址"));
   EXPECT_TRUE(Contains(help.message, "KTVFINDER_CATALOGUE_URL"));
-  EXPECT_TRUE(Contains(help.message, "(built in: " + BuiltInCatalogueBase().str() + ")"));
+  EXPECT_TRUE(Contains(help.message, "（内置：" + BuiltInCatalogueBase().str() + "）"));
 }
 
 TEST(SettingsOptions, CommandLine) {

@@ -100,7 +100,7 @@ def output_lost(catalogue):
         with open("/dev/full", "wb") as full:
             code, out, err = run(args, stdout=full)
         check("rows lost to a full disk: exit 3 and the reason",
-              code == 3 and err.startswith("ktvfinder: cannot write the output: "),
+              code == 3 and err.startswith("ktvfinder: \u65e0\u6cd5\u5199\u51fa\u7ed3\u679c\uff1a"),
               "exit %s, err %r" % (code, err))
 
 
@@ -153,8 +153,18 @@ def song_list(catalogue):
             check("a list file refused (%s): usage error, nothing searched" % name,
                   code == 2 and out == "" and err.startswith('ktvfinder: "') and '"\uff1a' in err,
                   "exit %s, out %r, err %r" % (code, out, err))
+        # A folder and a missing file are told apart.
         code, out, err = run(["--search-file", host_path(folder)] + config)
-        check("a folder as the list: usage error", code == 2 and "\u65e0\u6cd5\u8bfb\u53d6\u6b4c\u5355" in err,  # 无法读取歌单
+        check("a folder as the list: usage error that says so",
+              code == 2 and "\u6b4c\u5355\u662f\u4e00\u4e2a\u6587\u4ef6\u5939" in err,  # 歌单是一个文件夹
+              "exit %s, err %r" % (code, err))
+        code, out, err = run(["--search-file", host_path(os.path.join(folder, "none.txt"))] + config)
+        check("a missing list file: usage error that says so",
+              code == 2 and "\u627e\u4e0d\u5230\u6b4c\u5355\u6587\u4ef6" in err,  # 找不到歌单文件
+              "exit %s, err %r" % (code, err))
+        code, out, err = run(["--bogus"] + config)
+        check("an unknown option is refused in Chinese",
+              code == 2 and err.startswith("ktvfinder: \u672a\u77e5\u7684\u9009\u9879\u201c--bogus\u201d"),  # 未知的选项“--bogus”
               "exit %s, err %r" % (code, err))
 
 

@@ -41,7 +41,7 @@ TEST(SettingsFile, ListFirstIsOnOrOff) {
   EXPECT_EQ(bad.settings.listFirst, std::nullopt);
   EXPECT_EQ(bad.settings.history, std::optional<bool>(false));
   ASSERT_EQ(bad.problems.size(), 1u);
-  EXPECT_NE(bad.problems[0].find("line 1: cannot use \"first\" for list_first"), std::string::npos);
+  EXPECT_NE(bad.problems[0].find("第 1 行：list_first 不能用“first”：只能是 on 或 off，跳过"), std::string::npos);
 }
 
 TEST(SettingsFile, ReadsWhatItCanAndNamesTheRest) {
@@ -68,29 +68,30 @@ TEST(SettingsFile, ReadsWhatItCanAndNamesTheRest) {
        false, {}},
       {"unknown key and a line without =",
        "colour = red\njust words\ncatalogue = http://ok.example\n", Text("http://ok.example"),
-       std::nullopt, std::nullopt, {"line 1: unknown key \"colour\"", "line 2: \"just words\""}},
+       std::nullopt, std::nullopt, {"第 1 行：未知的键“colour”，跳过", "第 2 行：“just words”不是“键 = 值”，跳过"}},
       {"bad values leave the rest",
        "catalogue = ftp://x\nproxy = p.example\nproxy = https://p.example:1\nhistory = maybe\n"
        "proxy = 127.0.0.1:8080\n",
        std::nullopt, Text("127.0.0.1:8080"), std::nullopt,
-       {"line 1: cannot use \"ftp://x\" for catalogue", "line 2: cannot use \"p.example\" for proxy",
-        "line 3:", "line 4: cannot use \"maybe\" for history"}},
+       {"第 1 行：catalogue 不能用“ftp://x”：它不是以 http:// 或 https:// 开头，跳过",
+        "第 2 行：proxy 不能用“p.example”：缺少 :端口，跳过", "第 3 行：",
+        "第 4 行：history 不能用“maybe”"}},
       {"a bad value does not undo a good one", "history = off\nhistory = 1\n", std::nullopt,
-       std::nullopt, false, {"line 2:"}},
-      {"an empty key", " = value\n", std::nullopt, std::nullopt, std::nullopt, {"line 1:"}},
+       std::nullopt, false, {"第 2 行："}},
+      {"an empty key", " = value\n", std::nullopt, std::nullopt, std::nullopt, {"第 1 行："}},
       {"a control byte is not echoed", "k\x1b[2J = v\n", std::nullopt, std::nullopt, std::nullopt,
-       {"unknown key \"k?[2J\""}},
+       {"未知的键“k?[2J”"}},
       {"not UTF-8", "catalogue = http://gbk.example\n# \xC7\xE7\xCC\xEC\n", std::nullopt,
-       std::nullopt, std::nullopt, {"not UTF-8"}},
+       std::nullopt, std::nullopt, {"不是 UTF-8 文本"}},
       {"an overlong UTF-8 form", "history = off\n# \xC0\xAF\n", std::nullopt, std::nullopt,
-       std::nullopt, {"not UTF-8"}},
+       std::nullopt, {"不是 UTF-8 文本"}},
       {"a cut UTF-8 character at the end", "history = off\n# \xE6\x99", std::nullopt,
-       std::nullopt, std::nullopt, {"not UTF-8"}},
+       std::nullopt, std::nullopt, {"不是 UTF-8 文本"}},
       {"UTF-8 comments are fine", "# \xE6\x99\xB4\xE5\xA4\xA9\nhistory = off\n", std::nullopt,
        std::nullopt, false, {}},
       {"empty", "", std::nullopt, std::nullopt, std::nullopt, {}},
       {"a NUL byte is a bad line", std::string("history = off\nx\0y = 1\n", 22), std::nullopt,
-       std::nullopt, false, {"line 2:"}},
+       std::nullopt, false, {"第 2 行："}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +125,7 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
     // Only the file too large to read is named, once.
     if (path == huge) {
       ASSERT_EQ(read.problems.size(), 1u);
-      EXPECT_EQ(read.problems[0], huge + ": the file is larger than 64 KB; none of it is used");
+      EXPECT_EQ(read.problems[0], huge + "：文件超过 64 KB，整个文件都没有使用");
     } else {
       EXPECT_TRUE(read.problems.empty());
     }
@@ -140,7 +141,7 @@ TEST(SettingsFile, FilesThatAreNotSettingsCountAsAbsent) {
   const std::string bad = folder.File("bad.conf");
   ASSERT_TRUE(ReplaceFileContents(bad, "colour = red\n"));
   ASSERT_EQ(ReadSettingsFile(bad).problems.size(), 1u);
-  EXPECT_TRUE(Contains(ReadSettingsFile(bad).problems[0], bad + ": line 1:"));
+  EXPECT_TRUE(Contains(ReadSettingsFile(bad).problems[0], bad + "：第 1 行："));
 }
 
 TEST(SettingsFile, SettingAKeyKeepsEverythingElse) {
@@ -288,11 +289,11 @@ TEST(SettingsOptions, RefusedProxiesHideTheirPassword) {
   const LaunchOptions refused =
       ReadLaunchOptions(test::Utf8Args({"--proxy", "http://me:hunter2@p.example:3128"}), std::nullopt);
   EXPECT_EQ(refused.action, LaunchAction::Refuse);
-  EXPECT_TRUE(Contains(refused.message.str(), "\"http://me:***@p.example:3128\" from --proxy"))
+  EXPECT_TRUE(Contains(refused.message.str(), "--proxy 给出的“http://me:***@p.example:3128”"))
       << refused.message.str();
   const SettingsRead read = ParseSettings("proxy = me:hunter2@p.example:3128\n");
   ASSERT_EQ(read.problems.size(), 1u);
-  EXPECT_TRUE(Contains(read.problems[0], "\"me:***@p.example:3128\" for proxy"))
+  EXPECT_TRUE(Contains(read.problems[0], "proxy 不能用“me:***@p.example:3128”"))
       << read.problems[0];
   EXPECT_FALSE(Contains(refused.message.str() + read.problems[0], "hunter2"));
 }

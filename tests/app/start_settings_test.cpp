@@ -108,7 +108,7 @@ TEST(SettingsOptions, SaveFailureNamesTheFileSafely) {
   const StartSettings saved = ChooseStartSettings(launch, std::nullopt, "/nonexistent-folder");
   EXPECT_TRUE(saved.exitNow);
   EXPECT_EQ(saved.exitCode, 1);
-  EXPECT_TRUE(Contains(saved.message, "x?fnoc.conf is not UTF-8")) << saved.message;
+  EXPECT_TRUE(Contains(saved.message, "x?fnoc.conf 不是 UTF-8 文本")) << saved.message;
 }
 
 }  // namespace

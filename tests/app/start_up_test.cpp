@@ -35,10 +35,16 @@ TEST(StartUp, AnswersThatEndTheProgram) {
   };
   const Case cases[] = {
       {"version", {"--version"}, std::nullopt, 0, false, "ktvfinder "},
-      {"help", {"--help"}, std::nullopt, 0, false, "--search TITLE"},
-      {"unknown option", {"--bogus"}, std::nullopt, kRefusedExitCode, true, "unknown option"},
-      {"bad proxy variable", {}, Utf8("nope"), kRefusedExitCode, true, "KTVFINDER_PROXY"},
-      {"save", {"--proxy", "192.0.2.1:3128", "--save"}, std::nullopt, 0, false, "saved to"},
+      {"help", {"--help"}, std::nullopt, 0, false, "--search 歌名"},
+      {"unknown option", {"--bogus"}, std::nullopt, kRefusedExitCode, true, "未知的选项“--bogus”"},
+      {"bad proxy variable", {}, Utf8("nope"), kRefusedExitCode, true,
+       "不能使用 KTVFINDER_PROXY 的值：缺少 :端口"},
+      {"save", {"--proxy", "192.0.2.1:3128", "--save"}, std::nullopt, 0, false, "已保存到 "},
+      // A wrong name and a folder ask for different fixes, so they read apart.
+      {"a missing list", {"--search-file", folder.File("none.txt")}, std::nullopt,
+       kRefusedExitCode, true, "\"" + folder.File("none.txt") + "\"：找不到歌单文件"},
+      {"a folder for a list", {"--search-file", folder.path()}, std::nullopt, kRefusedExitCode,
+       true, "\"" + folder.path() + "\"：歌单是一个文件夹，不是文件"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +78,7 @@ TEST(StartUp, WindowGetsTheSettingsHistoryAndNotes) {
   EXPECT_EQ(plan.then, StartThen::Window);
   EXPECT_EQ(plan.catalogue.proxy, Text("192.0.2.1:3128"));
   ASSERT_EQ(plan.notes.size(), 1u);
-  EXPECT_EQ(plan.notes[0], "ktvfinder: " + settings + ": line 2: unknown key \"bogus\"; skipped");
+  EXPECT_EQ(plan.notes[0], "ktvfinder: " + settings + "：第 2 行：未知的键“bogus”，跳过");
   EXPECT_TRUE(plan.recent.Enabled());
   EXPECT_EQ(plan.recent.Titles(), (std::vector<Text>{"old title"}));
 
@@ -98,7 +104,7 @@ TEST(StartUp, ForgivingComesFromTheSettingsAndExact) {
   const StartPlan plan = Plan({}, folder.path());
   EXPECT_TRUE(plan.forgiving);
   ASSERT_EQ(plan.notes.size(), 1u);
-  EXPECT_NE(plan.notes[0].find("cannot use \"maybe\" for forgiving"), std::string::npos);
+  EXPECT_NE(plan.notes[0].find("forgiving 不能用“maybe”"), std::string::npos);
 }
 
 TEST(StartUp, WindowDecidedOnlyLeavesTheWindowsFilesAlone) {

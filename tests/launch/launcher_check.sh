@@ -45,13 +45,13 @@ standin "$work/path/ktvfinder-window"
 export STANDIN_LOG=$work/path.log
 PATH="$work/path:$PATH" run missing "$work/alone/bin/ktvfinder"
 [[ $status -eq 127 && -z $out && ! -e $STANDIN_LOG &&
-   $err == "ktvfinder: cannot find the window program (looked for $work/alone/bin/ktvfinder-window or $work/alone/libexec/ktvfinder/ktvfinder-window)" ]] &&
+   $err == "ktvfinder: 找不到窗口程序（$work/alone/bin/ktvfinder-window、$work/alone/libexec/ktvfinder/ktvfinder-window）" ]] &&
   pass "missing window program: status 127, both places named, PATH not used" ||
   fail "missing window program: $status [$out] [$err]"
 
 touch "$work/alone/bin/ktvfinder-window"
 run unrunnable "$work/alone/bin/ktvfinder"
-[[ $status -eq 126 && $err == "ktvfinder: cannot start the window program $work/alone/bin/ktvfinder-window: Permission denied" ]] &&
+[[ $status -eq 126 && $err == "ktvfinder: 无法启动窗口程序 $work/alone/bin/ktvfinder-window：Permission denied" ]] &&
   pass "window program that cannot run: status 126 and the reason" ||
   fail "window program that cannot run: $status [$err]"
 
@@ -99,7 +99,7 @@ run direct_version "$window" --version
 [[ $status -eq 0 && $out == "ktvfinder "* ]] && pass "ktvfinder-window --version" ||
   fail "ktvfinder-window --version: $status [$out] [$err]"
 run direct_refusal "$window" --bogus
-[[ $status -eq 2 && $err == "ktvfinder: unknown option \"--bogus\""* ]] &&
+[[ $status -eq 2 && $err == "ktvfinder: 未知的选项“--bogus”"* ]] &&
   pass "ktvfinder-window refuses an unknown option" ||
   fail "ktvfinder-window --bogus: $status [$err]"
 run direct_search "$window" --search x --catalogue http://127.0.0.1:1

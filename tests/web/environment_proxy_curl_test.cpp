@@ -91,22 +91,22 @@ TEST(EnvironmentProxy, AnUnusedVariableIsNamed) {
     const char* name;
     Vars vars;
     bool secure;
-    const char* note;
+    std::optional<UnusedProxy> unused;
   };
   const Case cases[] = {
       {"a login", {{"http_proxy", "http://me:hunter2@p.example:3128"}}, false,
-       "http_proxy names \"http://me:***@p.example:3128\", which is not used (a proxy login is "
-       "not supported); requests go direct"},
+       UnusedProxy{"http_proxy", "http://me:***@p.example:3128", UnusedProxyWhy::Login}},
       {"socks", {{"https_proxy", "socks5://p.example:1080"}}, true,
-       "https_proxy names \"socks5://p.example:1080\", which is not used (only an http:// proxy "
-       "is spoken); requests go direct"},
+       UnusedProxy{"https_proxy", "socks5://p.example:1080", UnusedProxyWhy::NotHttp}},
       {"ALL_PROXY with a list", {{"ALL_PROXY", "http=p:1;https=q:2"}}, false,
-       "ALL_PROXY names \"http=p:1;https=q:2\", which is not used (it is not host:port); "
-       "requests go direct"},
-      {"a usable proxy", {{"http_proxy", "http://p.example:3128"}}, false, ""},
-      {"a variable for the other scheme", {{"https_proxy", "socks5://p:1"}}, false, ""},
-      {"covered by no_proxy", {{"http_proxy", "u:pw@p:1"}, {"no_proxy", "example"}}, false, ""},
-      {"none", {}, false, ""},
+       UnusedProxy{"ALL_PROXY", "http=p:1;https=q:2", UnusedProxyWhy::NotHostPort}},
+      {"a control byte is not shown", {{"http_proxy", "socks5://p\x1b[2J:1"}}, false,
+       UnusedProxy{"http_proxy", "socks5://p?[2J:1", UnusedProxyWhy::NotHttp}},
+      {"a usable proxy", {{"http_proxy", "http://p.example:3128"}}, false, std::nullopt},
+      {"a variable for the other scheme", {{"https_proxy", "socks5://p:1"}}, false, std::nullopt},
+      {"covered by no_proxy", {{"http_proxy", "u:pw@p:1"}, {"no_proxy", "example"}}, false,
+       std::nullopt},
+      {"none", {}, false, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +115,12 @@ TEST(EnvironmentProxy, AnUnusedVariableIsNamed) {
       const auto found = vars.find(name);
       return found == vars.end() ? std::nullopt : std::optional<std::string>(found->second);
     };
-    EXPECT_EQ(UnusedEnvironmentProxy("a.example", c.secure, read), c.note);
+    const std::optional<UnusedProxy> got = UnusedEnvironmentProxy("a.example", c.secure, read);
+    ASSERT_EQ(got.has_value(), c.unused.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->variable, c.unused->variable);
+    EXPECT_EQ(got->shown, c.unused->shown);
+    EXPECT_EQ(got->why, c.unused->why);
   }
 }
 

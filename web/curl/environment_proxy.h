@@ -20,11 +20,23 @@ using VariableReader = std::function<std::optional<std::string>(const char* name
 std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read);
 std::string EnvironmentProxy(std::string_view host, bool secure);  // the process's variables
 
+// Why a proxy variable's value cannot be used.
+enum class UnusedProxyWhy { NotHttp, Login, NotHostPort };
+
+// A variable whose proxy is not used: its name, its value made safe to show
+// (the password hidden, no control byte) and why.
+struct UnusedProxy {
+  std::string variable;
+  std::string shown;
+  UnusedProxyWhy why;
+};
+
 // When the variable that would serve a request to `host` names a proxy the
 // layer cannot use (a login, socks5://, not host:port), so the request goes
-// direct: a line saying so, the password hidden; else empty.
-std::string UnusedEnvironmentProxy(std::string_view host, bool secure, const VariableReader& read);
-std::string UnusedEnvironmentProxy(std::string_view host, bool secure);
+// direct: that variable; else nullopt.
+std::optional<UnusedProxy> UnusedEnvironmentProxy(std::string_view host, bool secure,
+                                                  const VariableReader& read);
+std::optional<UnusedProxy> UnusedEnvironmentProxy(std::string_view host, bool secure);
 
 // no_proxy: entries separated by commas or spaces; "*" covers every host,
 // "example.org" and ".example.org" cover it and its subdomains; a ":port"

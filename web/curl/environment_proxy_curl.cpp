@@ -86,25 +86,25 @@ std::optional<Variable> VariableFor(std::string_view host, bool secure,
 
 // The variable's value as "host:port", or empty with *why saying why it
 // cannot be used.
-std::string ProxyOf(std::string_view value, std::string* why) {
+std::string ProxyOf(std::string_view value, UnusedProxyWhy* why) {
   value = TrimBlanks(value);
   if (const auto scheme = value.find("://"); scheme != std::string_view::npos) {
     if (!EqualsNoCase(value.substr(0, scheme), "http")) {
-      *why = "only an http:// proxy is spoken";
+      *why = UnusedProxyWhy::NotHttp;
       return {};
     }
     value.remove_prefix(scheme + 3);
   }
   // user:password@ is not passed on: the layer has no proxy authentication.
   if (value.find('@') != std::string_view::npos) {
-    *why = "a proxy login is not supported";
+    *why = UnusedProxyWhy::Login;
     return {};
   }
   while (!value.empty() && value.back() == '/') value.remove_suffix(1);
   // Whatever else it holds would be read as a list or a path: not a proxy.
   for (const char c : value) {
     if (c == ' ' || IsControlByte(c) || c == ';' || c == '/' || c == '=') {
-      *why = "it is not host:port";
+      *why = UnusedProxyWhy::NotHostPort;
       return {};
     }
   }
@@ -115,17 +115,16 @@ std::string ProxyOf(std::string_view value, std::string* why) {
 
 std::string EnvironmentProxy(std::string_view host, bool secure, const VariableReader& read) {
   const std::optional<Variable> proxy = VariableFor(host, secure, read);
-  std::string why;
+  UnusedProxyWhy why{};
   return proxy ? ProxyOf(proxy->value, &why) : std::string();
 }
 
-std::string UnusedEnvironmentProxy(std::string_view host, bool secure,
-                                   const VariableReader& read) {
+std::optional<UnusedProxy> UnusedEnvironmentProxy(std::string_view host, bool secure,
+                                                  const VariableReader& read) {
   const std::optional<Variable> proxy = VariableFor(host, secure, read);
-  std::string why;
-  if (!proxy || !ProxyOf(proxy->value, &why).empty()) return {};
-  return std::string(proxy->name) + " names \"" + Echo(HidePassword(proxy->value)) +
-         "\", which is not used (" + why + "); requests go direct";
+  UnusedProxyWhy why{};
+  if (!proxy || !ProxyOf(proxy->value, &why).empty()) return std::nullopt;
+  return UnusedProxy{std::string(proxy->name), Echo(HidePassword(proxy->value)), why};
 }
 
 namespace {
@@ -141,7 +140,7 @@ std::string EnvironmentProxy(std::string_view host, bool secure) {
   return EnvironmentProxy(host, secure, ProcessVariable);
 }
 
-std::string UnusedEnvironmentProxy(std::string_view host, bool secure) {
+std::optional<UnusedProxy> UnusedEnvironmentProxy(std::string_view host, bool secure) {
   return UnusedEnvironmentProxy(host, secure, ProcessVariable);
 }
 

@@ -3,10 +3,18 @@
 # variable and settings key --help names is in the page, the page names no
 # option --help does not, it has its sections, and man formats it with no
 # warning.
-#   manual_check.sh <ktvfinder> <ktvfinder.1>
+#   manual_check.sh <ktvfinder> <ktvfinder.1> [zh_CN]
+# The third argument names the page's language: its section titles are then
+# the Chinese ones.
 set -euo pipefail
 program=$1
 page=$2
+if [[ ${3:-} == zh_CN ]]; then
+  sections=(名称 概述 描述 选项 设置文件 环境 文件 退出状态)
+else
+  sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "SETTINGS FILE" ENVIRONMENT FILES "EXIT STATUS")
+fi
+exit_status=${sections[7]}
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
@@ -33,19 +41,19 @@ while read -r variable; do
   grep -qF -- "$variable" <<<"$manual" || fail "the manual page lacks the variable $variable"
 done < <(grep -oE 'KTVFINDER_[A-Z_]+' <<<"$help" | sort -u)
 
-# The settings keys, listed under "Keys:" as "  key = VALUE".
-keys=$(sed -n '/Keys:/,/^[^ ]/s/^  \([a-z]*\) = .*/\1/p' <<<"$help")
+# The settings keys, listed under "键：" as "  key = VALUE".
+keys=$(sed -n '/^键：$/,/^[^ ]/s/^  \([a-z_]*\) = .*/\1/p' <<<"$help")
 [[ -n $keys ]] || fail "--help lists no settings key"
 for key in $keys; do
   grep -qE "^ +$key = " <<<"$manual" || fail "the manual page lacks the settings key $key"
 done
 
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "SETTINGS FILE" ENVIRONMENT FILES "EXIT STATUS"; do
+for section in "${sections[@]}"; do
   grep -qx "$section" <<<"$manual" || fail "the manual page has no $section section"
 done
 for status in 0 1 2 3; do
-  sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$manual" | grep -qE "^ +$status\b" ||
-    fail "EXIT STATUS does not describe status $status"
+  sed -n "/^$exit_status\$/,/^[^ ]/p" <<<"$manual" | sed 1d | grep -qE "^ +$status\b" ||
+    fail "$exit_status does not describe status $status"
 done
 
 if ((failures)); then
